@@ -1,0 +1,25 @@
+// LATLONG.DAT: coastline points, numbers separated by commas or line ends, read in
+// pairs: latitude (degrees, north positive), then west longitude (degrees, 0..360).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace files {
+
+struct LatLongPoint {
+  float lat = 0;
+  float westLong = 0;
+};
+
+struct LatLongRead {
+  enum class Outcome { Ok, Missing, Unusable };
+  Outcome outcome = Outcome::Ok;
+  std::vector<LatLongPoint> points;  // every pair of the file, in order
+  std::string message;               // for Unusable: names the file, the line and the problem
+};
+
+// A value that is not a number, an odd count of numbers or no number at all is Unusable.
+LatLongRead ReadLatLongFile(const std::string& path);
+
+}  // namespace files

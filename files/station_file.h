@@ -1,0 +1,47 @@
+// QTH.DAT: one line of eight comma-separated values, CR LF at its end:
+// StationLat, StationLong, StationHeight, "StationCall", MapSplitLong, MapXBaseLow,
+// MapXBaseHigh, MapColor. Numbers are plain single-precision decimals (.5, -33.5, 150).
+#pragma once
+
+#include <string>
+
+#include "files/status.h"
+
+namespace files {
+
+struct StationParameters {
+  float StationLat = 0;      // degrees, north positive
+  float StationLong = 0;     // degrees west of Greenwich, 0..360
+  double StationHeight = 0;  // metres above sea level (read in double; see StationHeightSingle)
+  float StationHeightSingle = 0;  // the same height read in single precision
+  std::string StationCall;   // as stored, quotes removed, not yet cut
+  float MapSplitLong = 0;    // degrees west at which the map is cut
+  float MapXBaseLow = 0;     // column base for 0 <= L <= MapSplitLong
+  float MapXBaseHigh = 0;    // column base for MapSplitLong < L <= 360
+  float MapColor = 0;        // CGA colour number of the map points, 1..15 as typed
+};
+
+struct StationRead {
+  enum class Outcome { Ok, Missing, Unusable };
+  Outcome outcome = Outcome::Ok;
+  StationParameters params;
+  std::string message;  // for Unusable: names the file and what is wrong
+};
+
+// Reads the first line of the file. `valuesNeeded` is 4 (predictor) or 8 (tracker):
+// fewer values, or a number field that is not a number, is Unusable; nothing is guessed.
+StationRead ReadStationFile(const std::string& path, int valuesNeeded);
+
+// The text of the file for these values (the line with its CR LF).
+std::string StationFileText(const StationParameters& params);
+// Creates or replaces the file atomically.
+Status WriteStationFile(const std::string& path, const StationParameters& params);
+
+// A call sign as the programs hold it: the characters before the first blank among
+// the first 10, else the first 10 (all of a shorter one).
+std::string CutCallSign(const std::string& call);
+
+// A call sign QTH.DAT can carry: no double quote, no comma, no line-end character.
+bool CallSignStorable(const std::string& call);
+
+}  // namespace files

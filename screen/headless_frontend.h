@@ -1,0 +1,31 @@
+// The headless front-end: types the keys of a key script, one each time the program
+// asks for a key, and ends the program (status 3) once the script is used up.
+//
+// Script: every byte is one key, except: a line feed is Enter; <Enter>, <Esc>, <BS>,
+// <Tab>, <F9>, <F10> are those keys; <Idle N> makes the next N non-waiting key tests
+// find no key (a wait ends such a stretch at once); <Advance N> moves the clock on by
+// N seconds; << is a literal '<'.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/pc.h"
+
+namespace screen {
+
+struct ScriptItem {
+  enum class Kind { Key, Idle, Advance };
+  Kind kind = Kind::Key;
+  Key key = kNoKey;
+  long long count = 0;  // Idle: key tests; Advance: seconds
+};
+
+// Parses a key script; an unknown <...> is an error naming its position.
+bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std::string& error);
+
+std::unique_ptr<Frontend> MakeHeadlessFrontend(std::vector<ScriptItem> items);
+
+}  // namespace screen

@@ -1,0 +1,18 @@
+// The terminal front-end (ncurses): shows the PC in a real terminal and feeds it keys.
+#pragma once
+
+#include <memory>
+
+#include "screen/pc.h"
+
+namespace screen {
+
+// Takes over the terminal; the terminal is restored when the front-end is destroyed,
+// and on SIGINT, SIGTERM and SIGHUP.
+std::unique_ptr<Frontend> MakeTerminalFrontend();
+
+// The terminal keys that stand in for F9 and F10 where the terminal keeps those keys
+// for itself, as --help shows them.
+const char* TerminalKeysHelp();
+
+}  // namespace screen
