@@ -50,6 +50,9 @@ std::string TwoDigitText(float value);
 double ReadNumber(std::string_view text);
 // The same number rounded once, correctly, to single precision.
 float ReadNumberSingle(std::string_view text);
+// True when the whole text (blanks around it allowed) is one decimal number, as a
+// reply to a numeric question must be; an empty text is not a number.
+bool IsNumberText(std::string_view text);
 
 // Whole-number rounding used everywhere (columns, pixels, colours, entry numbers):
 // to the nearest integer, exact halves away from zero.
