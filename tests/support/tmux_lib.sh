@@ -1,0 +1,170 @@
+# tmux_lib.sh: run a program of the suite in a real terminal (tmux) and look at it.
+#
+# Usage, in a bash test script:
+#
+#   source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
+#   tmux_require                        # no tmux: prints "SKIP: ..." and exits 77
+#   cd "$(mktemp -d)"                   # the program runs in the current directory
+#   export ORBIT_MENU=none              # the environment at tmux_start goes to the program
+#   tmux_start "/path/to/predictor"     # 80x25; or: tmux_start "cmd args" 100 30
+#   tmux_wait_for "ORBIT PREDICTION" 10 || tmux_fail "no title"
+#   tmux_send 1 Enter                   # tmux key names: Enter Escape BSpace F9 F10 C-c Up ...
+#   tmux_type "12-31-1989"              # literal text, no key names
+#   tmux_capture screen.txt             # the visible 25 rows as text
+#   status=$(tmux_wait_exit 10)         # waits for the program to end; prints its exit status
+#   tmux_kill                           # also done by the EXIT trap tmux_start installs
+#
+# Each test gets a tmux server of its own (socket name in TMUX_LIB_SOCKET, unique per
+# script and process), with no status line, so the pane is exactly the size asked for.
+# The pane stays after the program ends (remain-on-exit), so its last screen and exit
+# status can still be read. tmux_start_shell starts an interactive shell with the prompt
+# "$TMUX_LIB_PROMPT" instead, for tests that want to see the prompt come back:
+#
+#   tmux_start_shell; tmux_run "/path/to/orbhome"; ...; tmux_wait_for "$TMUX_LIB_PROMPT"
+#
+# Settings (set before tmux_start): TMUX_LIB_TERM (default screen-256color),
+# TMUX_LIB_SOCKET, TMUX_LIB_PROMPT (default "orbit-test\$ "). LANG is set to C.UTF-8
+# when that locale exists, unless LANG or LC_ALL is already set.
+# Every wait polls about ten times a second and takes a timeout in seconds (default 10).
+
+TMUX_LIB_SOCKET=${TMUX_LIB_SOCKET:-orbit-$(basename "${0:-test}" .sh)-$$}
+TMUX_LIB_TERM=${TMUX_LIB_TERM:-screen-256color}
+TMUX_LIB_PROMPT=${TMUX_LIB_PROMPT:-orbit-test\$ }
+TMUX_LIB_TARGET=orbit:0.0
+TMUX_LIB_CONF=""
+
+# tmux on this test's own server.
+_tmux() { tmux -L "$TMUX_LIB_SOCKET" "$@"; }
+
+# Exits 77 (the SKIP_RETURN_CODE the tests register) with a message when tmux is missing.
+tmux_require() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed, so the terminal test cannot run"
+    exit 77
+  fi
+}
+
+# Prints a message and the current screen on standard error, then exits 1.
+tmux_fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  _tmux capture-pane -p -t "$TMUX_LIB_TARGET" >&2 2>/dev/null || echo "(no pane)" >&2
+  echo "----------------" >&2
+  exit 1
+}
+
+_tmux_lib_setup() {
+  unset TMUX TMUX_PANE
+  if [[ -z "${LANG:-}" && -z "${LC_ALL:-}" ]] || [[ "${LANG:-}" == C || "${LANG:-}" == POSIX ]]; then
+    if locale -a 2>/dev/null | grep -qi '^c\.utf-\?8$'; then export LANG=C.UTF-8; fi
+  fi
+  local term=$TMUX_LIB_TERM
+  infocmp "$term" >/dev/null 2>&1 || term=screen
+  TMUX_LIB_CONF=$(mktemp "${TMPDIR:-/tmp}/tmux-lib-conf.XXXXXX")
+  cat >"$TMUX_LIB_CONF" <<EOF
+set -g status off
+set -g remain-on-exit on
+set -g default-terminal "$term"
+set -g history-limit 100
+set -g escape-time 0
+set -g exit-empty off
+EOF
+  trap tmux_kill EXIT
+}
+
+# tmux_start COMMAND [COLUMNS [ROWS]]: starts COMMAND (run by sh) in a new detached
+# terminal of 80x25 or the size given, in the current directory.
+tmux_start() {
+  local command=$1 cols=${2:-80} rows=${3:-25}
+  _tmux_lib_setup
+  _tmux -f "$TMUX_LIB_CONF" new-session -d -s orbit -x "$cols" -y "$rows" -c "$PWD" "$command" ||
+    tmux_fail "tmux could not start: $command"
+}
+
+# tmux_start_shell [COLUMNS [ROWS]]: starts an interactive shell showing $TMUX_LIB_PROMPT
+# and waits for its first prompt.
+tmux_start_shell() {
+  local cols=${1:-80} rows=${2:-25}
+  _tmux_lib_setup
+  _tmux -f "$TMUX_LIB_CONF" new-session -d -s orbit -x "$cols" -y "$rows" -c "$PWD" \
+    "env PS1='$TMUX_LIB_PROMPT' sh -i" || tmux_fail "tmux could not start a shell"
+  tmux_wait_for "$TMUX_LIB_PROMPT" 10 || tmux_fail "the shell prompt did not appear"
+}
+
+# tmux_run COMMAND: types COMMAND and Enter into the shell of tmux_start_shell.
+tmux_run() {
+  _tmux send-keys -t "$TMUX_LIB_TARGET" -l "$1" && _tmux send-keys -t "$TMUX_LIB_TARGET" Enter
+}
+
+# tmux_send KEY...: tmux key names (Enter, Escape, BSpace, Tab, F1..F12, Up, C-c, ...);
+# a word that is not a key name is typed as its characters.
+tmux_send() { _tmux send-keys -t "$TMUX_LIB_TARGET" "$@"; }
+
+# tmux_type TEXT: types TEXT literally.
+tmux_type() { _tmux send-keys -t "$TMUX_LIB_TARGET" -l "$1"; }
+
+# tmux_screen: prints the visible rows as text.
+tmux_screen() { _tmux capture-pane -p -t "$TMUX_LIB_TARGET"; }
+
+# tmux_capture FILE [-e]: writes the visible rows to FILE (-e: with colour escapes).
+tmux_capture() {
+  if [[ "${2:-}" == -e ]]; then
+    _tmux capture-pane -p -e -t "$TMUX_LIB_TARGET" >"$1"
+  else
+    _tmux capture-pane -p -t "$TMUX_LIB_TARGET" >"$1"
+  fi
+}
+
+# tmux_wait_for TEXT [TIMEOUT]: returns 0 once TEXT (a fixed string) is on the screen,
+# 1 after TIMEOUT seconds. Blanks at the end of TEXT are not looked for, since the
+# captured rows have their trailing blanks cut.
+tmux_wait_for() {
+  local text=${1%"${1##*[! ]}"} timeout=${2:-10} i
+  for ((i = 0; i < timeout * 10; ++i)); do
+    tmux_screen 2>/dev/null | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# tmux_wait_gone TEXT [TIMEOUT]: returns 0 once TEXT is no longer on the screen.
+tmux_wait_gone() {
+  local text=${1%"${1##*[! ]}"} timeout=${2:-10} i
+  for ((i = 0; i < timeout * 10; ++i)); do
+    tmux_screen 2>/dev/null | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# tmux_pane_dead: 0 when the program of tmux_start has ended.
+tmux_pane_dead() { [[ "$(_tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_dead}' 2>/dev/null)" == 1 ]]; }
+
+# tmux_pid: the process id of the program (or shell) in the pane.
+tmux_pid() { _tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_pid}'; }
+
+# tmux_wait_exit [TIMEOUT]: waits until the program of tmux_start has ended and prints its
+# exit status (128+N for signal N); returns 1, printing nothing, after TIMEOUT seconds.
+tmux_wait_exit() {
+  local timeout=${1:-10} i status signal
+  for ((i = 0; i < timeout * 10; ++i)); do
+    if tmux_pane_dead; then
+      status=$(_tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_dead_status}')
+      signal=$(_tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_dead_signal}')
+      if [[ -n "$signal" && "$signal" != 0 ]]; then echo $((128 + signal)); else echo "$status"; fi
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# tmux_kill: ends the test's tmux server and everything in it.
+tmux_kill() {
+  local socket
+  socket=$(_tmux display -p '#{socket_path}' 2>/dev/null)
+  _tmux kill-server >/dev/null 2>&1 || true
+  [[ -n "$socket" ]] && rm -f "$socket"
+  [[ -n "$TMUX_LIB_CONF" ]] && rm -f "$TMUX_LIB_CONF"
+  TMUX_LIB_CONF=""
+}
