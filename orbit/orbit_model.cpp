@@ -1,0 +1,168 @@
+// The evaluation half of the orbit model: secular update of the elements, Kepler's
+// equation, the rotation into Earth-fixed axes, and the look angles and sub-point.
+#include "orbit/orbit_model.h"
+
+#include <cmath>
+
+#include "orbit/precision.h"
+#include "orbit/satellite.h"
+
+namespace orbit {
+
+using detail::AtanS;
+using detail::CosS;
+using detail::FloorS;
+using detail::PowS;
+using detail::SinS;
+using detail::SqrtS;
+
+float detail::AsinDegrees(float r) {
+  if (r >= 1.0f) return 90.0f;
+  if (r <= -1.0f) return -90.0f;
+  return AtanS(r / SqrtS(1.0f - r * r)) / DegToRad;
+}
+
+namespace {
+
+// The angle of the direction (a, b) in radians, 0 to 2pi, counted from the a axis
+// towards the b axis, by the five cases of the model in their order.
+float DirectionAngle(float a, float b) {
+  if (a < 0.0f) return AtanS(b / a) + Pi;
+  if (a > 0.0f && b >= 0.0f) return AtanS(b / a);
+  if (a > 0.0f && b < 0.0f) return AtanS(b / a) + TwoPi;
+  if (a == 0.0f && b < 0.0f) return Pi * 1.5f;
+  return Pi * 0.5f;
+}
+
+}  // namespace
+
+bool CanEvaluate(const Satellite& sat) {
+  const bool finite = std::isfinite(sat.EpochYear) && std::isfinite(sat.EpochDay) &&
+                      std::isfinite(sat.Inclination) && std::isfinite(sat.RAAN) &&
+                      std::isfinite(sat.Eccentricity) && std::isfinite(sat.ArgPerigee) &&
+                      std::isfinite(sat.MeanAnomaly) && std::isfinite(sat.MeanMotion) &&
+                      std::isfinite(sat.DecayRate) && std::isfinite(sat.EpochOrbit);
+  return finite && sat.Eccentricity >= 0.0f && sat.Eccentricity < 1.0f && sat.MeanMotion > 0.0;
+}
+
+void OrbitModel::UpdateSecular(Satellite& sat, double t) {
+  const double dt = t - sat.EpochDay;
+  const float e = sat.Eccentricity;
+
+  sat.CurrentMeanMotion = sat.MeanMotion + (dt * sat.DecayRate) * 2.0;
+  sat.SemiMajorAxis = static_cast<float>(
+      std::pow(static_cast<double>(KeplerConstant) / (sat.CurrentMeanMotion * sat.CurrentMeanMotion),
+               0.3333333333333333));
+
+  OneMinusE2 = 1.0f - e * e;
+  SqrtOneMinusE2 = SqrtS(OneMinusE2);
+  OrbitBase = sat.MeanAnomaly / 360.0f + sat.EpochOrbit;
+  PrecessionRate = (PowS(EarthRadius / sat.SemiMajorAxis, 3.5f) / (OneMinusE2 * OneMinusE2)) * 9.95f;
+
+  const float incl = sat.Inclination * DegToRad;
+  const float sinI = SinS(incl);
+  const float cosI = CosS(incl);
+
+  const double drift = dt * static_cast<double>(PrecessionRate);
+  CurrentRAAN = static_cast<float>(static_cast<double>(sat.RAAN) - drift * static_cast<double>(cosI));
+  const float node = CurrentRAAN * DegToRad;
+  const float sinO = SinS(node);
+  const float cosO = CosS(node);
+
+  const float perigeeFactor = (cosI * cosI) * 2.5f - 0.5f;
+  CurrentArgPerigee = static_cast<float>(static_cast<double>(sat.ArgPerigee) +
+                                         drift * static_cast<double>(perigeeFactor));
+  const float argp = CurrentArgPerigee * DegToRad;
+  const float sinW = SinS(argp);
+  const float cosW = CosS(argp);
+
+  OrientP[0] = cosW * cosO - sinW * sinO * cosI;
+  OrientP[1] = cosW * sinO + sinW * cosO * cosI;
+  OrientP[2] = sinW * sinI;
+  OrientQ[0] = -sinW * cosO - cosW * sinO * cosI;
+  OrientQ[1] = -sinW * sinO + cosW * cosO * cosI;
+  OrientQ[2] = cosW * sinI;
+
+  OrbitCount = static_cast<float>((sat.MeanMotion + sat.DecayRate * dt) * dt +
+                                  static_cast<double>(OrbitBase));
+  OrbitNumber = FloorS(OrbitCount);
+  const float fraction = OrbitCount - OrbitNumber;
+  Phase = FloorS(fraction * 256.0f);
+  CurrentMeanAnomaly = fraction * TwoPi;
+}
+
+void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate) {
+  const float e = sat.Eccentricity;
+  const float m = CurrentMeanAnomaly;
+  const float a = sat.SemiMajorAxis;
+
+  // Kepler's equation by Newton steps from a second-order start.
+  float ecc = (e * SinS(m) + ((e * e) * SinS(2.0f * m)) * 0.5f) + m;
+  float sinE, cosE, denom;
+  int steps = 0;
+  for (;;) {
+    sinE = SinS(ecc);
+    cosE = CosS(ecc);
+    denom = 1.0f - e * cosE;
+    const float residual = (ecc - e * sinE) - m;
+    // A residual that is not a number ends the solution as well as a small one.
+    if (!(std::fabs(residual) >= 1E-6f) || steps >= kMaxKeplerSteps) break;
+    ecc = ecc - residual / denom;
+    ++steps;
+  }
+  EccAnomaly = ecc;
+  KeplerSteps = steps;
+
+  PlaneX = a * (cosE - e);
+  PlaneY = (a * SqrtOneMinusE2) * sinE;
+  OrbitRadius = a * denom;
+
+  InertialX = OrientP[0] * PlaneX + OrientQ[0] * PlaneY;
+  InertialY = OrientP[1] * PlaneX + OrientQ[1] * PlaneY;
+  InertialZ = OrientP[2] * PlaneX + OrientQ[2] * PlaneY;
+
+  SiderealAngle = static_cast<float>(static_cast<double>(SiderealRate) * t +
+                                     static_cast<double>(EpochYearAngle));
+  const float theta = (SiderealAngle - FloorS(SiderealAngle)) * TwoPi;
+  const float s = -SinS(theta);
+  const float c = CosS(theta);
+  EarthX = InertialX * c - InertialY * s;
+  EarthY = InertialX * s + InertialY * c;
+  EarthZ = InertialZ;
+
+  RelX = EarthX - station.StationX;
+  RelY = EarthY - station.StationY;
+  RelZ = EarthZ - station.StationZ;
+  Range = SqrtS((RelX * RelX + RelY * RelY) + RelZ * RelZ);
+
+  if (withRangeRate) {
+    if (t != PrevTime) {
+      RangeRate = static_cast<float>((static_cast<double>(PrevRange - Range) / (PrevTime - t)) *
+                                     1.1574074074074073E-5);
+    } else {
+      RangeRate = NoRangeRate;
+    }
+    PrevRange = Range;
+    PrevTime = t;
+  }
+
+  const float relXCosL = RelX * station.StationCosLong;
+  const float relYSinL = RelY * station.StationSinLong;
+  UpComp = (relXCosL * station.StationCosLat + relYSinL * station.StationCosLat) +
+           RelZ * station.StationSinLat;
+  NorthComp = (-relXCosL * station.StationSinLat - relYSinL * station.StationSinLat) +
+              RelZ * station.StationCosLat;
+  EastComp = RelY * station.StationCosLong - RelX * station.StationSinLong;
+
+  Elevation = detail::AsinDegrees(UpComp / Range);
+  Azimuth = DirectionAngle(NorthComp, EastComp) / DegToRad;
+
+  SubLong = 360.0f - DirectionAngle(EarthX, EarthY) / DegToRad;
+  SubLat = detail::AsinDegrees(EarthZ / OrbitRadius);
+}
+
+float OrbitModel::DopplerShift(float beaconFreq) const {
+  return ((-beaconFreq * RangeRate) * 1000000.0f) / SpeedOfLight;
+}
+
+}  // namespace orbit
