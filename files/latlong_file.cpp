@@ -1,0 +1,79 @@
+#include "files/latlong_file.h"
+
+#include <string_view>
+
+#include "files/read_file.h"
+#include "format/format.h"
+
+namespace files {
+namespace {
+
+std::string_view StripBlanks(std::string_view s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+LatLongRead ReadLatLongFile(const std::string& path) {
+  LatLongRead out;
+  FileBytes f = ReadWholeFile(path);
+  if (f.outcome != FileBytes::Outcome::Ok) {
+    out.outcome = LatLongRead::Outcome::Missing;
+    return out;
+  }
+  std::string_view text = f.bytes;
+  // A DOS end-of-file character ends the text.
+  std::size_t eof = text.find('\x1a');
+  if (eof != std::string_view::npos) text = text.substr(0, eof);
+
+  auto unusable = [&](std::string message) {
+    out.outcome = LatLongRead::Outcome::Unusable;
+    out.points.clear();
+    out.message = std::move(message);
+    return out;
+  };
+
+  std::vector<float> numbers;
+  int lineNo = 0, lastLine = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line =
+        text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (StripBlanks(line).empty()) continue;
+    // Fields between commas; a comma at the end of a line is a separator with the line end.
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t comma = line.find(',', start);
+      std::string_view field =
+          StripBlanks(line.substr(start, comma == std::string_view::npos ? std::string_view::npos
+                                                                         : comma - start));
+      bool last = comma == std::string_view::npos;
+      if (!(last && field.empty() && start > 0)) {
+        if (!format::IsNumberText(field))
+          return unusable(path + " line " + std::to_string(lineNo) + ": \"" + std::string(field) +
+                          "\" is not a number");
+        numbers.push_back(format::ReadNumberSingle(field));
+        lastLine = lineNo;
+      }
+      if (last) break;
+      start = comma + 1;
+    }
+  }
+  if (numbers.empty()) return unusable(path + " holds no points");
+  if (numbers.size() % 2 != 0)
+    return unusable(path + " holds an odd count of numbers (" + std::to_string(numbers.size()) +
+                    "): the last, on line " + std::to_string(lastLine) +
+                    ", is a latitude without its longitude");
+  for (std::size_t i = 0; i < numbers.size(); i += 2)
+    out.points.push_back({numbers[i], numbers[i + 1]});
+  return out;
+}
+
+}  // namespace files

@@ -1,0 +1,133 @@
+#include "files/station_file.h"
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "files/read_file.h"
+#include "format/format.h"
+
+namespace files {
+namespace {
+
+// The first line of the file: up to CR, LF or the DOS end-of-file character 1Ah.
+std::string_view FirstLine(std::string_view bytes) {
+  std::size_t end = bytes.find_first_of(std::string_view("\r\n\x1a", 3));
+  return end == std::string_view::npos ? bytes : bytes.substr(0, end);
+}
+
+// The fields of a line split at commas outside double quotes.
+std::vector<std::string> SplitFields(std::string_view line) {
+  std::vector<std::string> fields;
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return fields;
+  std::string current;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      fields.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  fields.push_back(current);
+  return fields;
+}
+
+std::string StripBlanks(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  std::size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+// The call sign field without the quotes around it.
+std::string Unquote(const std::string& s) {
+  if (s.empty() || s.front() != '"') return s;
+  std::string inner = s.substr(1);
+  if (!inner.empty() && inner.back() == '"') inner.pop_back();
+  return inner;
+}
+
+// What each value is called in messages, in file order.
+constexpr const char* kValueNames[8] = {
+    "station latitude", "station longitude", "station height", "station call sign",
+    "map split longitude", "map column base (low)", "map column base (high)", "map color"};
+
+}  // namespace
+
+StationRead ReadStationFile(const std::string& path, int valuesNeeded) {
+  StationRead out;
+  FileBytes f = ReadWholeFile(path);
+  if (f.outcome != FileBytes::Outcome::Ok) {
+    out.outcome = StationRead::Outcome::Missing;
+    return out;
+  }
+  std::vector<std::string> fields = SplitFields(FirstLine(f.bytes));
+  for (auto& field : fields) field = StripBlanks(field);
+
+  auto unusable = [&](std::string message) {
+    out.outcome = StationRead::Outcome::Unusable;
+    out.message = std::move(message);
+    return out;
+  };
+  if (static_cast<int>(fields.size()) < valuesNeeded)
+    return unusable(path + " holds " + std::to_string(fields.size()) + " value" +
+                    (fields.size() == 1 ? "" : "s") + "; " + std::to_string(valuesNeeded) +
+                    " are needed");
+
+  StationParameters& p = out.params;
+  float* singles[8] = {&p.StationLat, &p.StationLong, nullptr, nullptr,
+                       &p.MapSplitLong, &p.MapXBaseLow, &p.MapXBaseHigh, &p.MapColor};
+  int count = std::min(valuesNeeded, 8);
+  for (int i = 0; i < count; ++i) {
+    const std::string& text = fields[i];
+    if (i == 3) {
+      p.StationCall = Unquote(text);
+      continue;
+    }
+    if (!format::IsNumberText(text))
+      return unusable(path + ": the " + kValueNames[i] + " \"" + text + "\" is not a number");
+    bool tooLarge = false;
+    if (i == 2) {
+      p.StationHeight = format::ReadNumber(text);
+      p.StationHeightSingle = format::ReadNumberSingle(text);
+      tooLarge = std::isinf(p.StationHeight) || std::isinf(p.StationHeightSingle);
+    } else {
+      *singles[i] = format::ReadNumberSingle(text);
+      tooLarge = std::isinf(*singles[i]);
+    }
+    if (tooLarge)
+      return unusable(path + ": the " + kValueNames[i] + " \"" + text + "\" is too large");
+  }
+  return out;
+}
+
+std::string StationFileText(const StationParameters& params) {
+  return format::PlainNumber(params.StationLat) + "," + format::PlainNumber(params.StationLong) +
+         "," + format::PlainNumber(static_cast<float>(params.StationHeight)) + ",\"" +
+         params.StationCall + "\"," + format::PlainNumber(params.MapSplitLong) + "," +
+         format::PlainNumber(params.MapXBaseLow) + "," + format::PlainNumber(params.MapXBaseHigh) +
+         "," + format::PlainNumber(params.MapColor) + "\r\n";
+}
+
+Status WriteStationFile(const std::string& path, const StationParameters& params) {
+  if (!CallSignStorable(params.StationCall))
+    return Status::Error(path + ": the call sign \"" + params.StationCall +
+                         "\" holds a character the file cannot carry (a double quote, a comma "
+                         "or a line end)");
+  return ReplaceFileAtomically(path, StationFileText(params));
+}
+
+std::string CutCallSign(const std::string& call) {
+  std::string first = call.substr(0, 10);
+  std::size_t blank = first.find(' ');
+  return blank == std::string::npos ? first : first.substr(0, blank);
+}
+
+bool CallSignStorable(const std::string& call) {
+  return call.find_first_of(std::string_view("\",\r\n\x1a", 5)) == std::string::npos;
+}
+
+}  // namespace files

@@ -1,0 +1,363 @@
+#include "format/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace format {
+namespace {
+
+// The exact decimal value of a finite, non-zero double: significant digits d1 d2 ...
+// (no leading zero) with value 0.d1d2... * 10^(pointPos). Every binary fraction has a
+// finite decimal expansion, at most 767 significant digits for a double.
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // empty means zero
+  int pointPos = 0;    // digits before the decimal point (may be <= 0 or > digits.size())
+};
+
+Decimal ExactDecimal(double value) {
+  Decimal d;
+  d.negative = std::signbit(value);
+  double mag = std::fabs(value);
+  if (mag == 0) return d;
+  // "%.780e" prints the exact expansion (glibc converts exactly), padded with zeros.
+  char buf[820];
+  std::snprintf(buf, sizeof buf, "%.780e", mag);
+  std::string text(buf);
+  std::size_t e = text.find('e');
+  std::string mant = text.substr(0, e);
+  int exp10 = std::atoi(text.c_str() + e + 1);
+  std::string digits;
+  for (char c : mant)
+    if (c != '.') digits += c;
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  d.digits = digits;
+  d.pointPos = exp10 + 1;
+  return d;
+}
+
+// Keeps the first `keep` significant digits, rounding the magnitude up when the first
+// dropped digit is 5 or more: with the exact expansion this is round half away from zero.
+void RoundToDigits(Decimal& d, int keep) {
+  if (d.digits.empty()) return;
+  if (keep >= static_cast<int>(d.digits.size())) return;
+  if (keep < 0) {
+    d.digits.clear();
+    return;
+  }
+  bool up = d.digits[keep] >= '5';
+  d.digits.resize(keep);
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') {
+      d.digits[i] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      d.digits.insert(d.digits.begin(), '1');
+      d.pointPos += 1;
+    }
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+// Rounds to `decimals` places after the point.
+void RoundToDecimals(Decimal& d, int decimals) {
+  if (d.digits.empty()) return;
+  int keep = d.pointPos + decimals;
+  if (keep < 0) {
+    d.digits.clear();
+    return;
+  }
+  if (keep == 0) {
+    // Only the rounding digit is left: the result is 0 or one unit of the last place.
+    if (d.digits[0] >= '5') {
+      d.digits = "1";
+      d.pointPos += 1;
+    } else {
+      d.digits.clear();
+    }
+    return;
+  }
+  RoundToDigits(d, keep);
+}
+
+// Digits of the integer part ("" when below 1) and of the fraction padded to `decimals`.
+std::string IntegerPart(const Decimal& d) {
+  if (d.digits.empty() || d.pointPos <= 0) return "";
+  std::string s = d.digits.substr(0, std::min<std::size_t>(d.pointPos, d.digits.size()));
+  if (static_cast<int>(s.size()) < d.pointPos) s.append(d.pointPos - s.size(), '0');
+  return s;
+}
+
+std::string FractionPart(const Decimal& d, int decimals) {
+  std::string s;
+  for (int i = 0; i < decimals; ++i) {
+    int idx = d.pointPos + i;  // index of the digit at place i+1 after the point
+    char c = '0';
+    if (idx >= 0 && idx < static_cast<int>(d.digits.size())) c = d.digits[idx];
+    s += c;
+  }
+  return s;
+}
+
+// Fixed form of rounded, stripped digits: "150", "38.5", ".25", ".000015".
+std::string FixedText(const Decimal& d) {
+  int n = static_cast<int>(d.digits.size());
+  if (d.pointPos <= 0) return "." + std::string(-d.pointPos, '0') + d.digits;
+  if (d.pointPos >= n) return d.digits + std::string(d.pointPos - n, '0');
+  return d.digits.substr(0, d.pointPos) + "." + d.digits.substr(d.pointPos);
+}
+
+// Exponent form: "1.5E-05", "2.5D+20".
+std::string ExponentText(const Decimal& d, char letter) {
+  std::string s(1, d.digits[0]);
+  if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+  int exp10 = d.pointPos - 1;
+  s += letter;
+  s += exp10 < 0 ? '-' : '+';
+  int a = exp10 < 0 ? -exp10 : exp10;
+  if (a < 10) s += '0';
+  s += std::to_string(a);
+  return s;
+}
+
+// Magnitude text of free form, without sign position and trailing blank.
+std::string FreeMagnitude(double value, int significant, char letter) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return "Inf";
+  Decimal d = ExactDecimal(value);
+  if (d.digits.empty()) return "0";
+  RoundToDigits(d, significant);
+  // 1 <= |v| < 10^significant: fixed notation.
+  if (d.pointPos >= 1 && d.pointPos <= significant) return FixedText(d);
+  std::string fixed = FixedText(d);
+  std::string expo = ExponentText(d, letter);
+  return expo.size() < fixed.size() ? expo : fixed;
+}
+
+std::string FreeFormText(double value, int significant, char letter) {
+  bool negative = std::signbit(value) && !std::isnan(value) && value != 0;
+  return (negative ? "-" : " ") + FreeMagnitude(value, significant, letter) + " ";
+}
+
+// One template field as printed for a value.
+std::string FieldText(double value, int width, int decimals) {
+  if (std::isnan(value)) return "%NaN";
+  if (std::isinf(value)) return value < 0 ? "%-Inf" : "%Inf";
+  Decimal d = ExactDecimal(value);
+  RoundToDecimals(d, decimals);
+  bool negative = d.negative && (value != 0);  // -0.0 itself prints without a sign
+  std::string intPart = IntegerPart(d);
+  std::string body = intPart;
+  if (decimals > 0) body += "." + FractionPart(d, decimals);
+  std::string sign = negative ? "-" : "";
+  if (intPart.empty()) {
+    std::string withZero = sign + "0" + body;
+    if (static_cast<int>(withZero.size()) <= width || body.empty())
+      body = "0" + body;
+  }
+  std::string text = sign + body;
+  if (static_cast<int>(text.size()) > width) return "%" + text;
+  return std::string(width - text.size(), ' ') + text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The longest leading number of `text` from `pos`: returns its end (== pos when none).
+// `mantStart`..`mantEnd` is the mantissa with its sign, `expValue` the exponent.
+struct NumberScan {
+  std::size_t begin = 0, end = 0;  // the whole number text
+  bool found = false;
+};
+
+NumberScan ScanNumber(std::string_view text, std::size_t pos) {
+  NumberScan s;
+  s.begin = pos;
+  std::size_t i = pos;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return s;
+  s.found = true;
+  s.end = i;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+    std::size_t expDigits = 0;
+    while (j < text.size() && IsDigit(text[j])) ++j, ++expDigits;
+    if (expDigits > 0) s.end = j;
+  }
+  return s;
+}
+
+// Converts the scanned number text; overflow gives +-infinity, underflow +-0.
+template <class T>
+T ConvertNumber(std::string_view number) {
+  std::string t(number);
+  bool negative = false;
+  std::size_t start = 0;
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    negative = t[0] == '-';
+    start = 1;
+  }
+  std::string body = t.substr(start);
+  for (char& c : body)
+    if (c == 'D' || c == 'd') c = 'e';
+  T value{};
+  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                   std::chars_format::general);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) {
+    // Decide between overflow and underflow from the decimal magnitude of the text:
+    // the place of the first non-zero digit (0 for units, -1 for tenths) plus the exponent.
+    std::size_t k = 0;
+    long long intDigits = 0;
+    while (k < body.size() && IsDigit(body[k])) ++k, ++intDigits;
+    long long firstDigitPlace = 0;
+    bool seenNonZero = false;
+    for (std::size_t j = 0; j < k; ++j) {
+      if (body[j] != '0') {
+        firstDigitPlace = intDigits - 1 - static_cast<long long>(j);
+        seenNonZero = true;
+        break;
+      }
+    }
+    if (k < body.size() && body[k] == '.') {
+      ++k;
+      long long f = 0;
+      for (; k < body.size() && IsDigit(body[k]); ++k, ++f) {
+        if (!seenNonZero && body[k] != '0') {
+          firstDigitPlace = -(f + 1);
+          seenNonZero = true;
+        }
+      }
+    }
+    long long exp10 = 0;
+    if (k < body.size()) {  // exponent part
+      ++k;
+      bool expNeg = false;
+      if (k < body.size() && (body[k] == '-' || body[k] == '+')) expNeg = body[k++] == '-';
+      for (; k < body.size() && IsDigit(body[k]); ++k) {
+        if (exp10 < 100000000) exp10 = exp10 * 10 + (body[k] - '0');
+      }
+      if (expNeg) exp10 = -exp10;
+    }
+    bool overflow = firstDigitPlace + exp10 > 0;
+    value = overflow ? std::numeric_limits<T>::infinity() : T(0);
+  }
+  return negative ? -value : value;
+}
+
+std::size_t SkipBlanks(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+std::string FreeForm(float value) { return FreeFormText(static_cast<double>(value), 7, 'E'); }
+std::string FreeForm(double value) { return FreeFormText(value, 16, 'D'); }
+
+std::string PlainNumber(float value) {
+  double v = value;
+  bool negative = std::signbit(v) && !std::isnan(v) && v != 0;
+  return (negative ? "-" : "") + FreeMagnitude(v, 7, 'E');
+}
+
+std::string ApplyTemplate(std::string_view templ, std::initializer_list<double> values) {
+  std::string out;
+  auto next = values.begin();
+  std::size_t i = 0;
+  while (i < templ.size()) {
+    if (templ[i] != '#') {
+      out += templ[i++];
+      continue;
+    }
+    // A field: '#'s with at most one '.' that has a '#' on each side.
+    std::size_t start = i;
+    int decimals = 0;
+    bool point = false;
+    while (i < templ.size()) {
+      if (templ[i] == '#') {
+        if (point) ++decimals;
+        ++i;
+      } else if (templ[i] == '.' && !point && i + 1 < templ.size() && templ[i + 1] == '#') {
+        point = true;
+        ++i;
+      } else {
+        break;
+      }
+    }
+    int width = static_cast<int>(i - start);
+    if (next == values.end()) {
+      out.append(templ.substr(start, i - start));
+    } else {
+      out += FieldText(*next++, width, decimals);
+    }
+  }
+  return out;
+}
+
+TabMove TabTo(int column, int n) {
+  TabMove m;
+  if (column <= n) {
+    m.blanks = n - column;
+  } else {
+    m.newLine = true;
+    m.blanks = n - 1;
+  }
+  if (m.blanks < 0) m.blanks = 0;
+  return m;
+}
+
+std::string TwoDigitText(float value) {
+  double v = value;
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
+  double r = RoundHalfAway(v);
+  if (r == 0) return "00";  // also a negative value that rounds to zero
+  if (r > 0 && r < 10) return "0" + std::to_string(static_cast<int>(r));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", r);  // r is whole: printed exactly
+  return buf;
+}
+
+double ReadNumber(std::string_view text) {
+  NumberScan s = ScanNumber(text, SkipBlanks(text));
+  if (!s.found) return 0;
+  return ConvertNumber<double>(text.substr(s.begin, s.end - s.begin));
+}
+
+float ReadNumberSingle(std::string_view text) {
+  NumberScan s = ScanNumber(text, SkipBlanks(text));
+  if (!s.found) return 0;
+  return ConvertNumber<float>(text.substr(s.begin, s.end - s.begin));
+}
+
+bool IsNumberText(std::string_view text) {
+  NumberScan s = ScanNumber(text, SkipBlanks(text));
+  if (!s.found) return false;
+  std::size_t i = s.end;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return i == text.size();
+}
+
+double RoundHalfAway(double value) {
+  if (!std::isfinite(value)) return value;
+  return std::round(value);
+}
+
+}  // namespace format
