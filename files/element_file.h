@@ -68,17 +68,21 @@ RawRecord EmptyRecord();
 // over ELEMENTS.DAT, so a change that touches several slots is all or nothing.
 class ElementFile {
  public:
-  // Opens the file, creating it empty (length 0) when it is missing.
+  // Opens the file, creating it empty (length 0) when it is missing. The whole file is
+  // held in memory; the message names the file when it cannot be created or read.
   static Result<ElementFile> Open(std::string path = "ELEMENTS.DAT");
 
   const std::string& path() const { return path_; }
 
-  // Slot 1..20; a slot beyond the end of the file reads as 62 zero bytes.
+  // Slot 1..20; a slot beyond the end of the file reads as 62 zero bytes (so does any
+  // other slot number, and the missing bytes of a record cut off by the end of file).
   RawRecord ReadRaw(int slot) const;
   ElementRecord Read(int slot) const;
 
   // Writes slots together (all or nothing). A slot beyond the end of the file
   // extends it; skipped slots become 62 zero bytes. Bytes beyond slot 20 are kept.
+  // A slot outside 1..20 is refused. When the write fails (message naming the file and
+  // the system's reason) the file and the copy held here keep their old content.
   Status WriteRaw(const std::vector<std::pair<int, RawRecord>>& slots);
   Status Write(int slot, const ElementRecord& record);
 

@@ -23,7 +23,9 @@ class MapProjection {
  public:
   explicit MapProjection(MapSettings settings) : settings_(settings) {}
 
-  // Row of a latitude (degrees, north positive), single precision, rounded to whole.
+  // Row of a latitude (degrees, north positive), single precision, rounded to whole
+  // (halves away from zero). Results stay floats: a huge latitude gives a row far off
+  // the map (or an infinity), NaN gives NaN; callers draw only rows 0..199.
   float MapRowFromLat(float lat);
   // Column of a west longitude; outside 0..360 the previous column is kept (0 at first).
   float MapColumnFromLong(float westLong);

@@ -4,6 +4,9 @@
 // mantissa ((b2|80h)<<16 | b1<<8 | b0) / 2^24 scaled by 2^(E-128).
 // MbfDouble: the same with b7 the exponent and a 56-bit mantissa in b0..b6.
 // Magnitudes from 2^-128 up to just below 2^127 fit; smaller ones are stored as zero.
+// Float and double denormals of 2^-128 or more are stored exactly.
+// Refusal messages give the value and the range, e.g. "40000 does not fit (-32768 to
+// 32767)"; EncodeElementRecord puts the field's name in front.
 #pragma once
 
 #include <array>

@@ -28,8 +28,10 @@ struct StationRead {
   std::string message;  // for Unusable: names the file and what is wrong
 };
 
-// Reads the first line of the file. `valuesNeeded` is 4 (predictor) or 8 (tracker):
-// fewer values, or a number field that is not a number, is Unusable; nothing is guessed.
+// Reads the first line of the file (up to CR, LF or 1Ah). `valuesNeeded` is 4
+// (predictor) or 8 (tracker): fewer values, or one of the needed number fields that is
+// not a number (or too large for single precision), is Unusable; nothing is guessed.
+// A file that cannot be opened for any reason is Missing. Messages use `path` as given.
 StationRead ReadStationFile(const std::string& path, int valuesNeeded);
 
 // The text of the file for these values (the line with its CR LF).
@@ -41,7 +43,9 @@ Status WriteStationFile(const std::string& path, const StationParameters& params
 // the first 10, else the first 10 (all of a shorter one).
 std::string CutCallSign(const std::string& call);
 
-// A call sign QTH.DAT can carry: no double quote, no comma, no line-end character.
+// A call sign QTH.DAT can carry: no double quote, no comma, no line-end character
+// (CR, LF, nor the end-of-file character 1Ah, which ends the line for the readers).
+// WriteStationFile refuses any other call sign.
 bool CallSignStorable(const std::string& call);
 
 }  // namespace files

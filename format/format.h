@@ -1,14 +1,25 @@
 // Number printing and number reading as the suite's screens and printer show them.
 //
 // Free form: a blank (non-negative) or '-' (negative), the digits, then one blank.
-// Single precision shows up to 7 significant digits, double up to 16; no zero before
-// the point of a magnitude below 1, no trailing zeros, no trailing point.
-// Numbers free form cannot show plainly use an exponent (see FreeForm below).
+// Single precision shows up to 7 significant digits, double up to 16: the exact binary
+// value is rounded to that many significant digits, exact decimal halves away from
+// zero. No zero before the point of a magnitude below 1 (".5"), no trailing zeros, no
+// trailing point. A value of 1 <= |v| < 10^7 (single) or 10^16 (double), after that
+// rounding, is written in fixed notation; any other value in whichever of fixed and
+// exponent notation is shorter, fixed on a tie. The exponent form is the mantissa in
+// free-form digits, "E" (single) or "D" (double), a sign and at least two digits:
+// " 1E-05 ", "-2.5D+20 ". Zero (also -0) prints " 0 "; NaN " NaN "; infinities " Inf "
+// and "-Inf ".
 //
-// Templates: each run of '#' (with an optional '.' inside) is one field. A value is
-// rounded to the field's decimals (exact halves away from zero), right-aligned and
-// blank-filled; a minus sign takes one '#'. A value too wide for its field is printed
-// whole with '%' in front. Every other template character is copied unchanged.
+// Templates: each run of '#' (with at most one '.' that has a '#' on each side) is one
+// field. A value is rounded to the field's decimals (exact halves away from zero,
+// judged on the exact binary value: 2.675 is 2.67499.. and gives "2.67"),
+// right-aligned and blank-filled; a minus sign takes one '#'. A magnitude below 1 gets
+// a "0" before the point when the field has room (" 0.2", "  0"); a negative value
+// that rounds to zero keeps its minus (" -0.0"). A value too wide for its field is
+// printed whole, with the field's decimals, and '%' in front ("%-10000"); NaN and
+// infinities print as "%NaN", "%Inf", "%-Inf". Every other template character,
+// including text after the last field, is copied unchanged.
 #pragma once
 
 #include <initializer_list>
@@ -41,21 +52,28 @@ struct TabMove {
 TabMove TabTo(int column, int n);
 
 // Two digits of a whole number 0..99 with a leading zero (7 -> "07"). Other values
-// are rounded to whole, and give their digits with a leading zero below 10.
+// are rounded to whole (halves away from zero) and give their decimal digits, with a
+// leading zero below 10: 12.5 -> "13", 100 -> "100", -1 -> "-1", -0.4 -> "00".
+// NaN gives "NaN", infinities "Inf" and "-Inf".
 std::string TwoDigitText(float value);
 
 // Reads the longest leading decimal number of typed text: leading blanks skipped,
-// optional '-', digits with an optional point, optional exponent letter E, e, D or d
-// with optional sign and digits. No number gives 0. "1.2.3" -> 1.2, "5-" -> 5.
+// optional '-' or '+', digits with an optional point (at least one digit in all),
+// optional exponent letter E, e, D or d with optional sign and digits (a letter not
+// followed by digits is not part of the number: "5e" -> 5). No number gives 0.
+// "1.2.3" -> 1.2, "5-" -> 5, "-" -> 0, "1D3" -> 1000. The decimal text is converted
+// once, correctly rounded; a value beyond the range gives +-infinity (callers refuse
+// it), one below the smallest gives 0. Independent of the C locale.
 double ReadNumber(std::string_view text);
-// The same number rounded once, correctly, to single precision.
+// The same number text rounded once, correctly, to single precision (not via double).
 float ReadNumberSingle(std::string_view text);
 // True when the whole text (blanks around it allowed) is one decimal number, as a
 // reply to a numeric question must be; an empty text is not a number.
 bool IsNumberText(std::string_view text);
 
 // Whole-number rounding used everywhere (columns, pixels, colours, entry numbers):
-// to the nearest integer, exact halves away from zero.
+// to the nearest integer, exact halves away from zero. NaN and infinities are returned
+// unchanged.
 double RoundHalfAway(double value);
 
 }  // namespace format
