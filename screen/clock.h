@@ -41,6 +41,7 @@ class Clock {
   bool frozen_ = false;
   std::int64_t frozenAt_ = 0;
   std::int64_t offset_ = 0;  // seconds added to the computer's time
+  double fraction_ = 0;      // part of a second advanced but not yet counted, 0 <= f < 1
 };
 
 }  // namespace screen

@@ -84,7 +84,7 @@ class OutputDevice {
   void EndLine();
   // Blanks up to column n (from 1); a line end first when the position is past n.
   void TabTo(int n);
-  int Column() const { return column_; }  // next print position, from 1
+  virtual int Column() const { return column_; }  // next print position, from 1
   // False once a write has failed; `error` then says what went wrong.
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
@@ -124,6 +124,9 @@ class Pc {
   void NewLine();
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
+  // True after a character was printed in column 80: the cursor stays there and the
+  // row wraps only when another character is printed.
+  bool wrapPending() const { return wrapPending_; }
   void Beep();
   int beepCount() const { return beeps_; }
   const Cell& CellAt(int row, int column) const;
@@ -169,6 +172,8 @@ class Pc {
   bool TakeEvent(int n);
   // For front-ends: a key typed on the keyboard (function keys are routed here).
   void Type(Key key);
+  // For front-ends: how many typed keys wait in the queue.
+  std::size_t keysWaiting() const { return typed_.size(); }
 
   // ---- Clock ----
   Clock& clock() { return clock_; }
@@ -195,6 +200,9 @@ class Pc {
   void ScrollUp();
   void DrawCellGlyph(int row, int column, char ch);
   void Feed(Frontend::Poll why);
+  void SetPixel(int x, int y, bool on);
+  void CursorLeft();
+  void ClearCells();
 
   Frontend* frontend_ = nullptr;
   Clock clock_;
@@ -204,6 +212,8 @@ class Pc {
   bool videoOn_ = true;
   int colorSelect_ = 0;
   int row_ = 1, column_ = 1;
+  bool wrapPending_ = false;
+  bool afterCr_ = false;  // the last character printed was CR: a LF right after it adds nothing
   bool cursorVisible_ = true;
   int fg_ = 7, bg_ = 0;
   int beeps_ = 0;

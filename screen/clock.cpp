@@ -1,0 +1,150 @@
+// The PC clock: the computer's UTC time plus the program's own offset.
+#include "screen/clock.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace screen {
+
+namespace {
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+bool ValidDate(int year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+std::int64_t UnixSeconds(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return static_cast<std::int64_t>(timegm(&t));
+}
+
+std::tm Broken(std::int64_t unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Splits `text` at any of `separators` into fields of decimal digits; false when a field
+// is empty, holds a non-digit, or has more than `maxDigits` digits.
+bool DigitFields(std::string_view text, std::string_view separators, std::size_t maxDigits,
+                 std::vector<std::string_view>& fields) {
+  fields.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || separators.find(text[i]) != std::string_view::npos) {
+      std::string_view field = text.substr(start, i - start);
+      if (field.empty() || field.size() > maxDigits) return false;
+      for (char c : field)
+        if (c < '0' || c > '9') return false;
+      fields.push_back(field);
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
+int Number(std::string_view digits) {
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+}  // namespace
+
+Clock::Clock() = default;
+
+Clock Clock::Frozen(std::int64_t unixSeconds) {
+  Clock clock;
+  clock.frozen_ = true;
+  clock.frozenAt_ = unixSeconds;
+  return clock;
+}
+
+bool Clock::ParseInstant(std::string_view text, std::int64_t& unixSeconds) {
+  // MM-DD-YYYY HH:MM:SS, exactly.
+  if (text.size() != 19 || text[2] != '-' || text[5] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':')
+    return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const int month = Number(text.substr(0, 2)), day = Number(text.substr(3, 2));
+  const int year = Number(text.substr(6, 4));
+  const int hour = Number(text.substr(11, 2)), minute = Number(text.substr(14, 2));
+  const int second = Number(text.substr(17, 2));
+  if (!ValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
+  unixSeconds = UnixSeconds(year, month, day, hour, minute, second);
+  return true;
+}
+
+std::int64_t Clock::Now() const {
+  const std::int64_t base = frozen_ ? frozenAt_ : static_cast<std::int64_t>(std::time(nullptr));
+  return base + offset_;
+}
+
+Clock::Reading Clock::Read() const {
+  const std::tm t = Broken(Now());
+  char date[32], time[32];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+  return Reading{date, time};
+}
+
+bool Clock::SetDate(std::string_view typed) {
+  std::vector<std::string_view> fields;
+  if (!DigitFields(Trimmed(typed), "-/", 4, fields) || fields.size() != 3) return false;
+  if (fields[0].size() > 2 || fields[1].size() > 2) return false;
+  const int month = Number(fields[0]), day = Number(fields[1]);
+  int year = Number(fields[2]);
+  if (fields[2].size() == 2)
+    year += year >= 80 ? 1900 : 2000;
+  else if (fields[2].size() != 4)
+    return false;
+  if (year < 1980 || year > 2099 || !ValidDate(year, month, day)) return false;
+  const std::int64_t now = Now();
+  const std::tm t = Broken(now);
+  offset_ += UnixSeconds(year, month, day, t.tm_hour, t.tm_min, t.tm_sec) - now;
+  return true;
+}
+
+bool Clock::SetTime(std::string_view typed) {
+  std::vector<std::string_view> fields;
+  if (!DigitFields(Trimmed(typed), ":", 2, fields) || fields.size() > 3) return false;
+  const int hour = Number(fields[0]);
+  const int minute = fields.size() > 1 ? Number(fields[1]) : 0;
+  const int second = fields.size() > 2 ? Number(fields[2]) : 0;
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  const std::int64_t now = Now();
+  const std::tm t = Broken(now);
+  offset_ += UnixSeconds(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, hour, minute, second) - now;
+  return true;
+}
+
+void Clock::Advance(double seconds) {
+  const double total = fraction_ + seconds;
+  const double whole = std::floor(total);
+  offset_ += static_cast<std::int64_t>(whole);
+  fraction_ = total - whole;
+}
+
+}  // namespace screen

@@ -1,0 +1,155 @@
+// The headless front-end: a key script typed one key at a time, as the program asks.
+#include "screen/headless_frontend.h"
+
+#include <cctype>
+
+namespace screen {
+
+namespace {
+
+// Line and column (from 1) of byte `offset` of the script.
+std::string Position(std::string_view script, std::size_t offset) {
+  int line = 1, column = 1;
+  for (std::size_t i = 0; i < offset && i < script.size(); ++i) {
+    if (script[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A whole number of at most 12 digits.
+bool ParseCount(std::string_view digits, long long& value) {
+  if (digits.empty() || digits.size() > 12) return false;
+  value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+class HeadlessFrontend : public Frontend {
+ public:
+  explicit HeadlessFrontend(std::vector<ScriptItem> items) : items_(std::move(items)) {}
+
+  void Feed(Pc& pc, Poll why) override {
+    switch (why) {
+      case Poll::KeyTest:
+        if (pc.keysWaiting() > 0) return;  // a key is there already
+        if (idleLeft_ > 0) {
+          --idleLeft_;
+          return;
+        }
+        while (true) {
+          const ScriptItem& item = Next();
+          if (item.kind == ScriptItem::Kind::Advance) {
+            pc.clock().Advance(static_cast<double>(item.count));
+          } else if (item.kind == ScriptItem::Kind::Idle) {
+            if (item.count > 0) {
+              idleLeft_ = item.count - 1;  // this test is the first of the stretch
+              return;
+            }
+          } else {
+            pc.Type(item.key);
+            return;
+          }
+        }
+      case Poll::Wait:
+        idleLeft_ = 0;
+        while (pc.keysWaiting() == 0) {
+          const ScriptItem& item = Next();
+          if (item.kind == ScriptItem::Kind::Advance)
+            pc.clock().Advance(static_cast<double>(item.count));
+          else if (item.kind == ScriptItem::Kind::Key)
+            pc.Type(item.key);
+        }
+        return;
+      case Poll::Discard:
+      case Poll::EventTest:
+        return;
+    }
+  }
+  void Changed(const Pc&) override {}
+  void Beep() override {}
+
+ private:
+  const ScriptItem& Next() {
+    if (next_ >= items_.size()) throw ProgramEnd{3, "", "key script used up"};
+    return items_[next_++];
+  }
+
+  std::vector<ScriptItem> items_;
+  std::size_t next_ = 0;
+  long long idleLeft_ = 0;
+};
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std::string& error) {
+  items.clear();
+  error.clear();
+  auto key = [&](Key k) { items.push_back(ScriptItem{ScriptItem::Kind::Key, k, 0}); };
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const char ch = script[i];
+    if (ch == '\r' && i + 1 < script.size() && script[i + 1] == '\n') continue;
+    if (ch == '\n') {
+      key(kEnter);
+      continue;
+    }
+    if (ch != '<') {
+      key(static_cast<unsigned char>(ch));
+      continue;
+    }
+    if (i + 1 < script.size() && script[i + 1] == '<') {
+      key('<');
+      ++i;
+      continue;
+    }
+    const std::size_t close = script.find('>', i + 1);
+    const std::string_view token =
+        close == std::string_view::npos ? std::string_view{} : script.substr(i + 1, close - i - 1);
+    struct Named {
+      std::string_view name;
+      Key key;
+    };
+    static constexpr Named kNamed[] = {{"Enter", kEnter}, {"Esc", kEsc}, {"BS", kBackspace},
+                                       {"Tab", kTab},     {"F9", kF9},   {"F10", kF10}};
+    bool known = false;
+    for (const Named& named : kNamed) {
+      if (token == named.name) {
+        key(named.key);
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      for (auto [word, kind] : {std::pair{std::string_view("Idle "), ScriptItem::Kind::Idle},
+                                std::pair{std::string_view("Advance "), ScriptItem::Kind::Advance}}) {
+        long long count = 0;
+        if (token.substr(0, word.size()) == word && ParseCount(token.substr(word.size()), count)) {
+          items.push_back(ScriptItem{kind, kNoKey, count});
+          known = true;
+          break;
+        }
+      }
+    }
+    if (!known) {
+      error = "key script, " + Position(script, i) +
+              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <Idle N> <Advance N>; << for '<')";
+      items.clear();
+      return false;
+    }
+    i = close;
+  }
+  return true;
+}
+
+std::unique_ptr<Frontend> MakeHeadlessFrontend(std::vector<ScriptItem> items) {
+  return std::make_unique<HeadlessFrontend>(std::move(items));
+}
+
+}  // namespace screen
