@@ -274,7 +274,14 @@ std::string FreeForm(double value) { return FreeFormText(value, 16, 'D'); }
 std::string PlainNumber(float value) {
   double v = value;
   bool negative = std::signbit(v) && !std::isnan(v) && v != 0;
-  return (negative ? "-" : "") + FreeMagnitude(v, 7, 'E');
+  std::string sign = negative ? "-" : "";
+  // Seven digits as free form shows them; the few floats that seven digits do not
+  // tell apart get the eight or nine that read back as the same value.
+  for (int digits = 7; digits < 9; ++digits) {
+    std::string text = sign + FreeMagnitude(v, digits, 'E');
+    if (!std::isfinite(v) || ReadNumberSingle(text) == value) return text;
+  }
+  return sign + FreeMagnitude(v, 9, 'E');
 }
 
 std::string ApplyTemplate(std::string_view templ, std::initializer_list<double> values) {

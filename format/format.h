@@ -35,6 +35,9 @@ std::string FreeForm(double value);
 
 // Free form without the sign blank and the trailing blank, as numbers are written
 // into text files (QTH.DAT): 0.5f -> ".5", -33.5f -> "-33.5", 150.0f -> "150".
+// A float that seven significant digits do not tell apart from its neighbours (such as
+// 12345678f, or 2^-126) gets the eight or nine digits that read back as the same
+// value, so that a number written to a file always reads back unchanged.
 std::string PlainNumber(float value);
 
 // The template applied to the values in order; fields beyond the last value are
