@@ -1,0 +1,35 @@
+// Brings published element sets into ELEMENTS.DAT: picks, names and merges them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "element-import/published_set.h"
+#include "files/element_file.h"
+
+namespace elementimport {
+
+struct ImportOptions {
+  std::vector<std::string> sats;                                // --sat KEY
+  std::vector<std::pair<std::string, float>> beacons;           // --beacon KEY=MHZ
+  std::vector<std::pair<std::string, std::string>> names;       // --name KEY=NAME
+  bool replaceAll = false;                                      // --replace-all
+};
+
+// KEY: a catalogue number (digits or Alpha-5), or a name compared without regard to
+// letter case with the published name, its designator ("SO-50") or the record name.
+bool MatchesKey(const PublishedSet& set, const std::string& key);
+
+struct ImportOutcome {
+  bool written = false;           // ELEMENTS.DAT was changed
+  std::vector<std::string> log;   // a line per satellite, and the errors
+};
+
+// Merges `sets` (read from the files, problems already reported) into `file`: a set
+// whose record name matches a listed record replaces it in its slot, new ones are
+// appended; all in one atomic write, or nothing when anything stands in the way.
+ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions& options,
+                     files::ElementFile& file);
+
+}  // namespace elementimport

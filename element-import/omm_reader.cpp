@@ -1,0 +1,194 @@
+#include "element-import/omm_reader.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "element-import/tle_reader.h"
+
+namespace elementimport {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  std::size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// The fields of one OMM record by their keyword, as text.
+using Fields = std::map<std::string, std::string>;
+
+// Fills a set from the OMM keywords; empty when sound, else what is wrong.
+std::string FromFields(const Fields& f, PublishedSet& set) {
+  auto get = [&](const char* key, std::string& out) {
+    auto it = f.find(key);
+    if (it == f.end() || Trim(it->second).empty()) return false;
+    out = Trim(it->second);
+    return true;
+  };
+  auto number = [&](const char* key, double& out) -> std::string {
+    std::string t;
+    if (!get(key, t)) return std::string(key) + " is missing";
+    char* end = nullptr;
+    out = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0' || !std::isfinite(out)) return std::string(key) + " \"" + t + "\" is not a number";
+    return {};
+  };
+  auto single = [&](const char* key, float& out) -> std::string {
+    std::string t;
+    if (!get(key, t)) return std::string(key) + " is missing";
+    char* end = nullptr;
+    out = std::strtof(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0' || !std::isfinite(out)) return std::string(key) + " \"" + t + "\" is not a number";
+    return {};
+  };
+
+  get("OBJECT_NAME", set.name);
+  std::string epoch;
+  if (!get("EPOCH", epoch)) return "EPOCH is missing";
+  if (!ParseOmmEpoch(epoch, set.epochYear, set.epochDay)) return "EPOCH \"" + epoch + "\" is not a date and time";
+  if (!get("NORAD_CAT_ID", set.catalog)) return "NORAD_CAT_ID is missing";
+  set.catalogNumber = DecodeCatalogNumber(set.catalog);
+  if (set.catalogNumber < 0) return "NORAD_CAT_ID \"" + set.catalog + "\" is not a number";
+  double rev = 0;
+  for (std::string p : {single("INCLINATION", set.inclination), single("RA_OF_ASC_NODE", set.raan),
+                        single("ECCENTRICITY", set.eccentricity), single("ARG_OF_PERICENTER", set.argPerigee),
+                        single("MEAN_ANOMALY", set.meanAnomaly), number("MEAN_MOTION", set.meanMotion),
+                        number("MEAN_MOTION_DOT", set.meanMotionDot), number("REV_AT_EPOCH", rev)})
+    if (!p.empty()) return p;
+  if (rev < 0 || rev != std::floor(rev)) return "REV_AT_EPOCH is not a whole number";
+  set.revolution = static_cast<long>(rev);
+  return {};
+}
+
+std::vector<std::string> SplitCsvLine(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') { cur += '"'; ++i; }
+      else if (c == '"') quoted = false;
+      else cur += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+}  // namespace
+
+bool ParseOmmEpoch(const std::string& text, int& twoDigitYear, double& day) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  double s = 0;
+  char tail = 0;
+  int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%lf%c", &y, &mo, &d, &h, &mi, &s, &tail);
+  if (n != 6 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s >= 61) return false;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int monthDays = kDays[mo - 1] + (mo == 2 && IsLeap(y) ? 1 : 0);
+  if (d > monthDays) return false;
+  int doy = d;
+  for (int m = 1; m < mo; ++m) doy += kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
+  double fraction = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.8f", doy + fraction);
+  day = std::strtod(digits, nullptr);
+  twoDigitYear = y % 100;
+  return true;
+}
+
+ReadResult ReadOmmCsv(const std::string& text, const std::string& file) {
+  ReadResult result;
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> header;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (Trim(line).empty()) continue;
+    std::vector<std::string> cells = SplitCsvLine(line);
+    if (header.empty()) {
+      for (auto& c : cells) header.push_back(Trim(c));
+      continue;
+    }
+    if (cells.size() != header.size()) {
+      result.problems.push_back({file, lineNo, "has " + std::to_string(cells.size()) + " fields; the header has " +
+                                                   std::to_string(header.size())});
+      continue;
+    }
+    Fields f;
+    for (std::size_t i = 0; i < header.size(); ++i) f[header[i]] = cells[i];
+    PublishedSet set;
+    set.file = file;
+    set.line = lineNo;
+    if (std::string p = FromFields(f, set); !p.empty()) {
+      result.problems.push_back({file, lineNo, p});
+      continue;
+    }
+    result.sets.push_back(set);
+  }
+  if (header.empty()) result.problems.push_back({file, 1, "holds no CSV header line"});
+  return result;
+}
+
+ReadResult ReadOmmJson(const std::string& text, const std::string& file) {
+  ReadResult result;
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    result.problems.push_back({file, 1, "is not valid JSON"});
+    return result;
+  }
+  if (doc.is_object()) doc = nlohmann::json::array({doc});
+  if (!doc.is_array()) {
+    result.problems.push_back({file, 1, "holds neither an OMM object nor an array of them"});
+    return result;
+  }
+  int index = 0;
+  for (const auto& item : doc) {
+    ++index;
+    PublishedSet set;
+    set.file = file;
+    set.line = index;  // JSON records are counted, not lines
+    if (!item.is_object()) {
+      result.problems.push_back({file, index, "record " + std::to_string(index) + " is not an object"});
+      continue;
+    }
+    Fields f;
+    for (auto it = item.begin(); it != item.end(); ++it) {
+      const auto& v = it.value();
+      if (v.is_string()) f[it.key()] = v.get<std::string>();
+      else if (v.is_number_integer() || v.is_number_unsigned()) f[it.key()] = v.dump();
+      else if (v.is_number_float()) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", v.get<double>());
+        f[it.key()] = buf;
+      }
+    }
+    if (std::string p = FromFields(f, set); !p.empty()) {
+      result.problems.push_back({file, index, "record " + std::to_string(index) + ": " + p});
+      continue;
+    }
+    result.sets.push_back(set);
+  }
+  return result;
+}
+
+}  // namespace elementimport

@@ -1,0 +1,21 @@
+// Two-line element sets, with or without name lines (2-line and 3-line sets), CR LF or LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "element-import/published_set.h"
+
+namespace elementimport {
+
+// The modulo-10 checksum of the first 68 characters of a line: digits count their
+// value, a minus sign counts 1.
+int TleChecksum(std::string_view line);
+
+// Alpha-5 catalogue numbers: a letter (I and O not used) for the two leading digits
+// of numbers from 100000 on; plain digits otherwise. -1 when it is neither.
+long DecodeCatalogNumber(std::string_view field);
+
+ReadResult ReadTleText(const std::string& text, const std::string& file);
+
+}  // namespace elementimport

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "element-import/importer.h"
+#include "element-import/omm_reader.h"
+#include "element-import/record_mapping.h"
+#include "element-import/tle_reader.h"
+#include "files/element_file.h"
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+using namespace elementimport;
+using testsupport::Fixture;
+using testsupport::FixturePath;
+using testsupport::FreshFolder;
+using testsupport::ReadFile;
+
+namespace {
+
+struct Cli {
+  int status = -1;
+  std::string output;
+};
+
+// Runs element-import in `folder` with `args`, standard output and error together.
+Cli RunImport(const fs::path& folder, const std::string& args, const std::string& stdinText = "") {
+  fs::path in = folder / ".stdin";
+  testsupport::WriteFile(in, stdinText);
+  std::string cmd = "cd '" + folder.string() + "' && '" + IMPORT_BINARY + "' " + args + " < .stdin 2>&1";
+  Cli cli;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) cli.output.append(buf, n);
+  int st = pclose(p);
+  cli.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  fs::remove(in);
+  return cli;
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+files::ElementRecord Slot(const fs::path& folder, int slot) {
+  auto file = files::ElementFile::Open((folder / "ELEMENTS.DAT").string());
+  return file->Read(slot);
+}
+
+}  // namespace
+
+TEST(ElementImport, EveryPublishedFormGivesTheSameRecords) {
+  fs::path reference = FreshFolder("import-3line");
+  Cli three = RunImport(reference, Quoted(FixturePath("element-import", "three-line-crlf.txt")));
+  ASSERT_EQ(three.status, 0) << three.output;
+  std::string expected = ReadFile(reference / "ELEMENTS.DAT");
+  ASSERT_EQ(expected.size(), 3u * 62);
+  EXPECT_EQ(Slot(reference, 1).SatName, "AO7       ");
+  EXPECT_EQ(Slot(reference, 2).SatName, "ISS       ");
+  EXPECT_EQ(Slot(reference, 3).SatName, "SO50      ");
+
+  const std::string names = "--name 7530=AO7 --name 25544=ISS --name 27607=SO50 ";
+  struct Case {
+    const char* label;
+    std::string args;
+  } cases[] = {
+      {"two-line sets, no names", names + Quoted(FixturePath("element-import", "two-line.tle"))},
+      {"OMM CSV", Quoted(FixturePath("element-import", "omm.csv"))},
+      {"OMM JSON", Quoted(FixturePath("element-import", "omm.json"))},
+      {"standard input", "-"},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = FreshFolder("import-form");
+    Cli run = RunImport(dir, c.args, Fixture("element-import", "omm.json"));
+    EXPECT_EQ(run.status, 0) << c.label << "\n" << run.output;
+    EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT"), expected) << c.label;
+  }
+
+  // The Alpha-5 set is AO-7's set under catalogue number A0001 (100001).
+  fs::path dir = FreshFolder("import-alpha5");
+  Cli run = RunImport(dir, "--sat 100001 " + Quoted(FixturePath("element-import", "alpha5.tle")));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT"), expected.substr(0, 62));
+}
+
+TEST(ElementImport, RecordFieldsAsPublished) {
+  auto read = ReadTleText(Fixture("element-import", "three-line-crlf.txt"), "three-line-crlf.txt");
+  ASSERT_EQ(read.sets.size(), 3u);
+  const PublishedSet& iss = read.sets[1];
+  files::ElementRecord r = ToRecord(iss, RecordName(iss), 145.8f);
+  EXPECT_EQ(r.EpochYear, 26);
+  EXPECT_EQ(r.EpochDay, 329.13827942);
+  EXPECT_EQ(r.Inclination, 51.6318f);
+  EXPECT_EQ(r.Eccentricity, 0.0007441f);
+  EXPECT_EQ(r.MeanMotion, 15.49581740);
+  EXPECT_EQ(r.DecayRate, 0.00005490);
+  // Revolution 59670 with M + w = 360.17: the count has stepped at perigee already.
+  EXPECT_EQ(r.EpochOrbit, 669);
+  EXPECT_EQ(r.BeaconFreq, 145.8f);
+}
+
+TEST(ElementImport, RecordNames) {
+  struct Case {
+    const char* published;
+    const char* record;
+  } cases[] = {
+      {"SAUDISAT 1C (SO-50)", "SO50"},   {"OSCAR 7 (AO-7)", "AO7"},
+      {"ISS (ZARYA)", "ISS"},            {"ES'HAIL 2", "ESHAIL2"},
+      {"RADFXSAT (FOX-1B)", "RADFXSAT"}, {"RS-44 & BREEZE-KM R/B", "RS44BREEZE"},
+      {"GREENCUBE (IO-117)", "IO117"},   {"CUTE-1.7+APD II (CO-65)", "CO65"},
+  };
+  for (const auto& c : cases) {
+    PublishedSet s;
+    s.name = c.published;
+    EXPECT_EQ(RecordName(s), c.record) << c.published;
+  }
+  PublishedSet unnamed;
+  unnamed.catalog = "25544";
+  EXPECT_EQ(RecordName(unnamed), "25544");
+}
+
+TEST(ElementImport, EpochOrbitKeepsThreeDigitsCountedFromPerigee) {
+  struct Case {
+    long rev;
+    float M, w;
+    int expected;
+  } cases[] = {
+      {59670, 10, 20, 670},    // before perigee passes the node: as published
+      {59670, 300, 62, 669},   // M + w >= 360: perigee passed after the node
+      {59670, 10, 200, 671},   // w > 180: perigee comes before the node
+      {59000, 300, 100, 999},  // wraps below zero
+      {999, 10, 190, 0},
+  };
+  for (const auto& c : cases) {
+    PublishedSet s;
+    s.revolution = c.rev;
+    s.meanAnomaly = c.M;
+    s.argPerigee = c.w;
+    EXPECT_EQ(RecordEpochOrbit(s), c.expected) << c.rev << " " << c.M << " " << c.w;
+  }
+}
+
+TEST(ElementImport, BadSetsAreReportedWithTheirLineAndSkipped) {
+  std::string good = Fixture("element-import", "three-line-crlf.txt");
+  std::string iss2 = good.substr(good.find("ISS"));
+  iss2 = iss2.substr(0, iss2.find("SAUDISAT"));
+  std::string text = "AO-7 BAD\n1 07530U 74089B   26328.55633844 -.00000040  00000+0  41371-4 0  9995\n"
+                     "2 07530 101.9864 343.4523 0012238 184.2864 327.4930 12.53700728380610\n"
+                     "CUT\n1 25544U 98067A   26329.13827942  .00005490  00000+0  10559-3 0  999\n"
+                     "2 25544  51.6318 223.5847 0007441  62.8824 297.2922 15.49581740596707\n"
+                     "LETTERS\n1 27607U 02058C   26327.54945912  .00000690  00000+0  99053-4 0  9990\n"
+                     "2 27607  64.5530 355.8X40 0067206 232.9947 126.4998 14.83362803288094\n";
+  // Fix the checksum of the damaged line 2 so that only the field is wrong.
+  std::string l2 = "2 27607  64.5530 355.8X40 0067206 232.9947 126.4998 14.8336280328809";
+  std::string fixed = l2 + std::to_string(TleChecksum(l2));
+  text.replace(text.find(l2 + "4"), 69, fixed);
+  text += iss2;
+  fs::path dir = FreshFolder("import-bad");
+  testsupport::WriteFile(dir / "bad.tle", text);
+  Cli run = RunImport(dir, "bad.tle");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("bad.tle:2: line 1 checksum is 5"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("bad.tle:5: line 1 has 68 characters"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("bad.tle:9: the right ascension of the node (columns 18-25) is not a number"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 62u);
+  EXPECT_EQ(Slot(dir, 1).SatName, "ISS       ");
+
+  fs::path none = FreshFolder("import-nothing");
+  testsupport::WriteFile(none / "bad.tle", text.substr(0, text.find("ISS")));
+  Cli nothing = RunImport(none, "bad.tle");
+  EXPECT_EQ(nothing.status, 1) << nothing.output;
+  EXPECT_EQ(ReadFile(none / "ELEMENTS.DAT"), "");
+}
+
+TEST(ElementImport, ReplacingByNameKeepsTheSlotAndTheBeacon) {
+  fs::path dir = FreshFolder("import-replace");
+  {
+    auto file = files::ElementFile::Open((dir / "ELEMENTS.DAT").string());
+    files::ElementRecord so50;
+    so50.SatName = "SO50";
+    so50.EpochYear = 25;
+    so50.EpochDay = 100.5;
+    so50.MeanMotion = 14.8;
+    so50.BeaconFreq = 436.795f;
+    files::ElementRecord fo29 = so50;
+    fo29.SatName = "FO29";
+    fo29.BeaconFreq = 435.85f;
+    ASSERT_TRUE(file->Write(1, fo29));
+    ASSERT_TRUE(file->Write(2, so50));
+  }
+  Cli run = RunImport(dir, "--sat SO-50 --sat iss --beacon ISS=145.8 " +
+                               Quoted(FixturePath("element-import", "three-line-crlf.txt")));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("replaced SO50"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("added    ISS"), std::string::npos) << run.output;
+  EXPECT_EQ(Slot(dir, 1).SatName, "FO29      ");
+  EXPECT_EQ(Slot(dir, 1).BeaconFreq, 435.85f);
+  files::ElementRecord so50 = Slot(dir, 2);
+  EXPECT_EQ(so50.SatName, "SO50      ");
+  EXPECT_EQ(so50.EpochDay, 327.54945912);
+  EXPECT_EQ(so50.BeaconFreq, 436.795f);
+  EXPECT_EQ(Slot(dir, 3).SatName, "ISS       ");
+  EXPECT_EQ(Slot(dir, 3).BeaconFreq, 145.8f);
+
+  // --replace-all starts afresh: FO29 goes, and the slots left over are emptied.
+  Cli fresh = RunImport(dir, "--replace-all --sat AO-7 " + Quoted(FixturePath("element-import", "omm.csv")));
+  ASSERT_EQ(fresh.status, 0) << fresh.output;
+  auto file = files::ElementFile::Open((dir / "ELEMENTS.DAT").string());
+  EXPECT_EQ(file->ListedCount(), 1);
+  EXPECT_EQ(file->Read(1).SatName, "AO7       ");
+}
+
+TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
+  fs::path dir = FreshFolder("import-21");
+  testsupport::WriteFile(dir / "ELEMENTS.DAT", "");
+  std::string sats;
+  for (const char* key : {"AO-7", "AO-10", "UO-11", "LO-19", "AO-27", "IO-26", "RS15", "FO-29", "GO-32", "ISS",
+                          "NO-44", "SO-50", "CO-55", "CO-57", "RS22", "CO-65", "CO-66", "RS30", "LO-74", "AO-73",
+                          "AO-85"})
+    sats += std::string("--sat ") + key + " ";
+  Cli run = RunImport(dir, sats + "/work/shared/data/tle/celestrak-amateur-2026-11-25.txt");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("21 satellites would be in ELEMENTS.DAT"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT"), "");
+}
+
+TEST(ElementImport, TwoSatellitesOfOneNameAreAnErrorUnlessRenamed) {
+  std::string text = Fixture("element-import", "three-line-crlf.txt");
+  std::string clash = text;
+  clash.replace(clash.find("ISS (ZARYA)"), 12, "TWIN (SO-50)");
+  fs::path dir = FreshFolder("import-clash");
+  testsupport::WriteFile(dir / "clash.txt", clash);
+  Cli run = RunImport(dir, "clash.txt");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("TWIN (SO-50) 25544 and SAUDISAT 1C (SO-50) 27607 would both be named SO50"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT") && !ReadFile(dir / "ELEMENTS.DAT").empty());
+  Cli renamed = RunImport(dir, "--name 25544=TWIN clash.txt");
+  EXPECT_EQ(renamed.status, 0) << renamed.output;
+  EXPECT_EQ(Slot(dir, 2).SatName, "TWIN      ");
+}
+
+TEST(ElementImport, OmmEpochAndCatalogueNumbers) {
+  int year = 0;
+  double day = 0;
+  ASSERT_TRUE(ParseOmmEpoch("2026-11-25T03:19:07.341888", year, day));
+  EXPECT_EQ(year, 26);
+  EXPECT_EQ(day, 329.13827942);
+  ASSERT_TRUE(ParseOmmEpoch("2024-12-31T00:00:00", year, day));
+  EXPECT_EQ(day, 366.0);
+  EXPECT_FALSE(ParseOmmEpoch("2026-02-30T00:00:00", year, day));
+  EXPECT_FALSE(ParseOmmEpoch("yesterday", year, day));
+  EXPECT_EQ(DecodeCatalogNumber("25544"), 25544);
+  EXPECT_EQ(DecodeCatalogNumber("A0001"), 100001);
+  EXPECT_EQ(DecodeCatalogNumber("J2931"), 182931);
+  EXPECT_EQ(DecodeCatalogNumber("Z9999"), 339999);
+  EXPECT_EQ(DecodeCatalogNumber("I0001"), -1);
+  EXPECT_EQ(DecodeCatalogNumber("2554X"), -1);
+}
