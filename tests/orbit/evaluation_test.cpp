@@ -1,0 +1,416 @@
+// Evaluation: secular update, Kepler's equation, look angles, sub-point, range rate.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orbit/orbit_model.h"
+#include "orbit/satellite.h"
+
+namespace orbit {
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+double Wrap360(double deg) { return deg - 360.0 * std::floor(deg / 360.0); }
+// Distance of two directions in degrees, around the circle.
+double AngleDistance(double a, double b) {
+  const double d = Wrap360(a - b);
+  return std::min(d, 360.0 - d);
+}
+
+// Puts the satellite at the Earth-fixed point (x, y, z) km for ComputeLookAngles at
+// t = 0 with year angle 0, where the sidereal angle is 0 and the inertial axes are the
+// Earth-fixed ones: a circular orbit at mean anomaly 0 whose perigee points there.
+void PlaceAt(OrbitModel& model, Satellite& sat, float x, float y, float z) {
+  const float r = std::sqrt(x * x + y * y + z * z);
+  sat.Eccentricity = 0.0f;
+  sat.SemiMajorAxis = r;
+  model.SqrtOneMinusE2 = 1.0f;
+  model.CurrentMeanAnomaly = 0.0f;
+  model.OrientP = {x / r, y / r, z / r};
+  model.OrientQ = {0.0f, 0.0f, 0.0f};
+  model.EpochYearAngle = 0.0f;
+}
+
+// A station on the equator at Greenwich: up is +X, north +Z, east +Y.
+class LookAngles : public ::testing::Test {
+ protected:
+  void SetUp() override { model.station = SetupStationPredictor(0.0f, 0.0f, 0.0); }
+  void LookAt(float x, float y, float z) {
+    PlaceAt(model, sat, x, y, z);
+    model.ComputeLookAngles(sat, 0.0, false);
+  }
+  OrbitModel model;
+  Satellite sat;
+};
+
+TEST_F(LookAngles, AzimuthOfEachDirection) {
+  const float up = 7000.0f;  // 621.84 km above the station's horizon plane
+  struct Case { const char* name; float y, z; float azimuth; };
+  const Case cases[] = {
+      {"north", 0, 3000, 0},      {"east", 3000, 0, 90},      {"south", 0, -3000, 180},
+      {"west", -3000, 0, 270},    {"north-east", 2000, 2000, 45},
+      {"south-east", 2000, -2000, 135}, {"south-west", -2000, -2000, 225},
+      {"north-west", -2000, 2000, 315},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LookAt(up, c.y, c.z);
+    EXPECT_NEAR(model.Azimuth, c.azimuth, 1e-4f);
+    EXPECT_GE(model.Azimuth, 0.0f);
+    EXPECT_LT(model.Azimuth, 360.0f);
+    const double rise = up - 6378.16;
+    EXPECT_NEAR(model.Elevation, std::atan2(rise, std::hypot(c.y, c.z)) / kDeg, 2e-3);
+    EXPECT_NEAR(model.Range, std::hypot(rise, std::hypot(c.y, c.z)), 2e-3);
+  }
+  // The exact cardinal directions come out exact.
+  LookAt(up, 0, 3000);
+  EXPECT_EQ(model.Azimuth, 0.0f);
+  LookAt(up, 0, -3000);
+  EXPECT_EQ(model.Azimuth, 180.0f);
+}
+
+TEST_F(LookAngles, ZenithHasElevation90AndAzimuth90) {
+  LookAt(7000.0f, 0.0f, 0.0f);
+  EXPECT_EQ(model.NorthComp, 0.0f);
+  EXPECT_EQ(model.EastComp, 0.0f);
+  EXPECT_EQ(model.Elevation, 90.0f);
+  EXPECT_EQ(model.Azimuth, 90.0f);
+  EXPECT_NEAR(model.Range, 7000.0f - model.station.StationRadius, 1e-3f);
+  // Straight below (through the Earth) is -90, not a NaN.
+  LookAt(-7000.0f, 0.0f, 0.0f);
+  EXPECT_EQ(model.Elevation, -90.0f);
+}
+
+TEST_F(LookAngles, SubPointLongitudeIsWestAndLatitudeGeocentric) {
+  struct Case { float x, y, z; float subLong, subLat; };
+  const Case cases[] = {
+      {7000, 0, 0, 360, 0},        // Greenwich: 360, not 0
+      {-7000, 0, 0, 180, 0},
+      {0, 7000, 0, 270, 0},        // 90 east
+      {0, -7000, 0, 90, 0},        // 90 west
+      {4000, 4000, 0, 315, 0},     // 45 east
+      {-4000, -4000, 0, 135, 0},
+      {4000, -4000, 4000 * 1.41421356f, 45, 45},
+      {0, 0, 7000, 270, 90},       // over the pole: latitude 90 exactly
+      {0, 0, -7000, 270, -90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.z);
+    LookAt(c.x, c.y, c.z);
+    EXPECT_NEAR(model.SubLong, c.subLong, 1e-4f);
+    EXPECT_NEAR(model.SubLat, c.subLat, 1e-3f);
+    EXPECT_GT(model.SubLong, 0.0f);
+    EXPECT_LE(model.SubLong, 360.0f);
+  }
+  LookAt(7000, 0, 0);
+  EXPECT_EQ(model.SubLong, 360.0f);
+  LookAt(-7000, 0, 0);
+  EXPECT_EQ(model.SubLong, 180.0f);
+  LookAt(0, 7000, 0);
+  EXPECT_EQ(model.SubLong, 270.0f);
+  LookAt(0, 0, 7000);
+  EXPECT_EQ(model.SubLat, 90.0f);
+}
+
+TEST(Kepler, CircularOrbitNeedsNoStep) {
+  OrbitModel model;
+  Satellite sat;
+  for (float m : {0.0f, 0.5f, 3.0f, 6.2f}) {
+    PlaceAt(model, sat, 7000, 0, 0);
+    model.CurrentMeanAnomaly = m;
+    model.ComputeLookAngles(sat, 0.0, false);
+    EXPECT_EQ(model.EccAnomaly, m);
+    EXPECT_EQ(model.KeplerSteps, 0);
+    EXPECT_NEAR(model.OrbitRadius, 7000.0f, 1e-3f);
+  }
+}
+
+TEST(Kepler, EccentricOrbitsSolveInAFewSteps) {
+  OrbitModel model;
+  Satellite sat;
+  for (float e : {0.001f, 0.1f, 0.5f, 0.7f, 0.95f}) {
+    for (float m = 0.05f; m < 6.28f; m += 0.4f) {
+      SCOPED_TRACE(::testing::Message() << "e " << e << " M " << m);
+      PlaceAt(model, sat, 26000, 0, 0);
+      sat.Eccentricity = e;
+      model.SqrtOneMinusE2 = std::sqrt(1.0f - e * e);
+      model.CurrentMeanAnomaly = m;
+      model.ComputeLookAngles(sat, 0.0, false);
+      const double ecc = model.EccAnomaly;
+      EXPECT_LT(std::fabs(ecc - e * std::sin(ecc) - m), 2e-6);
+      EXPECT_LE(model.KeplerSteps, 6);
+      EXPECT_NEAR(model.OrbitRadius, 26000.0 * (1.0 - e * std::cos(ecc)), 0.05);
+    }
+  }
+}
+
+// Elements no real satellite has must not hang the model: the Newton steps stop at
+// kMaxKeplerSteps and keep the last iterate.
+TEST(Kepler, StepsAreCappedForPathologicalInput) {
+  OrbitModel model;
+  Satellite sat;
+  struct Case { float e, m; };
+  for (const Case c : {Case{20.0f, 1.0f}, Case{0.9999f, 0.01f}}) {
+    PlaceAt(model, sat, 7000, 0, 0);
+    sat.Eccentricity = c.e;
+    model.CurrentMeanAnomaly = c.m;
+    model.ComputeLookAngles(sat, 0.0, false);
+    EXPECT_EQ(model.KeplerSteps, kMaxKeplerSteps) << c.e;
+  }
+}
+
+Satellite Circular(float inclination, float raan, float argPerigee, double epochDay) {
+  Satellite s;
+  s.SatName = "TEST";
+  s.EpochYear = 26;
+  s.EpochDay = epochDay;
+  s.Inclination = inclination;
+  s.RAAN = raan;
+  s.Eccentricity = 0;
+  s.ArgPerigee = argPerigee;
+  s.MeanAnomaly = 0;
+  s.MeanMotion = 14.0;
+  s.DecayRate = 0;
+  s.EpochOrbit = 0;
+  return s;
+}
+
+// A circular orbit of 14 revolutions a day, seen from a station on the equator at 75
+// west, evaluated at its epoch (no secular drift, mean anomaly 0). Its radius is
+// a = (7.5369789E13 / 14^2)^(1/3) = 7272.1 km. At t the Greenwich sidereal angle is
+// theta = frac(1.0027379 t + year angle) turns; the station's meridian lies at the
+// inertial longitude theta - 75 degrees.
+class StationOnTheEquator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model.station = SetupStationPredictor(0.0f, 75.0f, 0.0);
+    model.BuildYearTable();
+    model.LookupYearAngle(26.0f);
+    const double turns = 1.0027379 * kT + static_cast<double>(model.EpochYearAngle);
+    meridian = Wrap360((turns - std::floor(turns)) * 360.0 - 75.0);
+  }
+  void Evaluate(Satellite& sat, double t) {
+    model.UpdateSecular(sat, t);
+    model.ComputeLookAngles(sat, t);
+  }
+  static constexpr double kT = 100.3;  // 10 April 07:12 UTC
+  const double a = std::cbrt(7.5369789E13 / (14.0 * 14.0));
+  OrbitModel model;
+  double meridian = 0;  // degrees, inertial longitude of the station's meridian at kT
+};
+
+// Equatorial orbit, its perigee (where the satellite is at epoch) on the station's
+// meridian: the satellite stands straight overhead at the orbit radius minus the
+// station radius, over 75 west.
+TEST_F(StationOnTheEquator, SatelliteStraightOverhead) {
+  Satellite sat = Circular(0.0f, 0.0f, static_cast<float>(meridian), kT);
+  Evaluate(sat, kT);
+  EXPECT_NEAR(sat.SemiMajorAxis, a, 0.01);
+  EXPECT_GT(model.Elevation, 89.9f);
+  EXPECT_NEAR(model.Range, a - 6378.16, 0.05);
+  EXPECT_NEAR(model.SubLong, 75.0f, 0.01f);
+  EXPECT_NEAR(model.SubLat, 0.0f, 1e-4f);
+  // Half a revolution later it is on the far side of the Earth.
+  Evaluate(sat, kT + 0.5 / 14.0);
+  EXPECT_LT(model.Elevation, -80.0f);
+}
+
+// Polar orbit in the station's meridian plane, the satellite north of the station at
+// the argument of latitude u where its radius grazes the station's horizon:
+// cos u = 6378.16 / a, u = 28.7 degrees. It is on the horizon, due north, at the
+// range sqrt(a^2 - 6378.16^2) = 3493 km. Climbing northward it moves away.
+TEST_F(StationOnTheEquator, SatelliteOnTheHorizonDueNorth) {
+  const double u = std::acos(6378.16 / a) / kDeg;
+  Satellite sat = Circular(90.0f, static_cast<float>(meridian), static_cast<float>(u), kT);
+  Evaluate(sat, kT);
+  EXPECT_NEAR(model.Elevation, 0.0f, 0.02f);
+  EXPECT_LT(AngleDistance(model.Azimuth, 0.0), 0.02);
+  EXPECT_NEAR(model.Range, std::sqrt(a * a - 6378.16 * 6378.16), 1.0);
+  EXPECT_NEAR(model.SubLat, u, 0.01);
+  EXPECT_NEAR(model.SubLong, 75.0f, 0.01f);
+
+  const float range0 = model.Range;
+  Evaluate(sat, kT + 1.0 / 1440.0);
+  EXPECT_GT(model.RangeRate, 0.0f);
+  EXPECT_NEAR(model.RangeRate, (model.Range - range0) / 60.0f, 1e-3f);
+  EXPECT_LT(model.Elevation, 0.0f);
+  EXPECT_LT(model.DopplerShift(145.8f), 0.0f);  // receding: the beacon is heard lower
+}
+
+// The mirror image: on the southern horizon, climbing towards the station.
+TEST_F(StationOnTheEquator, SatelliteRisingDueSouthApproaches) {
+  const double u = std::acos(6378.16 / a) / kDeg;
+  Satellite sat = Circular(90.0f, static_cast<float>(meridian), static_cast<float>(-u), kT);
+  Evaluate(sat, kT);
+  EXPECT_NEAR(model.Elevation, 0.0f, 0.02f);
+  EXPECT_NEAR(model.Azimuth, 180.0f, 0.02f);
+  EXPECT_NEAR(model.SubLat, -u, 0.01);
+  const float range0 = model.Range;
+  Evaluate(sat, kT + 1.0 / 1440.0);
+  EXPECT_GT(model.Elevation, 0.0f);
+  EXPECT_LT(model.RangeRate, 0.0f);
+  EXPECT_NEAR(model.RangeRate, (model.Range - range0) / 60.0f, 1e-3f);
+  EXPECT_GT(model.DopplerShift(145.8f), 0.0f);  // approaching: heard higher
+}
+
+TEST_F(StationOnTheEquator, RangeRateMemory) {
+  Satellite sat = Circular(90.0f, static_cast<float>(meridian), 20.0f, kT);
+  Evaluate(sat, kT);
+  Evaluate(sat, kT);  // the same time again
+  EXPECT_EQ(model.RangeRate, NoRangeRate);
+  EXPECT_EQ(model.RangeRate, -8999999488.0f);
+  EXPECT_GT(model.DopplerShift(145.8f), 1e12f);
+  EXPECT_EQ(model.PrevTime, kT);
+  EXPECT_EQ(model.PrevRange, model.Range);
+
+  // The tracker's evaluation leaves the range rate and its memory alone.
+  model.UpdateSecular(sat, kT + 0.01);
+  model.ComputeLookAngles(sat, kT + 0.01, false);
+  EXPECT_EQ(model.RangeRate, NoRangeRate);
+  EXPECT_EQ(model.PrevTime, kT);
+  EXPECT_NE(model.PrevRange, model.Range);
+}
+
+TEST(DopplerShift, SignAndSize) {
+  OrbitModel model;
+  model.RangeRate = -7.0f;  // approaching at 7 km/s
+  EXPECT_NEAR(model.DopplerShift(145.8f), 145.8e6 * 7.0 / 299792.5, 0.01);
+  model.RangeRate = 3.0f;
+  EXPECT_NEAR(model.DopplerShift(435.0f), -435.0e6 * 3.0 / 299792.5, 0.01);
+}
+
+TEST(SecularUpdate, OrbitNumberAndPhase) {
+  OrbitModel model;
+  struct Case { float meanAnomaly, epochOrbit; double dt; float orbit, phase; };
+  const Case cases[] = {
+      {0, 1234, 0, 1234, 0},          // fraction exactly 0
+      {180, 1234, 0, 1234, 128},
+      {359.99f, 0, 0, 0, 255},        // fraction just below 1
+      {359.999f, 10, 0, 10, 255},
+      {90, 100, 1.0, 114, 64},        // one day later, 14 revolutions on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.meanAnomaly << " " << c.epochOrbit << " " << c.dt);
+    Satellite sat = Circular(45.0f, 0.0f, 0.0f, 50.0);
+    sat.MeanAnomaly = c.meanAnomaly;
+    sat.EpochOrbit = c.epochOrbit;
+    model.UpdateSecular(sat, 50.0 + c.dt);
+    EXPECT_EQ(model.OrbitNumber, c.orbit);
+    EXPECT_EQ(model.Phase, c.phase);
+    EXPECT_NEAR(model.CurrentMeanAnomaly, c.phase / 256.0f * TwoPi, TwoPi / 256.0f);
+    EXPECT_GE(model.CurrentMeanAnomaly, 0.0f);
+    EXPECT_LT(model.CurrentMeanAnomaly, TwoPi);
+  }
+  Satellite sat = Circular(45.0f, 0.0f, 0.0f, 50.0);
+  sat.EpochOrbit = 1234;
+  model.UpdateSecular(sat, 50.0);
+  EXPECT_EQ(model.CurrentMeanAnomaly, 0.0f);
+}
+
+TEST(SecularUpdate, DecayRaisesTheMeanMotionTwiceAsFast) {
+  OrbitModel model;
+  Satellite sat = Circular(45.0f, 0.0f, 0.0f, 50.0);
+  sat.DecayRate = 1e-4;
+  model.UpdateSecular(sat, 60.0);
+  EXPECT_NEAR(sat.CurrentMeanMotion, 14.0 + 10 * 2e-4, 1e-12);
+  EXPECT_LT(sat.SemiMajorAxis, std::cbrt(7.5369789E13 / 196.0));
+  // The orbit count takes the decay once: n t + d t^2.
+  EXPECT_NEAR(model.OrbitCount, 140.0 + 1e-4 * 100, 1e-4);
+}
+
+// ISS (ZARYA) from the CelesTrak amateur set of 25 November 2026.
+const char* const kIssLine1 = "1 25544U 98067A   26329.13827942  .00005490  00000+0  10559-3 0  9998";
+const char* const kIssLine2 = "2 25544  51.6318 223.5847 0007441  62.8824 297.2922 15.49581740596707";
+
+double Field(const std::string& line, int column, int width) {
+  return std::stod(line.substr(column - 1, width));
+}
+
+Satellite FromTwoLines(const std::string& l1, const std::string& l2) {
+  Satellite s;
+  s.SatName = "ISS";
+  s.EpochYear = static_cast<float>(Field(l1, 19, 2));
+  s.EpochDay = Field(l1, 21, 12);
+  s.DecayRate = Field(l1, 34, 10);
+  s.Inclination = static_cast<float>(Field(l2, 9, 8));
+  s.RAAN = static_cast<float>(Field(l2, 18, 8));
+  s.Eccentricity = static_cast<float>(std::stod("0." + l2.substr(26, 7)));
+  s.ArgPerigee = static_cast<float>(Field(l2, 35, 8));
+  s.MeanAnomaly = static_cast<float>(Field(l2, 44, 8));
+  s.MeanMotion = Field(l2, 53, 11);
+  s.EpochOrbit = static_cast<float>(Field(l2, 64, 5));
+  return s;
+}
+
+TEST(RealElements, IssOverOneDay) {
+  Satellite iss = FromTwoLines(kIssLine1, kIssLine2);
+  ASSERT_TRUE(CanEvaluate(iss));
+  OrbitModel model;
+  model.station = SetupStationPredictor(52.0f, 0.0f, 30.0);
+  model.BuildYearTable();
+  model.LookupYearAngle(iss.EpochYear);
+
+  model.UpdateSecular(iss, iss.EpochDay);
+  EXPECT_EQ(model.OrbitNumber, 59670.0f);
+  // The orbit count is held in single: near orbit 60000 its fraction, and with it the
+  // mean anomaly, is known only to 1/256 of a revolution (1.4 degrees).
+  EXPECT_NEAR(model.CurrentMeanAnomaly / DegToRad, 297.2922f, 0.71f);
+  float maxLat = 0;
+  for (double t = iss.EpochDay; t < iss.EpochDay + 1.0; t += 1.0 / 144.0) {
+    model.UpdateSecular(iss, t);
+    model.ComputeLookAngles(iss, t);
+    const float height = model.OrbitRadius - EarthRadius;
+    ASSERT_GT(height, 380.0f) << t;
+    ASSERT_LT(height, 440.0f) << t;
+    ASSERT_LE(std::fabs(model.SubLat), 51.7f) << t;
+    maxLat = std::max(maxLat, std::fabs(model.SubLat));
+  }
+  EXPECT_GT(maxLat, 50.0f);
+  // Oblateness turns the node back about 5 degrees and the perigee on about 3.7 a day.
+  model.UpdateSecular(iss, iss.EpochDay + 1.0);
+  EXPECT_NEAR(model.CurrentRAAN - iss.RAAN, -4.95f, 0.05f);
+  EXPECT_NEAR(model.CurrentArgPerigee - iss.ArgPerigee, 3.69f, 0.05f);
+  EXPECT_EQ(model.OrbitNumber, 59686.0f);  // 59670.83 + 15.50
+}
+
+TEST(CanEvaluate, RefusesWhatTheModelCannotEvaluate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case { const char* name; void (*change)(Satellite&, float, float); bool ok; };
+  const Case cases[] = {
+      {"circular", [](Satellite&, float, float) {}, true},
+      {"e 0.99", [](Satellite& s, float, float) { s.Eccentricity = 0.99f; }, true},
+      {"e 1", [](Satellite& s, float, float) { s.Eccentricity = 1.0f; }, false},
+      {"e 1.5", [](Satellite& s, float, float) { s.Eccentricity = 1.5f; }, false},
+      {"e -0.1", [](Satellite& s, float, float) { s.Eccentricity = -0.1f; }, false},
+      {"n 0", [](Satellite& s, float, float) { s.MeanMotion = 0; }, false},
+      {"n -14", [](Satellite& s, float, float) { s.MeanMotion = -14; }, false},
+      {"n nan", [](Satellite& s, float n, float) { s.MeanMotion = n; }, false},
+      {"incl nan", [](Satellite& s, float n, float) { s.Inclination = n; }, false},
+      {"raan inf", [](Satellite& s, float, float i) { s.RAAN = i; }, false},
+      {"epoch inf", [](Satellite& s, float, float i) { s.EpochDay = i; }, false},
+      {"decay nan", [](Satellite& s, float n, float) { s.DecayRate = n; }, false},
+      {"orbit -inf", [](Satellite& s, float, float i) { s.EpochOrbit = -i; }, false},
+      {"e nan", [](Satellite& s, float n, float) { s.Eccentricity = n; }, false},
+  };
+  OrbitModel model;
+  model.station = SetupStationPredictor(52.0f, 0.0f, 30.0);
+  model.BuildYearTable();
+  model.LookupYearAngle(26.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Satellite sat = Circular(45.0f, 10.0f, 20.0f, 100.0);
+    c.change(sat, nan, inf);
+    EXPECT_EQ(CanEvaluate(sat), c.ok);
+    // Whatever the elements, an evaluation returns.
+    model.UpdateSecular(sat, 100.25);
+    model.ComputeLookAngles(sat, 100.25);
+    EXPECT_LE(model.KeplerSteps, kMaxKeplerSteps);
+  }
+}
+
+}  // namespace
+}  // namespace orbit
