@@ -1,0 +1,11 @@
+// orbhome: the menu that starts each program of the suite.
+#include "orbhome/menu.h"
+#include "screen/program.h"
+
+int main(int argc, char** argv) {
+  const screen::ProgramInfo info{"orbhome", orbhome::kHelp};
+  return screen::RunProgram(argc, argv, info, [](screen::Pc& pc) {
+    orbhome::Menu menu(pc, orbhome::OwnFolder());
+    menu.Run();
+  });
+}

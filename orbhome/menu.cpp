@@ -1,0 +1,124 @@
+#include "orbhome/menu.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <system_error>
+
+namespace orbhome {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTitleRow = 3;
+constexpr int kSubtitleRow = 5;
+constexpr int kFirstEntryRow = 9;   // entries every second row
+constexpr int kExitRow = 18;
+constexpr int kKeyColumn = 18;
+constexpr int kPurposeColumn = 40;
+constexpr int kFilesRow = 21;
+constexpr int kNoticeRow = 23;
+constexpr int kPromptRow = 25;
+
+constexpr const char* kTitle = "AMATEUR SATELLITE ORBIT SUITE";
+constexpr const char* kSubtitle = "Orbit prediction and real-time tracking for amateur radio";
+constexpr const char* kPrompt = "Press 1, 2, 3 or 4, or 0 to leave ?";
+
+int CentredColumn(const std::string& text) {
+  return (screen::kColumns - static_cast<int>(text.size())) / 2 + 1;
+}
+
+void PrintCentred(screen::Pc& pc, int row, const std::string& text) {
+  pc.Locate(row, CentredColumn(text));
+  pc.Print(text);
+}
+
+std::string FileState(const char* name) {
+  std::error_code ec;
+  return std::string(name) + (fs::exists(name, ec) ? " yes" : " no");
+}
+
+}  // namespace
+
+const char* const kHelp =
+    "orbhome: the menu of the amateur satellite orbit suite.\n"
+    "\n"
+    "Lists the programs of the suite in their usual order of use and starts the one chosen\n"
+    "in its own place; each of them comes back to this menu when it ends:\n"
+    "  1  station-setup   the station (QTH.DAT) and the world map (MAP.DAT), once\n"
+    "  2  element-editor  the orbital elements (ELEMENTS.DAT), when new ones arrive\n"
+    "  3  predictor       prediction tables for one satellite, on the screen or the printer\n"
+    "  4  tracker         the real-time table of up to eight satellites, and the world map\n"
+    "  0 or Esc           leave the menu\n"
+    "The programs are looked for beside orbhome and work on the data files of the current\n"
+    "folder. ORBIT_MENU tells the programs which menu to come back to (\"none\": none).\n";
+
+fs::path OwnFolder() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path(ec);
+  return self.parent_path();
+}
+
+Menu::Menu(screen::Pc& pc, fs::path programFolder) : pc_(pc), programFolder_(std::move(programFolder)) {}
+
+bool Menu::Installed(const MenuEntry& entry) const {
+  const fs::path path = programFolder_ / entry.program;
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+void Menu::Draw() {
+  pc_.SetTextMode();
+  PrintCentred(pc_, kTitleRow, kTitle);
+  PrintCentred(pc_, kSubtitleRow, kSubtitle);
+  int row = kFirstEntryRow;
+  for (const MenuEntry& entry : kMenuEntries) {
+    pc_.Locate(row, kKeyColumn);
+    pc_.Print(std::string(1, entry.key) + "  " + entry.title);
+    pc_.Locate(row, kPurposeColumn);
+    pc_.Print(entry.purpose);
+    row += 2;
+  }
+  pc_.Locate(kExitRow, kKeyColumn);
+  pc_.Print("0  Exit");
+  PrintCentred(pc_, kFilesRow,
+               "Here: " + FileState("QTH.DAT") + "   " + FileState("MAP.DAT") + "   " +
+                   FileState("ELEMENTS.DAT"));
+}
+
+void Menu::Notice(const std::string& text) {
+  pc_.Locate(kNoticeRow, 1);
+  pc_.Print(std::string(79, ' '));
+  if (!text.empty()) PrintCentred(pc_, kNoticeRow, text);
+}
+
+void Menu::Run() {
+  Draw();
+  const std::string prompt = kPrompt;
+  const int promptColumn = CentredColumn(prompt);
+  for (;;) {
+    pc_.Locate(kPromptRow, promptColumn);
+    pc_.Print(prompt + " ");
+    pc_.Locate(kPromptRow, promptColumn + static_cast<int>(prompt.size()) + 1);
+    const screen::Key key = pc_.WaitKey();
+    if (key == '0' || key == screen::kEsc) return;
+    const MenuEntry* chosen = nullptr;
+    for (const MenuEntry& entry : kMenuEntries)
+      if (key == entry.key) chosen = &entry;
+    if (chosen == nullptr) {
+      pc_.Beep();
+      continue;
+    }
+    if (!Installed(*chosen)) {
+      pc_.Beep();
+      Notice(std::string(chosen->program) + " is not installed beside this menu.");
+      continue;
+    }
+    pc_.Print(std::string(1, chosen->key));
+    pc_.HandOver(chosen->program);
+  }
+}
+
+}  // namespace orbhome

@@ -1,0 +1,522 @@
+// The terminal front-end: the PC's screen drawn with ncurses, the terminal's keys
+// decoded to the PC's key codes.
+//
+// Drawing is decoupled from the PC's changes: Changed only marks the screen dirty, and
+// the screen is drawn at most kFlushMs apart, always before a wait for a key, and when
+// the blinking cells turn on or off. A non-waiting key test that finds no key sleeps
+// for about a millisecond, so a program that loops on it does not use up a core.
+//
+// Restoring the terminal: the destructor calls endwin. SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT are caught by a handler that only does what is safe in a handler: it writes
+// the terminal's reset strings (worked out when the front-end starts) with write(2),
+// puts back the terminal modes saved at the start with tcsetattr(3) and leaves with
+// _exit(128 + signal). The data files are always replaced whole, by rename, so leaving
+// without running destructors loses nothing that was written. An atexit hook does the
+// same restore if the process exits while the front-end still holds the terminal.
+// Ctrl-C typed in the terminal (raw mode: the 03h key) ends the program with the same
+// status as SIGINT, 130, but as a ProgramEnd, so that destructors run.
+#include "screen/terminal_frontend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "screen/terminal_render.h"
+
+// curses.h calls its screen type `struct screen`, the name of this suite's namespace:
+// the type is renamed while the header is read. Its function-like macros (move, clear,
+// erase, ...) would clash with the standard library, so the functions are used instead.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#define NCURSES_NOMACROS 1
+#define screen curses_screen
+#include <curses.h>
+#undef screen
+
+namespace screen {
+
+namespace {
+
+using terminal::BlinkVisible;
+
+constexpr std::int64_t kFlushMs = 33;        // at most about 30 drawings a second
+constexpr int kWaitSliceMs = 200;            // a wait wakes this often for resizes and blinking
+constexpr std::int64_t kBeepGapMs = 200;     // beeps closer together sound as one
+constexpr long kIdleSleepNs = 1'000'000;     // a key test that finds nothing sleeps this long
+constexpr int kEscDelayMs = 25;              // how long a lone Esc waits for a sequence
+
+constexpr Key kCtrlC = 0x03;
+constexpr Key kCtrlN = 0x0E;  // stands for F9
+constexpr Key kCtrlT = 0x14;  // stands for F10
+
+std::int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// ---- Restoring the terminal from a signal handler ----
+
+struct RestoreState {
+  volatile sig_atomic_t active = 0;
+  int fd = -1;
+  char sequence[512] = {};
+  std::size_t length = 0;
+  termios saved{};
+  bool haveSaved = false;
+};
+RestoreState g_restore;
+
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Async-signal-safe: write(2), tcsetattr(3) and plain memory only.
+void RestoreTerminalNow() {
+  if (!g_restore.active) return;
+  g_restore.active = 0;
+  std::size_t done = 0;
+  while (done < g_restore.length) {
+    ssize_t n = write(g_restore.fd, g_restore.sequence + done, g_restore.length - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (g_restore.haveSaved) tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
+}
+
+extern "C" void OnTerminatingSignal(int sig) {
+  RestoreTerminalNow();
+  _exit(128 + sig);
+}
+
+extern "C" void RestoreAtExit() { RestoreTerminalNow(); }
+
+// Appends a terminfo string without its padding ("$<5>"), if the terminal has it.
+void AppendCapability(std::string& out, const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+}
+
+// ---- Keys ----
+
+enum class Input { None, Key, Other };
+
+// The PC key of a character typed in the terminal, or kNoKey when there is none.
+Key KeyForCharacter(wint_t ch) {
+  switch (ch) {
+    case L'\n':
+    case L'\r': return kEnter;
+    case 127:
+    case 8: return kBackspace;
+    case 27: return kEsc;
+    case L'\t': return kTab;
+    case static_cast<wint_t>(kCtrlN): return kF9;
+    case static_cast<wint_t>(kCtrlT): return kF10;
+    default: break;
+  }
+  if (ch < 0x80) return static_cast<Key>(ch);
+  int code = terminal::UnicodeToPcChar(static_cast<char32_t>(ch));
+  return code < 0 ? kNoKey : code;
+}
+
+// The PC key of a curses key code, or kNoKey.
+Key KeyForCode(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return kF1 + (code - KEY_F(1));
+  switch (code) {
+    case KEY_ENTER: return kEnter;
+    case KEY_BACKSPACE: return kBackspace;
+    case KEY_UP: return kUp;
+    case KEY_DOWN: return kDown;
+    case KEY_LEFT: return kLeft;
+    case KEY_RIGHT: return kRight;
+    case KEY_HOME: return kHome;
+    case KEY_END: return kEnd;
+    case KEY_PPAGE: return kPageUp;
+    case KEY_NPAGE: return kPageDown;
+    case KEY_IC: return kInsert;
+    case KEY_DC: return kDelete;
+    default: return kNoKey;
+  }
+}
+
+// ---- The front-end ----
+
+class TerminalFrontend final : public Frontend {
+ public:
+  TerminalFrontend();
+  ~TerminalFrontend() override;
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+  void Feed(Pc& pc, Poll why) override;
+  void Changed(const Pc& pc) override;
+  void Beep() override;
+
+ private:
+  enum class ColorMode { Palette256, Colors16, Colors8Bold, Mono };
+  struct Shown {
+    char32_t ch = 0xFFFFFFFF;  // nothing shown yet
+    attr_t attr = 0;
+    short pair = 0;
+  };
+
+  Input ReadInput(Pc* pc, int timeoutMs);
+  void CheckInputClosed();
+  void Flush(const Pc& pc, bool force);
+  void Draw(const Pc& pc, std::int64_t now);
+  void Put(int row, int column, char32_t ch, int fg, int bg);
+  bool TooSmall() const { return LINES < kRows || COLS < kColumns; }
+  void WaitForSize();
+  void Resized();
+  int WaitTimeoutMs() const;
+  void SetupColors();
+  void PrepareRestore();
+
+  SCREEN* screen_ = nullptr;
+  bool utf8_ = false;
+  ColorMode colorMode_ = ColorMode::Mono;
+  std::array<Shown, kRows * kColumns> shown_{};
+  bool dirty_ = true;
+  std::int64_t lastFlush_ = 0;
+  bool hasBlinking_ = false;
+  bool blinkShown_ = true;
+  int cursorShown_ = -1;  // curs_set state, -1 unknown
+  std::int64_t lastBeep_ = -kBeepGapMs;
+  struct sigaction oldActions_[std::size(kCaughtSignals)] = {};
+};
+
+TerminalFrontend::TerminalFrontend() {
+  std::setlocale(LC_ALL, "");
+  // Numbers are printed and read the C way whatever the user's locale says.
+  std::setlocale(LC_NUMERIC, "C");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  g_restore.fd = fileno(stdout);
+  g_restore.haveSaved = tcgetattr(g_restore.fd, &g_restore.saved) == 0;
+
+  // The handlers that were there before ncurses put in its own, restored at the end.
+  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
+    sigaction(kCaughtSignals[i], nullptr, &oldActions_[i]);
+
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "cannot use the terminal (TERM=%s); run with --keys FILE for no terminal\n",
+                 term != nullptr ? term : "");
+    std::exit(1);
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  SetupColors();
+  curs_set(0);
+  cursorShown_ = 0;
+  leaveok(stdscr, TRUE);
+  PrepareRestore();
+
+  struct sigaction action {};
+  action.sa_handler = OnTerminatingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kCaughtSignals) sigaddset(&action.sa_mask, sig);
+  for (int sig : kCaughtSignals) sigaction(sig, &action, nullptr);
+  static bool atExitSet = false;
+  if (!atExitSet) atExitSet = std::atexit(RestoreAtExit) == 0;
+  g_restore.active = 1;
+
+  werase(stdscr);
+  wrefresh(stdscr);
+}
+
+TerminalFrontend::~TerminalFrontend() {
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : kCaughtSignals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  g_restore.active = 0;
+  curs_set(1);
+  endwin();
+  delscreen(screen_);
+  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
+    sigaction(kCaughtSignals[i], &oldActions_[i], nullptr);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TerminalFrontend::PrepareRestore() {
+  std::string seq;
+  AppendCapability(seq, "sgr0");
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup != nullptr && cup != reinterpret_cast<const char*>(-1)) {
+    const char* moved = tiparm(cup, LINES - 1, 0);
+    if (moved != nullptr) seq += moved;
+  }
+  AppendCapability(seq, "cnorm");
+  AppendCapability(seq, "rmkx");
+  AppendCapability(seq, "rmcup");
+  if (seq.size() >= sizeof g_restore.sequence) seq.resize(sizeof g_restore.sequence - 1);
+  g_restore.active = 0;  // the handler must not read a half-written sequence
+  std::memcpy(g_restore.sequence, seq.data(), seq.size());
+  g_restore.length = seq.size();
+}
+
+void TerminalFrontend::SetupColors() {
+  colorMode_ = ColorMode::Mono;
+  if (!has_colors() || start_color() == ERR) return;
+  const int pairsNeeded = 1 + 16 * 8;
+  if (COLORS >= 256 && COLOR_PAIRS >= pairsNeeded) {
+    colorMode_ = ColorMode::Palette256;
+  } else if (COLORS >= 16 && COLOR_PAIRS >= pairsNeeded) {
+    colorMode_ = ColorMode::Colors16;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 1 + 8 * 8) {
+    colorMode_ = ColorMode::Colors8Bold;
+  } else {
+    return;
+  }
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) {
+      switch (colorMode_) {
+        case ColorMode::Palette256:
+          init_pair(static_cast<short>(1 + fg + 16 * bg), static_cast<short>(terminal::CgaTo256(fg)),
+                    static_cast<short>(terminal::CgaTo256(bg)));
+          break;
+        case ColorMode::Colors16:
+          init_pair(static_cast<short>(1 + fg + 16 * bg), static_cast<short>(terminal::CgaToCurses16(fg)),
+                    static_cast<short>(terminal::CgaToCurses16(bg)));
+          break;
+        case ColorMode::Colors8Bold:
+          if (fg < 8)
+            init_pair(static_cast<short>(1 + fg + 8 * bg), static_cast<short>(terminal::CgaToCurses16(fg)),
+                      static_cast<short>(terminal::CgaToCurses16(bg)));
+          break;
+        case ColorMode::Mono: break;
+      }
+    }
+  }
+}
+
+// ---- Keys ----
+
+Input TerminalFrontend::ReadInput(Pc* pc, int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  wint_t ch = 0;
+  int result = wget_wch(stdscr, &ch);
+  if (result == ERR) {
+    CheckInputClosed();
+    return Input::None;
+  }
+  Key key = kNoKey;
+  if (result == KEY_CODE_YES) {
+    if (ch == KEY_RESIZE) {
+      Resized();
+      return Input::Other;
+    }
+    key = KeyForCode(static_cast<int>(ch));
+  } else {
+    if (ch == static_cast<wint_t>(kCtrlC)) throw ProgramEnd{128 + SIGINT, "", ""};
+    key = KeyForCharacter(ch);
+  }
+  if (key == kNoKey || pc == nullptr) return Input::Other;
+  pc->Type(key);
+  return Input::Key;
+}
+
+// A read that finds nothing while standard input says it is readable (or hung up) means
+// the input has ended: the program ends instead of asking again for ever.
+void TerminalFrontend::CheckInputClosed() {
+  pollfd fd{};
+  fd.fd = fileno(stdin);
+  fd.events = POLLIN;
+  if (poll(&fd, 1, 0) <= 0) return;
+  bool closed = (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  if (!closed && (fd.revents & POLLIN)) {
+    int waiting = 0;
+    closed = ioctl(fd.fd, FIONREAD, &waiting) != 0 || waiting == 0;
+  }
+  if (closed) throw ProgramEnd{1, "", "standard input closed"};
+}
+
+void TerminalFrontend::Feed(Pc& pc, Poll why) {
+  if (why == Poll::Wait) {
+    for (;;) {
+      if (TooSmall()) WaitForSize();
+      Flush(pc, true);
+      if (ReadInput(&pc, WaitTimeoutMs()) == Input::Key) break;
+    }
+    while (ReadInput(&pc, 0) != Input::None) {
+    }
+    return;
+  }
+  bool any = false;
+  while (ReadInput(&pc, 0) != Input::None) any = true;
+  if (TooSmall()) WaitForSize();
+  Flush(pc, false);
+  if (why == Poll::KeyTest && !any) {
+    timespec pause{0, kIdleSleepNs};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+int TerminalFrontend::WaitTimeoutMs() const {
+  if (!hasBlinking_) return kWaitSliceMs;
+  std::int64_t toToggle = 500 - NowMs() % 500 + 1;
+  return static_cast<int>(toToggle < kWaitSliceMs ? toToggle : kWaitSliceMs);
+}
+
+// ---- Window size ----
+
+void TerminalFrontend::WaitForSize() {
+  while (TooSmall()) {
+    werase(stdscr);
+    std::string notice = "Please make the window at least 80x25 (it is " + std::to_string(COLS) + "x" +
+                         std::to_string(LINES) + " now).";
+    mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
+    wrefresh(stdscr);
+    ReadInput(nullptr, kWaitSliceMs);  // keys typed meanwhile are dropped, Ctrl-C still ends
+  }
+  Resized();
+}
+
+void TerminalFrontend::Resized() {
+  shown_.fill(Shown{});
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  dirty_ = true;
+  cursorShown_ = -1;
+  PrepareRestore();  // the bottom row has moved
+  g_restore.active = 1;
+}
+
+// ---- Drawing ----
+
+void TerminalFrontend::Changed(const Pc& pc) {
+  dirty_ = true;
+  if (NowMs() - lastFlush_ >= kFlushMs) Flush(pc, false);
+}
+
+void TerminalFrontend::Beep() {
+  std::int64_t now = NowMs();
+  if (now - lastBeep_ < kBeepGapMs) return;
+  lastBeep_ = now;
+  beep();
+}
+
+void TerminalFrontend::Flush(const Pc& pc, bool force) {
+  std::int64_t now = NowMs();
+  bool blinkTurned = hasBlinking_ && BlinkVisible(now) != blinkShown_;
+  if (!dirty_ && !blinkTurned) return;
+  if (!force && now - lastFlush_ < kFlushMs) return;
+  if (TooSmall()) return;
+  if (!pc.videoOn()) return;  // the last picture stays until the video is on again
+  Draw(pc, now);
+}
+
+void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg) {
+  attr_t attr = A_NORMAL;
+  short pair = 0;
+  switch (colorMode_) {
+    case ColorMode::Palette256:
+    case ColorMode::Colors16: pair = static_cast<short>(1 + fg + 16 * bg); break;
+    case ColorMode::Colors8Bold:
+      pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+      if (fg & 8) attr |= A_BOLD;
+      break;
+    case ColorMode::Mono:
+      if (bg != 0) attr |= A_REVERSE;
+      if (fg & 8) attr |= A_BOLD;
+      if (fg == 0 && bg == 0) ch = U' ';
+      break;
+  }
+  Shown& s = shown_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  if (s.ch == ch && s.attr == attr && s.pair == pair) return;
+  s = Shown{ch, attr, pair};
+  wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, attr, pair, nullptr);
+  mvwadd_wch(stdscr, row - 1, column - 1, &cell);
+}
+
+void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
+  const bool blinkOn = BlinkVisible(now);
+  bool blinking = false;
+  if (pc.graphicsMode()) {
+    const int color = pc.colorSelect() & 15;
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        auto pixels = terminal::CellPixels(pc.videoBuffer(), row, column);
+        char32_t ch = terminal::GraphicsCellChar(pc.CellAt(row, column), pixels, utf8_);
+        Put(row, column, ch, color, 0);
+      }
+    }
+  } else {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const Cell& cell = pc.CellAt(row, column);
+        const auto code = static_cast<unsigned char>(cell.ch);
+        char32_t ch = utf8_ ? terminal::PcCharToUnicode(code)
+                            : (code >= 0x20 && code < 0x7F ? code : (code == 0 ? U' ' : U'?'));
+        if (cell.fg >= 16) {
+          blinking = true;
+          if (!blinkOn) ch = U' ';
+        }
+        Put(row, column, ch, cell.fg & 15, cell.bg & 7);
+      }
+    }
+  }
+  int wantCursor = pc.cursorVisible() ? 1 : 0;
+  if (wantCursor != cursorShown_) {
+    curs_set(wantCursor);
+    leaveok(stdscr, wantCursor ? FALSE : TRUE);
+    cursorShown_ = wantCursor;
+  }
+  if (wantCursor) {
+    int row = pc.CursorRow(), column = pc.CursorColumn();
+    row = row < 1 ? 1 : (row > kRows ? kRows : row);
+    column = column < 1 ? 1 : (column > kColumns ? kColumns : column);
+    wmove(stdscr, row - 1, column - 1);
+  }
+  wrefresh(stdscr);
+  lastFlush_ = now;
+  dirty_ = false;
+  hasBlinking_ = blinking;
+  blinkShown_ = blinkOn;
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeTerminalFrontend() { return std::make_unique<TerminalFrontend>(); }
+
+const char* TerminalKeysHelp() {
+  return "Keys in a terminal: Ctrl-N stands for F9 and Ctrl-T for F10, for terminals that keep\n"
+         "those keys for themselves; Esc, Enter, Backspace, Tab, the arrows, Home, End, PgUp,\n"
+         "PgDn, Ins, Del and F1 to F10 are passed on as the PC's keys. Ctrl-C ends the program\n"
+         "at once (exit status 130). The window must be at least 80 columns by 25 rows; the\n"
+         "colours are the PC's where the terminal has 256 or 16 colours, and in a UTF-8 locale\n"
+         "graphics show as braille dots (else as ASCII shading).\n";
+}
+
+}  // namespace screen

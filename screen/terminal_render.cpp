@@ -1,0 +1,105 @@
+#include "screen/terminal_render.h"
+
+#include <bit>
+
+namespace screen::terminal {
+
+namespace {
+
+// Code page 437: the characters of the PC's codes 00h..1Fh, 7Fh and 80h..FFh.
+constexpr char32_t kLowCodes[32] = {
+    U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+constexpr char32_t kCode7F = U'\u2302';
+constexpr char32_t kHighCodes[128] = {
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
+
+}  // namespace
+
+char32_t PcCharToUnicode(unsigned char code) {
+  if (code < 0x20) return kLowCodes[code];
+  if (code < 0x7F) return code;
+  if (code == 0x7F) return kCode7F;
+  return kHighCodes[code - 0x80];
+}
+
+int UnicodeToPcChar(char32_t ch) {
+  if (ch < 0x80) return static_cast<int>(ch);
+  for (int i = 0; i < 128; ++i)
+    if (kHighCodes[i] == ch) return 0x80 + i;
+  return -1;
+}
+
+std::array<std::uint8_t, 8> CellPixels(const VideoBuffer& video, int row, int column) {
+  std::array<std::uint8_t, 8> pixels{};
+  const int x = 8 * (column - 1);
+  for (int dy = 0; dy < 8; ++dy) pixels[dy] = video[PixelByte(x, 8 * (row - 1) + dy)];
+  return pixels;
+}
+
+char32_t BrailleForCell(const std::array<std::uint8_t, 8>& pixels) {
+  // Braille dot bits by dot row (0..3, each two pixel rows) for the left and right
+  // column of dots: dots 1,2,3,7 on the left and 4,5,6,8 on the right.
+  constexpr unsigned kLeft[4] = {0x01, 0x02, 0x04, 0x40};
+  constexpr unsigned kRight[4] = {0x08, 0x10, 0x20, 0x80};
+  unsigned dots = 0;
+  for (int dotRow = 0; dotRow < 4; ++dotRow) {
+    const unsigned both = pixels[2 * dotRow] | pixels[2 * dotRow + 1];
+    if (both & 0xF0) dots |= kLeft[dotRow];
+    if (both & 0x0F) dots |= kRight[dotRow];
+  }
+  return 0x2800 + dots;
+}
+
+char ShadeForCell(const std::array<std::uint8_t, 8>& pixels) {
+  int set = 0;
+  for (std::uint8_t byte : pixels) set += std::popcount(byte);
+  if (set == 0) return ' ';
+  if (set <= 4) return '.';
+  if (set <= 15) return ':';
+  return '#';
+}
+
+char32_t GraphicsCellChar(const Cell& cell, const std::array<std::uint8_t, 8>& pixels, bool utf8) {
+  if (cell.text && pixels == Glyph(cell.ch)) {
+    const auto code = static_cast<unsigned char>(cell.ch);
+    if (utf8) return PcCharToUnicode(code);
+    return code >= 0x20 && code < 0x7F ? code : (code == 0 ? U' ' : U'?');
+  }
+  bool any = false;
+  for (std::uint8_t byte : pixels) any = any || byte != 0;
+  if (!any) return U' ';
+  return utf8 ? BrailleForCell(pixels) : static_cast<char32_t>(ShadeForCell(pixels));
+}
+
+int CgaTo256(int cga) {
+  constexpr int kPalette[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+                                240, 63, 83, 87, 203, 207, 227, 231};
+  return kPalette[cga & 15];
+}
+
+int CgaToCurses16(int cga) {
+  // CGA order: black, blue, green, cyan, red, magenta, brown, grey; curses order:
+  // black, red, green, yellow, blue, magenta, cyan, white.
+  constexpr int kBase[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kBase[cga & 7] + (cga & 8);
+}
+
+}  // namespace screen::terminal
