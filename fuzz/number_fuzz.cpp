@@ -1,0 +1,29 @@
+// Reading a number from typed text, and printing numbers free form and by template.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "format/format.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  double d = format::ReadNumber(text);
+  float f = format::ReadNumberSingle(text);
+  bool whole = format::IsNumberText(text);
+  if (whole && std::isnan(d)) __builtin_trap();
+  (void)format::FreeForm(d);
+  (void)format::FreeForm(f);
+  (void)format::PlainNumber(f);
+  (void)format::TwoDigitText(f);
+  (void)format::ApplyTemplate("   ###   ###  #####", {d, static_cast<double>(f), d * 1e6});
+  (void)format::ApplyTemplate("###.#######", {d});
+  if (size >= sizeof(double)) {
+    double raw;
+    std::memcpy(&raw, data, sizeof raw);
+    (void)format::FreeForm(raw);
+    (void)format::FreeForm(static_cast<float>(raw));
+    (void)format::ApplyTemplate("    #####    #####  ###.#  ###.#   ###", {raw, raw, raw, raw, raw});
+    (void)format::ApplyTemplate(text.substr(sizeof raw), {raw});
+  }
+  return 0;
+}
