@@ -39,6 +39,7 @@ void Pc::SetTextMode() {
   fg_ = 7;
   bg_ = 0;
   cursorVisible_ = true;
+  video_.fill(0);
   Cls();
 }
 

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <functional>
+#include <memory>
+
+#include "screen/headless_frontend.h"
+
+namespace {
+
+using screen::Key;
+using screen::ScriptItem;
+using Kind = ScriptItem::Kind;
+
+std::vector<ScriptItem> Parse(std::string_view script) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(screen::ParseKeyScript(script, items, error)) << error;
+  return items;
+}
+
+std::vector<Key> KeysOf(const std::vector<ScriptItem>& items) {
+  std::vector<Key> keys;
+  for (const ScriptItem& item : items) keys.push_back(item.kind == Kind::Key ? item.key : -100 - static_cast<int>(item.kind));
+  return keys;
+}
+
+TEST(KeyScript, EveryByteIsOneKeyAndTokensNameTheOthers) {
+  struct Case {
+    std::string script;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"ab", {'a', 'b'}},
+      {"a\nb", {'a', screen::kEnter, 'b'}},
+      {"a\r\nb\r\n", {'a', screen::kEnter, 'b', screen::kEnter}},
+      {"a\rb", {'a', 0x0D, 'b'}},  // a CR on its own is a key (Enter)
+      {"<Enter><Esc><BS><Tab><F9><F10>",
+       {screen::kEnter, screen::kEsc, screen::kBackspace, screen::kTab, screen::kF9, screen::kF10}},
+      {"<<", {'<'}},
+      {"<<Esc>", {'<', 'E', 's', 'c', '>'}},
+      {"a>b", {'a', '>', 'b'}},
+      {" \t\x7f\xe9", {' ', '\t', 0x7F, 0xE9}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeysOf(Parse(c.script)), c.keys) << c.script;
+}
+
+TEST(KeyScript, IdleAndAdvanceCarryTheirCounts) {
+  const auto items = Parse("<Idle 3>x<Advance 3600><Idle 0>");
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].kind, Kind::Idle);
+  EXPECT_EQ(items[0].count, 3);
+  EXPECT_EQ(items[1].key, 'x');
+  EXPECT_EQ(items[2].kind, Kind::Advance);
+  EXPECT_EQ(items[2].count, 3600);
+  EXPECT_EQ(items[3].kind, Kind::Idle);
+  EXPECT_EQ(items[3].count, 0);
+}
+
+TEST(KeyScript, ALoneAngleBracketIsAnErrorNamingItsPlace) {
+  struct Case {
+    std::string script;
+    std::string place;
+  };
+  const Case cases[] = {
+      {"<Foo>", "line 1, column 1"},     {"ab\ncd<esc>", "line 2, column 3"}, {"x<", "line 1, column 2"},
+      {"<Idle>", "line 1, column 1"},    {"<Idle x>", "line 1, column 1"},   {"<Idle -1>", "line 1, column 1"},
+      {"<Advance 1.5>", "line 1, column 1"}, {"<F11>", "line 1, column 1"},    {"a < b", "line 1, column 3"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    EXPECT_FALSE(screen::ParseKeyScript(c.script, items, error)) << c.script;
+    EXPECT_NE(error.find(c.place), std::string::npos) << c.script << ": " << error;
+  }
+}
+
+// A PC fed by the headless front-end from `script`.
+struct Headless {
+  explicit Headless(std::string_view script)
+      : frontend(screen::MakeHeadlessFrontend(Parse(script))), pc(screen::Clock::Frozen(0)) {
+    pc.SetFrontend(frontend.get());
+  }
+  std::unique_ptr<screen::Frontend> frontend;
+  screen::Pc pc;
+};
+
+int EndStatus(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const screen::ProgramEnd& end) {
+    EXPECT_EQ(end.message, "key script used up");
+    return end.status;
+  }
+  return -1;
+}
+
+TEST(HeadlessFrontend, TypesOneKeyPerKeyTest) {
+  Headless h("ab");
+  EXPECT_EQ(h.pc.Inkey(), 'a');
+  h.pc.DiscardKeys();  // finds nothing typed: the next key is not typed yet
+  h.pc.TakeEvent(9);
+  EXPECT_EQ(h.pc.Inkey(), 'b');
+  EXPECT_EQ(EndStatus([&] { h.pc.Inkey(); }), 3);
+}
+
+TEST(HeadlessFrontend, IdleMakesKeyTestsFindNothingAndAWaitEndsIt) {
+  Headless h("<Idle 3>a<Idle 5>b");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(h.pc.Inkey(), screen::kNoKey) << i;
+  EXPECT_EQ(h.pc.Inkey(), 'a');
+  EXPECT_EQ(h.pc.Inkey(), screen::kNoKey);
+  EXPECT_EQ(h.pc.WaitKey(), 'b');  // the rest of the idle stretch is dropped
+  EXPECT_EQ(EndStatus([&] { h.pc.WaitKey(); }), 3);
+}
+
+TEST(HeadlessFrontend, AdvanceMovesTheClockBeforeTheNextKey) {
+  Headless h("<Advance 90>x<Advance 30>");
+  EXPECT_EQ(h.pc.clock().TimeText(), "00:00:00");
+  EXPECT_EQ(h.pc.Inkey(), 'x');
+  EXPECT_EQ(h.pc.clock().TimeText(), "00:01:30");
+  EXPECT_EQ(EndStatus([&] { h.pc.Inkey(); }), 3);
+  EXPECT_EQ(h.pc.clock().TimeText(), "00:02:00");
+}
+
+TEST(HeadlessFrontend, FunctionKeysThatBecomeEventsDoNotEndAWait) {
+  Headless h("<F9>q<F10>");
+  h.pc.SetKeyTrap(9, screen::TrapState::Live);
+  h.pc.SetKeyTrap(10, screen::TrapState::Live);
+  EXPECT_EQ(h.pc.WaitKey(), 'q');
+  EXPECT_TRUE(h.pc.TakeEvent(9));
+  EXPECT_EQ(h.pc.Inkey(), screen::kNoKey);  // F10 arrives as an event
+  EXPECT_TRUE(h.pc.TakeEvent(10));
+  EXPECT_EQ(EndStatus([&] { h.pc.Inkey(); }), 3);
+}
+
+TEST(HeadlessFrontend, LineInputTakesKeysUntilEnter) {
+  Headless h("12<BS>3\nrest");
+  EXPECT_EQ(h.pc.LineInput("N"), "13");
+  EXPECT_EQ(h.pc.Inkey(), 'r');
+}
+
+}  // namespace
