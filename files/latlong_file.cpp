@@ -47,7 +47,8 @@ LatLongRead ReadLatLongFile(const std::string& path) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (StripBlanks(line).empty()) continue;
-    // Fields between commas; a comma at the end of a line is a separator with the line end.
+    // Fields between commas; a comma at the start or end of a line is one separator
+    // together with the line end, so only a field between two commas must not be empty.
     std::size_t start = 0;
     for (;;) {
       std::size_t comma = line.find(',', start);
@@ -55,7 +56,8 @@ LatLongRead ReadLatLongFile(const std::string& path) {
           StripBlanks(line.substr(start, comma == std::string_view::npos ? std::string_view::npos
                                                                          : comma - start));
       bool last = comma == std::string_view::npos;
-      if (!(last && field.empty() && start > 0)) {
+      bool atLineEnd = (last && start > 0) || (start == 0 && !last);
+      if (!(field.empty() && atLineEnd)) {
         if (!format::IsNumberText(field))
           return unusable(path + " line " + std::to_string(lineNo) + ": \"" + std::string(field) +
                           "\" is not a number");

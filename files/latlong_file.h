@@ -21,7 +21,7 @@ struct LatLongRead {
 
 // A value that is not a number, an odd count of numbers or no number at all is Unusable.
 // Blanks around numbers and empty lines are allowed, lines end in LF or CR LF, a comma
-// at the end of a line is a separator together with the line end, and the DOS
+// at the start or end of a line is a separator together with the line end, and the DOS
 // end-of-file character 1Ah ends the text. Values are read in single precision.
 // A file that cannot be opened is Missing.
 LatLongRead ReadLatLongFile(const std::string& path);

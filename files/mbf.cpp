@@ -11,7 +11,8 @@ namespace {
 // The largest magnitude either MBF width accepts is just below this.
 constexpr double kMbfLimit = 1.70E38;
 
-std::string ValueText(double value) {
+template <class T>
+std::string ValueText(T value) {
   std::string t = format::FreeForm(value);
   // Drop the sign position blank and the trailing blank.
   if (!t.empty() && t.front() == ' ') t.erase(0, 1);
@@ -20,9 +21,10 @@ std::string ValueText(double value) {
 }
 
 // Refusal message for a value MBF cannot hold, or empty when it fits.
-std::string MbfRefusal(double value) {
+template <class T>
+std::string MbfRefusal(T value) {
   if (std::isnan(value)) return "NaN is not a number";
-  if (std::isinf(value) || std::fabs(value) >= kMbfLimit)
+  if (std::isinf(value) || std::fabs(static_cast<double>(value)) >= kMbfLimit)
     return ValueText(value) + " does not fit (magnitude below 1.70E38)";
   return {};
 }
@@ -61,7 +63,7 @@ std::int16_t DecodeInt16LE(const Int16Bytes& b) {
 
 Result<MbfSingleBytes> EncodeMbfSingle(float value) {
   double v = value;
-  std::string refusal = MbfRefusal(v);
+  std::string refusal = MbfRefusal(value);
   if (!refusal.empty()) return Result<MbfSingleBytes>::Error(refusal);
   MbfSingleBytes out{};
   if (v == 0) return Result<MbfSingleBytes>::Of(out);

@@ -1,0 +1,360 @@
+#include "files/element_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using files::ElementFile;
+using files::ElementRecord;
+using files::RawRecord;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+ElementRecord Satellite(const std::string& name) {
+  ElementRecord r;
+  r.SatName = name;
+  r.EpochYear = 83;
+  r.EpochDay = 123.45678901;
+  r.Inclination = 1.0f;
+  r.RAAN = 250.5f;
+  r.Eccentricity = 0.6f;
+  r.ArgPerigee = 180.25f;
+  r.MeanAnomaly = 10.0f;
+  r.MeanMotion = 2.05865414;
+  r.DecayRate = -1.5e-6;
+  r.EpochOrbit = 1234;
+  r.BeaconFreq = 145.81f;
+  return r;
+}
+
+RawRecord Encoded(const std::string& name) {
+  auto raw = files::EncodeElementRecord(Satellite(name));
+  EXPECT_TRUE(raw) << raw.message;
+  return *raw;
+}
+
+std::string Bytes(const RawRecord& raw) { return std::string(raw.begin(), raw.end()); }
+
+TEST(ElementRecord, FieldsLandAtTheirOffsets) {
+  RawRecord raw = Encoded("OSCAR10");
+  EXPECT_EQ(Bytes(raw).substr(0, 10), "OSCAR10   ");
+  EXPECT_EQ(Bytes(raw).substr(10, 2), std::string("\x53\x00", 2));            // 83
+  EXPECT_EQ(Bytes(raw).substr(20, 4), std::string("\x00\x00\x00\x81", 4));    // 1.0
+  EXPECT_EQ(Bytes(raw).substr(56, 2), std::string("\xD2\x04", 2));            // 1234
+}
+
+TEST(ElementRecord, DecodesWhatWasEncoded) {
+  ElementRecord in = Satellite("AO10");
+  ElementRecord out = files::DecodeElementRecord(Encoded("AO10"));
+  EXPECT_EQ(out.SatName, "AO10      ");
+  EXPECT_EQ(out.EpochYear, in.EpochYear);
+  EXPECT_EQ(out.EpochDay, in.EpochDay);
+  EXPECT_EQ(out.Inclination, in.Inclination);
+  EXPECT_EQ(out.RAAN, in.RAAN);
+  EXPECT_EQ(out.Eccentricity, in.Eccentricity);
+  EXPECT_EQ(out.ArgPerigee, in.ArgPerigee);
+  EXPECT_EQ(out.MeanAnomaly, in.MeanAnomaly);
+  EXPECT_EQ(out.MeanMotion, in.MeanMotion);
+  EXPECT_EQ(out.DecayRate, in.DecayRate);
+  EXPECT_EQ(out.EpochOrbit, in.EpochOrbit);
+  EXPECT_EQ(out.BeaconFreq, in.BeaconFreq);
+}
+
+TEST(ElementRecord, NamesArePaddedOrCut) {
+  EXPECT_EQ(Bytes(Encoded("ABCDEFGHIJKLMN")).substr(0, 10), "ABCDEFGHIJ");
+  EXPECT_EQ(Bytes(Encoded("")).substr(0, 10), "          ");
+  EXPECT_EQ(files::TrimmedName(Encoded("ABCDEFGHIJ")), "ABCDEFGHIJ");
+  EXPECT_EQ(files::TrimmedName(Encoded("UO 9")), "UO");
+  EXPECT_EQ(files::TrimmedName(Encoded(" AO10")), "");
+}
+
+TEST(ElementRecord, EmptySlots) {
+  RawRecord zero{};
+  EXPECT_TRUE(files::IsEmptySlot(zero));
+  EXPECT_TRUE(files::IsEmptySlot(files::EmptyRecord()));
+  EXPECT_TRUE(files::IsEmptySlot(Encoded(" AO10")));
+  EXPECT_FALSE(files::IsEmptySlot(Encoded("AO10")));
+  RawRecord empty = files::EmptyRecord();
+  EXPECT_EQ(Bytes(empty), std::string(10, ' ') + std::string(52, '\0'));
+}
+
+TEST(ElementRecord, AValueThatDoesNotFitIsRefusedNamingTheField) {
+  const struct {
+    void (*spoil)(ElementRecord&);
+    const char* message;
+  } cases[] = {
+      {[](ElementRecord& r) { r.EpochOrbit = 40000; },
+       "Epoch Orbit No. 40000 does not fit (-32768 to 32767)"},
+      {[](ElementRecord& r) { r.EpochYear = -32769; },
+       "Epoch Year -32769 does not fit (-32768 to 32767)"},
+      {[](ElementRecord& r) { r.Inclination = 2e38f; },
+       "Inclination 2E+38 does not fit (magnitude below 1.70E38)"},
+      {[](ElementRecord& r) { r.MeanMotion = 1e300; },
+       "Mean Motion 1D+300 does not fit (magnitude below 1.70E38)"},
+      {[](ElementRecord& r) { r.BeaconFreq = std::numeric_limits<float>::quiet_NaN(); },
+       "Beacon Freq. NaN is not a number"},
+  };
+  for (const auto& c : cases) {
+    ElementRecord r = Satellite("AO10");
+    c.spoil(r);
+    auto raw = files::EncodeElementRecord(r);
+    EXPECT_FALSE(raw);
+    EXPECT_EQ(raw.message, c.message);
+  }
+}
+
+class ElementFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testsupport::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path_ = (dir_ / "ELEMENTS.DAT").string();
+  }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0755);
+    fs::remove_all(dir_);
+  }
+  ElementFile OpenFile() {
+    auto f = ElementFile::Open(path_);
+    EXPECT_TRUE(f) << f.message;
+    return *f;
+  }
+  // A file of the named records, one after another.
+  void WriteRecords(std::initializer_list<std::string> names, const std::string& tail = "") {
+    std::string bytes;
+    for (const auto& n : names) bytes += Bytes(Encoded(n));
+    WriteFile(path_, bytes + tail);
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(ElementFileTest, AMissingFileIsCreatedEmpty) {
+  ElementFile f = OpenFile();
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_EQ(fs::file_size(path_), 0u);
+  EXPECT_EQ(f.ListedCount(), 0);
+  EXPECT_TRUE(files::ReadSatelliteList(f, 20, [](const auto&) { return true; }).satellites.empty());
+}
+
+TEST_F(ElementFileTest, AFileThatCannotBeCreatedGivesAMessage) {
+  auto f = ElementFile::Open((dir_ / "no-such-folder" / "ELEMENTS.DAT").string());
+  EXPECT_FALSE(f);
+  EXPECT_NE(f.message.find("ELEMENTS.DAT cannot be created"), std::string::npos) << f.message;
+  auto d = ElementFile::Open(dir_.string());  // a folder is not a file
+  EXPECT_FALSE(d);
+  EXPECT_NE(d.message.find("cannot be read"), std::string::npos) << d.message;
+}
+
+TEST_F(ElementFileTest, SlotsBeyondTheEndReadAsZeroBytes) {
+  WriteRecords({"AO10", "UO9", "RS5"});
+  ElementFile f = OpenFile();
+  EXPECT_EQ(f.ListedCount(), 3);
+  EXPECT_EQ(f.ReadRaw(4), RawRecord{});
+  EXPECT_EQ(f.ReadRaw(20), RawRecord{});
+  EXPECT_EQ(files::TrimmedName(f.ReadRaw(2)), "UO9");
+  EXPECT_EQ(f.Read(3).Inclination, 1.0f);
+}
+
+TEST_F(ElementFileTest, ARecordCutOffByTheEndOfFileReadsWithZeros) {
+  std::string bytes = Bytes(Encoded("AO10")) + Bytes(Encoded("UO9")).substr(0, 30);
+  WriteFile(path_, bytes);
+  ElementFile f = OpenFile();
+  RawRecord second = f.ReadRaw(2);
+  EXPECT_EQ(Bytes(second).substr(0, 30), bytes.substr(62, 30));
+  EXPECT_EQ(Bytes(second).substr(30), std::string(32, '\0'));
+  EXPECT_EQ(f.ListedCount(), 2);
+}
+
+TEST_F(ElementFileTest, WritingPastTheEndFillsTheGapWithZeros) {
+  WriteRecords({"AO10", "UO9", "RS5"});
+  ElementFile f = OpenFile();
+  ASSERT_TRUE(f.WriteRaw({{20, files::EmptyRecord()}}));
+  std::string bytes = ReadFile(path_);
+  ASSERT_EQ(bytes.size(), 20u * 62);
+  EXPECT_EQ(bytes.substr(3 * 62, 16 * 62), std::string(16 * 62, '\0'));
+  EXPECT_EQ(bytes.substr(19 * 62), Bytes(files::EmptyRecord()));
+  EXPECT_EQ(f.ListedCount(), 3);
+}
+
+TEST_F(ElementFileTest, SeveralSlotsAreWrittenTogether) {
+  // The editor's insertion at slot 1 of three: every record moves down one slot.
+  WriteRecords({"AO10", "UO9", "RS5"});
+  ElementFile f = OpenFile();
+  std::vector<std::pair<int, RawRecord>> change = {
+      {20, files::EmptyRecord()}, {4, f.ReadRaw(3)}, {3, f.ReadRaw(2)}, {2, f.ReadRaw(1)},
+      {1, Encoded("NEW")}};
+  ASSERT_TRUE(f.WriteRaw(change));
+  ElementFile again = OpenFile();
+  EXPECT_EQ(again.ListedCount(), 4);
+  EXPECT_EQ(files::TrimmedName(again.ReadRaw(1)), "NEW");
+  EXPECT_EQ(files::TrimmedName(again.ReadRaw(4)), "RS5");
+  for (int slot = 5; slot <= 20; ++slot) EXPECT_TRUE(files::IsEmptySlot(again.ReadRaw(slot)));
+}
+
+TEST_F(ElementFileTest, BytesBeyondSlotTwentyAreKept) {
+  std::string tail = "trailing bytes nobody reads";
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) bytes += Bytes(Encoded("SAT" + std::to_string(i + 1)));
+  WriteFile(path_, bytes + tail);
+  ElementFile f = OpenFile();
+  EXPECT_EQ(f.ListedCount(), 20);
+  ASSERT_TRUE(f.Write(5, Satellite("CHANGED")));
+  std::string after = ReadFile(path_);
+  ASSERT_EQ(after.size(), bytes.size() + tail.size());
+  EXPECT_EQ(after.substr(20 * 62), tail);
+  EXPECT_EQ(after.substr(4 * 62, 10), "CHANGED   ");
+  EXPECT_EQ(after.substr(0, 4 * 62), bytes.substr(0, 4 * 62));
+}
+
+// Makes every write past `bytes` fail with EFBIG (a full disk, as far as the writer
+// can tell) while it lives; it works for every user, root included.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_signal_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int);
+};
+
+TEST_F(ElementFileTest, AFailedWriteLeavesTheOldContent) {
+  WriteRecords({"AO10", "UO9"});
+  std::string before = ReadFile(path_);
+  ElementFile f = OpenFile();
+  files::Status s;
+  {
+    FileSizeLimit limit(100);
+    s = f.WriteRaw({{1, Encoded("NEW")}, {3, Encoded("RS5")}});
+  }
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find(path_), std::string::npos) << s.message;
+  EXPECT_NE(s.message.find(std::strerror(EFBIG)), std::string::npos) << s.message;
+  EXPECT_EQ(ReadFile(path_), before);
+  // The copy in memory is unchanged too, and no temporary file is left behind.
+  EXPECT_EQ(files::TrimmedName(f.ReadRaw(1)), "AO10");
+  EXPECT_EQ(f.ListedCount(), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ElementFileTest, AReadOnlyFolderRefusesTheWrite) {
+  WriteRecords({"AO10"});
+  std::string before = ReadFile(path_);
+  ElementFile f = OpenFile();
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  files::Status s = f.Write(1, Satellite("NEW"));
+  chmod(dir_.c_str(), 0755);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find(std::strerror(EACCES)), std::string::npos) << s.message;
+  EXPECT_EQ(ReadFile(path_), before);
+}
+
+TEST_F(ElementFileTest, AFileInAVanishedFolderCannotBeWritten) {
+  ElementFile f = OpenFile();
+  fs::remove_all(dir_);
+  files::Status s = f.Write(1, Satellite("AO10"));
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find("ELEMENTS.DAT"), std::string::npos) << s.message;
+  EXPECT_EQ(f.ReadRaw(1), RawRecord{});
+  fs::create_directories(dir_);
+}
+
+TEST_F(ElementFileTest, RefusedValuesAndSlotsWriteNothing) {
+  WriteRecords({"AO10"});
+  std::string before = ReadFile(path_);
+  ElementFile f = OpenFile();
+  ElementRecord r = Satellite("BIG");
+  r.EpochOrbit = 70000;
+  files::Status s = f.Write(2, r);
+  EXPECT_FALSE(s);
+  EXPECT_EQ(s.message, "Epoch Orbit No. 70000 does not fit (-32768 to 32767)");
+  EXPECT_FALSE(f.WriteRaw({{1, Encoded("X")}, {21, Encoded("Y")}}));
+  EXPECT_FALSE(f.WriteRaw({{0, Encoded("Y")}}));
+  EXPECT_EQ(ReadFile(path_), before);
+  EXPECT_EQ(files::TrimmedName(f.ReadRaw(1)), "AO10");
+}
+
+TEST_F(ElementFileTest, ReloadSeesAnotherWriter) {
+  ElementFile f = OpenFile();
+  WriteRecords({"AO10", "UO9"});
+  EXPECT_EQ(f.ListedCount(), 0);
+  ASSERT_TRUE(f.Reload());
+  EXPECT_EQ(f.ListedCount(), 2);
+}
+
+TEST_F(ElementFileTest, ReadersStopAtEndOrAnEmptyName) {
+  WriteRecords({"AO10", "UO9", "END", "RS5", "AO7"});
+  ElementFile f = OpenFile();
+  auto list = files::ReadSatelliteList(f, 20, [](const auto&) { return true; });
+  ASSERT_EQ(list.satellites.size(), 2u);
+  EXPECT_EQ(list.satellites[0].name, "AO10");
+  EXPECT_EQ(list.satellites[1].slot, 2);
+  EXPECT_EQ(list.satellites[1].record.MeanMotion, Satellite("").MeanMotion);
+  EXPECT_EQ(f.ListedCount(), 5);  // the editor lists END as an ordinary satellite
+
+  WriteRecords({"AO10", " UO9", "RS5"});
+  ASSERT_TRUE(f.Reload());
+  EXPECT_EQ(files::ReadSatelliteList(f, 20, [](const auto&) { return true; }).satellites.size(), 1u);
+  EXPECT_EQ(f.ListedCount(), 1);
+}
+
+TEST_F(ElementFileTest, TheTrackerSeesAtMostEight) {
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) bytes += Bytes(Encoded("SAT" + std::to_string(i + 1)));
+  WriteFile(path_, bytes);
+  ElementFile f = OpenFile();
+  auto list = files::ReadSatelliteList(f, files::kTrackerMaxSatellites,
+                                       [](const auto&) { return true; });
+  ASSERT_EQ(list.satellites.size(), 8u);
+  EXPECT_EQ(list.satellites.back().name, "SAT8");
+  EXPECT_EQ(files::ReadSatelliteList(f, 20, [](const auto&) { return true; }).satellites.size(),
+            20u);
+}
+
+TEST_F(ElementFileTest, ARefusedSatelliteStopsTheList) {
+  WriteRecords({"AO10", "UO9", "RS5"});
+  ElementFile f = OpenFile();
+  auto list = files::ReadSatelliteList(f, 20, [](const files::ListedSatellite& s) {
+    return s.name != "UO9";
+  });
+  EXPECT_TRUE(list.stopped);
+  EXPECT_EQ(list.refused.name, "UO9");
+  EXPECT_EQ(list.refused.slot, 2);
+  ASSERT_EQ(list.satellites.size(), 1u);
+}
+
+TEST_F(ElementFileTest, GarbageFilesNeverCrash) {
+  for (const std::string& garbage :
+       {std::string(1, '\xff'), std::string(61, '\xff'), std::string(63, '\x80'),
+        std::string(5000, '\xff')}) {
+    WriteFile(path_, garbage);
+    ElementFile f = OpenFile();
+    int n = f.ListedCount();
+    EXPECT_LE(n, 20);
+    for (int slot = 1; slot <= 20; ++slot) (void)f.Read(slot);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "files/latlong_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using files::LatLongRead;
+
+class LatLongTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testsupport::FreshFolder(
+        std::string("latlong-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  LatLongRead ReadText(const std::string& text) {
+    testsupport::WriteFile("LATLONG.DAT", text);
+    return files::ReadLatLongFile("LATLONG.DAT");
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(LatLongTest, PairsSeparatedByCommasAndLineEnds) {
+  const char* spellings[] = {
+      "10,20\r\n-30.5,40\r\n50,360\r\n",
+      "10,20,-30.5,40,50,360",
+      "10\n20\n-30.5\n40\n50\n360\n",
+      " 10 , 20 \n\n-30.5, 40,\r\n\r\n  50,3.6E2\n\x1a",
+      "10,20,\n-30.5\n,40\n50,360,\n",
+  };
+  for (const char* text : spellings) {
+    LatLongRead r = ReadText(text);
+    ASSERT_EQ(r.outcome, LatLongRead::Outcome::Ok) << text << ": " << r.message;
+    ASSERT_EQ(r.points.size(), 3u) << text;
+    EXPECT_EQ(r.points[0].lat, 10);
+    EXPECT_EQ(r.points[0].westLong, 20);
+    EXPECT_EQ(r.points[1].lat, -30.5f);
+    EXPECT_EQ(r.points[2].westLong, 360);
+  }
+}
+
+TEST_F(LatLongTest, ValuesAreSinglePrecision) {
+  LatLongRead r = ReadText("0.1,359.99\n");
+  ASSERT_EQ(r.outcome, LatLongRead::Outcome::Ok);
+  EXPECT_EQ(r.points[0].lat, 0.1f);
+  EXPECT_EQ(r.points[0].westLong, 359.99f);
+}
+
+TEST_F(LatLongTest, UnusableFilesSayWhereAndWhy) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"", "LATLONG.DAT holds no points"},
+      {"\r\n\r\n  \n", "LATLONG.DAT holds no points"},
+      {"\x1a" "10,20\n", "LATLONG.DAT holds no points"},
+      {"10,20\n30,abc\n", "LATLONG.DAT line 2: \"abc\" is not a number"},
+      {"10,,20\n", "LATLONG.DAT line 1: \"\" is not a number"},
+      {"10,20\n,,30\n", "LATLONG.DAT line 2: \"\" is not a number"},
+      {"10,20\n\n1.2.3,4\n", "LATLONG.DAT line 3: \"1.2.3\" is not a number"},
+      {"10,20\n30\n\n", "LATLONG.DAT holds an odd count of numbers (3): the last, on line 2, "
+                        "is a latitude without its longitude"},
+      {"10 20\n", "LATLONG.DAT line 1: \"10 20\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    LatLongRead r = ReadText(c.text);
+    EXPECT_EQ(r.outcome, LatLongRead::Outcome::Unusable) << c.text;
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(r.points.empty());
+  }
+}
+
+TEST_F(LatLongTest, AFileThatCannotBeOpenedIsMissing) {
+  EXPECT_EQ(files::ReadLatLongFile("LATLONG.DAT").outcome, LatLongRead::Outcome::Missing);
+}
+
+TEST_F(LatLongTest, GarbageNeverCrashes) {
+  for (const std::string& text : {std::string(4000, '\xff'), std::string(1, '\0'),
+                                  std::string(",,,\n,,,"), std::string("1e99999,1\n")}) {
+    LatLongRead r = ReadText(text);
+    (void)r;
+  }
+  SUCCEED();
+}
+
+}  // namespace
