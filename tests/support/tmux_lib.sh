@@ -11,8 +11,11 @@
 #   tmux_send 1 Enter                   # tmux key names: Enter Escape BSpace F9 F10 C-c Up ...
 #   tmux_type "12-31-1989"              # literal text, no key names
 #   tmux_capture screen.txt             # the visible 25 rows as text
+#   tmux_resize 60 20                   # a new window size
 #   status=$(tmux_wait_exit 10)         # waits for the program to end; prints its exit status
 #   tmux_kill                           # also done by the EXIT trap tmux_start installs
+#                                       # (when the script has an EXIT trap of its own, that
+#                                       # trap must call tmux_kill)
 #
 # Each test gets a tmux server of its own (socket name in TMUX_LIB_SOCKET, unique per
 # script and process), with no status line, so the pane is exactly the size asked for.
@@ -69,7 +72,7 @@ set -g history-limit 100
 set -g escape-time 0
 set -g exit-empty off
 EOF
-  trap tmux_kill EXIT
+  [[ -n "$(trap -p EXIT)" ]] || trap tmux_kill EXIT
 }
 
 # tmux_start COMMAND [COLUMNS [ROWS]]: starts COMMAND (run by sh) in a new detached
@@ -102,6 +105,9 @@ tmux_send() { _tmux send-keys -t "$TMUX_LIB_TARGET" "$@"; }
 
 # tmux_type TEXT: types TEXT literally.
 tmux_type() { _tmux send-keys -t "$TMUX_LIB_TARGET" -l "$1"; }
+
+# tmux_resize COLUMNS ROWS: gives the terminal a new size (the program sees SIGWINCH).
+tmux_resize() { _tmux resize-window -t "$TMUX_LIB_TARGET" -x "$1" -y "$2"; }
 
 # tmux_screen: prints the visible rows as text.
 tmux_screen() { _tmux capture-pane -p -t "$TMUX_LIB_TARGET"; }

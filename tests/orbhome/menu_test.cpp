@@ -1,0 +1,119 @@
+// The menu run headless from a copy beside stand-in programs, so that what is "beside
+// the menu" is under the test's control.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::RunHeadless;
+using testsupport::ScreenRow;
+
+// A folder holding a copy of orbhome and, for each name given, an executable stand-in.
+fs::path MenuFolder(const std::string& name, std::initializer_list<const char*> programs) {
+  fs::path folder = testsupport::FreshFolder(name);
+  fs::copy_file(ORBHOME_BINARY, folder / "orbhome");
+  for (const char* program : programs) {
+    testsupport::WriteFile(folder / program, "#!/bin/sh\nexit 0\n");
+    fs::permissions(folder / program, fs::perms::owner_all);
+  }
+  return folder;
+}
+
+std::string Menu(const fs::path& folder) { return (folder / "orbhome").string(); }
+
+TEST(MenuScreen, ShowsTitleAndTheProgramsInTheirOrderOfUse) {
+  fs::path folder = MenuFolder("menu-screen", {});
+  auto run = RunHeadless(Menu(folder), folder, "0");
+  EXPECT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_EQ(run.stderrText, "");
+  EXPECT_NE(ScreenRow(run.screen, 3).find("AMATEUR SATELLITE ORBIT SUITE"), std::string::npos);
+  // The title is centred.
+  const std::string title = ScreenRow(run.screen, 3);
+  EXPECT_EQ(title.find_first_not_of(' '), (80 - std::string("AMATEUR SATELLITE ORBIT SUITE").size()) / 2);
+  std::size_t at = 0;
+  for (const char* entry : {"1  Station set-up", "2  Element editor", "3  Predictor", "4  Tracker", "0  Exit"}) {
+    std::size_t found = run.screen.find(entry);
+    ASSERT_NE(found, std::string::npos) << entry << "\n" << run.screen;
+    EXPECT_GT(found, at) << entry << " is out of order";
+    at = found;
+  }
+  EXPECT_NE(run.screen.find("Here: QTH.DAT no   MAP.DAT no   ELEMENTS.DAT no"), std::string::npos) << run.screen;
+}
+
+TEST(MenuScreen, SaysWhichDataFilesAreInTheFolder) {
+  fs::path folder = MenuFolder("menu-files", {});
+  testsupport::WriteFile(folder / "QTH.DAT", "1,2,3,\"X\",0,0,0,2\r\n");
+  testsupport::WriteFile(folder / "ELEMENTS.DAT", std::string(62, ' '));
+  auto run = RunHeadless(Menu(folder), folder, "0");
+  EXPECT_NE(run.screen.find("Here: QTH.DAT yes   MAP.DAT no   ELEMENTS.DAT yes"), std::string::npos)
+      << run.screen;
+}
+
+TEST(MenuChoice, EachKeyHandsOverToItsProgram) {
+  fs::path folder = MenuFolder("menu-choice", {"station-setup", "element-editor", "predictor", "tracker"});
+  const std::pair<const char*, const char*> cases[] = {
+      {"1", "station-setup"}, {"2", "element-editor"}, {"3", "predictor"}, {"4", "tracker"}};
+  for (const auto& [key, program] : cases) {
+    auto run = RunHeadless(Menu(folder), folder, key);
+    EXPECT_EQ(run.status, 0) << key;
+    EXPECT_EQ(run.stderrText, std::string("hand-over: ") + program + "\n") << key;
+  }
+}
+
+TEST(MenuChoice, ZeroAndEscLeaveWithoutHandOver) {
+  fs::path folder = MenuFolder("menu-leave", {"predictor"});
+  for (const char* keys : {"0", "<Esc>"}) {
+    auto run = RunHeadless(Menu(folder), folder, keys);
+    EXPECT_EQ(run.status, 0) << keys;
+    EXPECT_EQ(run.stderrText, "") << keys;
+  }
+}
+
+TEST(MenuChoice, OtherKeysAreRefusedAndTheMenuWaitsAgain) {
+  fs::path folder = MenuFolder("menu-refuse", {"predictor"});
+  // Refused keys, then a choice: the choice still works after them.
+  auto run = RunHeadless(Menu(folder), folder, "x5\n<F9><BS>3");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.stderrText, "hand-over: predictor\n");
+  // The menu asks for a key again after a refused one: with nothing more typed the
+  // script runs out while the menu waits (status 3 of a used-up script).
+  auto waiting = RunHeadless(Menu(folder), folder, "x");
+  EXPECT_EQ(waiting.status, 3);
+  EXPECT_NE(waiting.screen.find("AMATEUR SATELLITE ORBIT SUITE"), std::string::npos);
+}
+
+TEST(MenuChoice, AProgramThatIsNotThereIsNamedAndNotStarted) {
+  fs::path folder = MenuFolder("menu-missing", {"predictor"});
+  auto run = RunHeadless(Menu(folder), folder, "4");
+  EXPECT_EQ(run.status, 3);  // still waiting for a key after the notice
+  EXPECT_EQ(run.stderrText.find("hand-over"), std::string::npos) << run.stderrText;
+  EXPECT_NE(run.screen.find("tracker is not installed beside this menu."), std::string::npos) << run.screen;
+  // A file that cannot be run does not count either.
+  testsupport::WriteFile(folder / "tracker", "not a program");
+  fs::permissions(folder / "tracker", fs::perms::owner_read | fs::perms::owner_write);
+  auto plain = RunHeadless(Menu(folder), folder, "40");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.stderrText, "");
+}
+
+TEST(MenuHelp, NamesTheProgramsAndTheSettings) {
+  std::string command = std::string(ORBHOME_BINARY) + " --help";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  for (const char* word : {"station-setup", "element-editor", "predictor", "tracker", "ORBIT_MENU",
+                           "ORBIT_PRINTER", "ORBIT_CLOCK", "Ctrl-N", "Ctrl-T"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+}
+
+}  // namespace
