@@ -1,0 +1,141 @@
+// map-image: turns a MAP.DAT picture into a PNG, to look at the world map outside the
+// suite (and for the README).
+//
+//   map-image [--color N] MAP.DAT map.png
+//
+// The 640x200 picture is written as 640x400 with every row twice, so that the map keeps
+// the proportions it has on a 4:3 screen (a CGA pixel is about twice as tall as wide).
+#include <png.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "files/map_image.h"
+#include "files/status.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kRows = 200;
+constexpr int kRowRepeat = 2;  // each picture row is written this many times
+constexpr int kDefaultColor = 2;
+
+// The sixteen CGA colours as RGB.
+constexpr std::array<std::array<std::uint8_t, 3>, 16> kCgaColors = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+const char kHelp[] =
+    "usage: map-image [--color N] MAP.DAT map.png\n"
+    "\n"
+    "Writes the world-map picture of a MAP.DAT file (as station-setup saves it) as a PNG\n"
+    "image of 640x400 pixels: each of the 640x200 picture rows is written twice, so the\n"
+    "map looks as it does on the screen. Map points are drawn in a CGA colour on black.\n"
+    "\n"
+    "  --color N  colour of the map points, a CGA colour number 1 to 15 (default 2, green):\n"
+    "             1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 white, 8 gray,\n"
+    "             9 light blue, 10 light green, 11 light cyan, 12 light red,\n"
+    "             13 light magenta, 14 yellow, 15 high-intensity white\n"
+    "  --help     show this text\n"
+    "\n"
+    "Exit status: 0 when the PNG is written, 1 when MAP.DAT cannot be read or the PNG\n"
+    "cannot be written, 2 for wrong arguments.\n";
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+// The PNG file of the picture: one bit a pixel, a two-entry palette (black, `color`).
+bool EncodePng(const files::MapBuffer& buffer, int color, std::string& out, std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) {
+    error = "libpng could not start";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "libpng could not encode the picture";
+    return false;
+  }
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, kWidth, kRows * kRowRepeat, 1, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[2] = {{0, 0, 0}, {kCgaColors[color][0], kCgaColors[color][1],
+                                      kCgaColors[color][2]}};
+  png_set_PLTE(png, info, palette, 2);
+  png_write_info(png, info);
+  std::vector<png_byte> row(kWidth / 8);
+  for (int y = 0; y < kRows; ++y) {
+    // A buffer row holds the pixels left to right, most significant bit first, as a
+    // one-bit PNG row does: even rows from byte 0, odd rows from 2000h.
+    const int start = 0x2000 * (y % 2) + 80 * (y / 2);
+    for (int i = 0; i < kWidth / 8; ++i) row[static_cast<std::size_t>(i)] = buffer[static_cast<std::size_t>(start + i)];
+    for (int r = 0; r < kRowRepeat; ++r) png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+int Usage(const std::string& problem) {
+  std::cerr << "map-image: " << problem << "\nusage: map-image [--color N] MAP.DAT map.png\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int color = kDefaultColor;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (arg == "--color") {
+      if (i + 1 >= argc) return Usage("--color needs a colour number 1 to 15");
+      const std::string value = argv[++i];
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 1 || n > 15)
+        return Usage("--color " + value + ": the colour is a whole number 1 to 15");
+      color = static_cast<int>(n);
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
+    names.push_back(arg);
+  }
+  if (names.size() != 2) return Usage("give the MAP.DAT file and the PNG file to write");
+
+  const files::MapRead map = files::ReadMapImage(names[0]);
+  if (map.outcome == files::MapRead::Outcome::Missing) {
+    std::cerr << "map-image: " << names[0] << " cannot be opened\n";
+    return 1;
+  }
+  if (map.outcome == files::MapRead::Outcome::Unusable) {
+    std::cerr << "map-image: " << map.message << "\n";
+    return 1;
+  }
+  std::string png, error;
+  if (!EncodePng(map.buffer, color, png, error)) {
+    std::cerr << "map-image: " << names[1] << ": " << error << "\n";
+    return 1;
+  }
+  if (const files::Status written = files::ReplaceFileAtomically(names[1], png); !written) {
+    std::cerr << "map-image: " << written.message << "\n";
+    return 1;
+  }
+  return 0;
+}

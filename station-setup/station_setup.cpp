@@ -1,0 +1,325 @@
+#include "station-setup/station_setup.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <optional>
+#include <string_view>
+
+#include "files/map_image.h"
+#include "files/status.h"
+#include "format/format.h"
+
+namespace station_setup {
+
+namespace {
+
+constexpr const char* kLatLongFile = "LATLONG.DAT";
+constexpr const char* kMapFile = "MAP.DAT";
+constexpr const char* kStationFile = "QTH.DAT";
+
+// The characters StationNumberEntry accepts.
+constexpr std::string_view kNumberKeys = "0123456789.-";
+
+// The colour the missing-file message is shown in: green.
+constexpr int kMessageColor = 2;
+
+constexpr int kBlankWidth = 79;
+
+struct TextAt {
+  int row;
+  int column;
+  const char* text;
+};
+
+constexpr TextAt kExplanation[] = {
+    {7, 13, "You are going to be asked to input your latitude, longitude,"},
+    {8, 10, "height above sea level and ground station call sign (or name)."},
+    {9, 10, "You will also be asked at what longitude you want the world map"},
+    {10, 10, "centered and in what color you want the map presented.  You may"},
+    {11, 10, "change your choice by selecting this program again from the"},
+    {12, 10, "menu but DO NOT interrupt this program once you have started"},
+    {13, 10, "inputting data or program files may be damaged."},
+};
+
+constexpr const char* kColourList[] = {
+    "What color do you want for the map? The choices are:",
+    "Blue (1), Green (2), Cyan (3), Red (4), Magenta (5), ",
+    "Brown (6), White (7), Gray (8), Light Blue (9), ",
+    "Light Green (10), Light Cyan (11), Light Red (12), ",
+    "Light Magenta (13), Yellow (14) or  High-intensity White (15)",
+};
+
+// The colour-select value for a colour as typed (1 to 15, fractions allowed).
+std::uint8_t ColourNumber(float colour) {
+  return static_cast<std::uint8_t>(format::RoundHalfAway(colour));
+}
+
+// A file's whole content as it stands before it is replaced.
+struct OldFile {
+  bool existed = false;
+  bool read = false;  // existed and could be read whole
+  std::string bytes;
+};
+
+OldFile ReadOldFile(const char* path) {
+  OldFile old;
+  std::error_code ec;
+  old.existed = std::filesystem::exists(path, ec);
+  if (!old.existed || !std::filesystem::is_regular_file(path, ec)) return old;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.good() || in.eof()) {
+    old.read = true;
+    old.bytes = bytes.str();
+  }
+  return old;
+}
+
+}  // namespace
+
+const char kHelp[] =
+    "station-setup: describe the ground station and prepare the world map.\n"
+    "\n"
+    "Asks for the station's latitude (degrees, - = south, -90 to 90), longitude (degrees\n"
+    "west, 0 to 360), height above sea level (metres) and call sign (at most 10\n"
+    "characters), the longitude at the centre of the world map (0, 90, 180 or 270) and the\n"
+    "colour of the map (1 to 15). It then draws the map from the coastline points of\n"
+    "LATLONG.DAT, saves the picture as MAP.DAT and writes the station file QTH.DAT, and\n"
+    "returns to the menu. N at the first question returns to the menu at once.\n"
+    "\n"
+    "Files, all in the current folder:\n"
+    "  LATLONG.DAT  read: coastline points, \"latitude,west longitude\" pairs\n"
+    "  MAP.DAT      written: the 640x200 map picture (read by tracker)\n"
+    "  QTH.DAT      written: the station and map values (read by predictor and tracker)\n"
+    "\n"
+    "Refused answers show \"INVALID INPUT\" and the question is asked again. Besides the\n"
+    "ranges above, this holds for a map centre that is not a number, a call sign with a\n"
+    "double quote or a comma (QTH.DAT cannot carry them) and a height too large to hold.\n"
+    "A missing LATLONG.DAT, or one holding something that is not a number or an odd count\n"
+    "of numbers, is reported on the screen and no file is changed. MAP.DAT and QTH.DAT\n"
+    "are each replaced whole; if one of them cannot be written, the old pair is kept\n"
+    "(a new MAP.DAT is put back to the old one when QTH.DAT then fails), and the screen\n"
+    "says so.\n";
+
+void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points,
+                  files::MapSettings settings) {
+  files::MapProjection projection(settings);
+  // The last pair is read but never drawn.
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const float y = projection.MapRowFromLat(points[i].lat);
+    const float x = projection.MapColumnFromLong(points[i].westLong);
+    // Comparisons that NaN fails, so such a point is not drawn either.
+    if (x >= 0 && x <= screen::kPixelWidth - 1 && y >= 0 && y <= screen::kPixelHeight - 1)
+      pc.PSet(static_cast<int>(x), static_cast<int>(y));
+  }
+  pc.VideoChanged();
+}
+
+void StationSetup::Run() {
+  ShowExplanation();
+  pc_.Cls();
+  AskStation();
+  AskMapCentre();
+  AskColour();
+  DrawAndSave();
+}
+
+void StationSetup::ShowExplanation() {
+  pc_.SetTextMode();
+  for (const TextAt& line : kExplanation) {
+    pc_.Locate(line.row, line.column);
+    pc_.Print(line.text);
+  }
+  pc_.Locate(16, 13);
+  pc_.Print("Do you want to continue (Y/N) ?");
+  const screen::Key key = pc_.WaitKey();
+  if (key == 'N' || key == 'n') pc_.HandOver("ORBHOME");
+}
+
+void StationSetup::BlankRow(int row) {
+  pc_.Locate(row, 1);
+  pc_.PrintLine(std::string(kBlankWidth, ' '));
+}
+
+void StationSetup::InvalidInputNotice() {
+  pc_.Locate(1, 1);
+  pc_.PrintLine("INVALID INPUT. DEPRESS ANY KEY TO CONTINUE");
+  pc_.WaitKey();
+  BlankRow(1);
+}
+
+float StationSetup::StationNumberEntry() {
+  return format::ReadNumberSingle(screen::KeyEntry(pc_, kNumberKeys));
+}
+
+void StationSetup::AskStation() {
+  for (;;) {
+    BlankRow(5);
+    pc_.Locate(5, 5);
+    pc_.Print("What is your Latitude in degrees ( - = South) ");
+    station_.StationLat = StationNumberEntry();
+    if (station_.StationLat <= 90 && station_.StationLat >= -90) break;
+    InvalidInputNotice();
+  }
+  for (;;) {
+    BlankRow(7);
+    pc_.Locate(7, 5);
+    pc_.Print("What is your Longitude in degrees (0 to 360 West) ");
+    station_.StationLong = StationNumberEntry();
+    if (station_.StationLong <= 360 && station_.StationLong >= 0) break;
+    InvalidInputNotice();
+  }
+  for (;;) {
+    BlankRow(9);
+    pc_.Locate(9, 5);
+    pc_.Print("What is your elevation above sea level in meters ");
+    const float height = StationNumberEntry();
+    // Any height is taken, but one too large for single precision (a run of some forty
+    // digits) would be written as infinity, which no reader of QTH.DAT accepts.
+    if (std::isfinite(height)) {
+      station_.StationHeight = height;
+      station_.StationHeightSingle = height;
+      break;
+    }
+    InvalidInputNotice();
+  }
+  for (;;) {
+    BlankRow(11);
+    pc_.Locate(11, 5);
+    std::string call = pc_.LineInput("What is the call sign of your station (10 characters max.) ");
+    // QTH.DAT holds the call sign between double quotes in a comma-separated line.
+    if (call.size() <= 10 && files::CallSignStorable(call)) {
+      station_.StationCall = std::move(call);
+      break;
+    }
+    InvalidInputNotice();
+  }
+}
+
+void StationSetup::AskMapCentre() {
+  for (;;) {
+    pc_.Locate(13, 5);
+    pc_.PrintLine("A graphics display of a world map is produced in this program.");
+    BlankRow(14);
+    pc_.Locate(14, 5);
+    const std::string reply =
+        pc_.LineInput("Where do you want the map centered (0,90,180 or 270 degrees longitude)");
+    if (format::IsNumberText(reply)) {
+      MapCentreLong = format::ReadNumberSingle(reply);
+      if (std::optional<files::MapSettings> map = files::MapSettingsForCentre(MapCentreLong)) {
+        station_.MapSplitLong = map->MapSplitLong;
+        station_.MapXBaseLow = map->MapXBaseLow;
+        station_.MapXBaseHigh = map->MapXBaseHigh;
+        return;
+      }
+    }
+    InvalidInputNotice();
+  }
+}
+
+void StationSetup::AskColour() {
+  int row = 16;
+  for (const char* line : kColourList) {
+    pc_.Locate(row++, 10);
+    pc_.Print(line);
+  }
+  for (;;) {
+    BlankRow(22);
+    pc_.Locate(22, 10);
+    pc_.Print("Choose one number ");
+    station_.MapColor = StationNumberEntry();
+    if (station_.MapColor >= 1 && station_.MapColor <= 15) return;
+    InvalidInputNotice();
+  }
+}
+
+int StationSetup::PrintWrapped(int row, int column, const std::string& text) {
+  const std::size_t width = static_cast<std::size_t>(screen::kColumns - column + 1);
+  std::string_view rest = text;
+  while (!rest.empty() && row <= screen::kRows) {
+    std::size_t take = rest.size();
+    if (take > width) {
+      take = rest.substr(0, width + 1).find_last_of(' ');
+      if (take == std::string_view::npos || take == 0) take = width;
+    }
+    pc_.Locate(row++, column);
+    pc_.Print(rest.substr(0, take));
+    rest.remove_prefix(take);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  return row;
+}
+
+void StationSetup::WaitAndReturn() {
+  pc_.DiscardKeys();
+  pc_.WaitKey();
+  pc_.HandOver("ORBHOME");
+}
+
+void StationSetup::DrawAndSave() {
+  pc_.SetGraphicsMode();
+  pc_.Out(screen::kColorSelectPort, ColourNumber(station_.MapColor));
+
+  const files::LatLongRead coast = files::ReadLatLongFile(kLatLongFile);
+  if (coast.outcome == files::LatLongRead::Outcome::Missing) {
+    pc_.Out(screen::kColorSelectPort, kMessageColor);
+    pc_.Locate(10, 10);
+    pc_.Print("The input file LATLONG.DAT is missing. You cannot proceed ");
+    pc_.Locate(11, 10);
+    pc_.Print("without it. Depress any key to return to the menu.");
+    WaitAndReturn();
+  }
+  if (coast.outcome == files::LatLongRead::Outcome::Unusable) {
+    pc_.Out(screen::kColorSelectPort, kMessageColor);
+    int row = PrintWrapped(10, 10, "The input file LATLONG.DAT cannot be used:");
+    row = PrintWrapped(row, 10, coast.message);
+    PrintWrapped(row, 10, "Depress any key to return to the menu.");
+    WaitAndReturn();
+  }
+
+  const files::MapSettings map{station_.MapSplitLong, station_.MapXBaseLow,
+                               station_.MapXBaseHigh};
+  DrawWorldMap(pc_, coast.points, map);
+
+  // The old MAP.DAT, to put back if QTH.DAT cannot be written: the two files describe
+  // one map (its cut and bases) and must not come from different runs.
+  const OldFile oldMap = ReadOldFile(kMapFile);
+
+  // The picture is saved before any text is on the graphics screen.
+  if (const files::Status saved = files::WriteMapImage(kMapFile, pc_.videoBuffer()); !saved) {
+    PrintWrapped(22, 1, "The map could not be written: " + saved.message +
+                            "; the old MAP.DAT and QTH.DAT are unchanged. Depress any key to "
+                            "return to the menu.");
+    WaitAndReturn();
+  }
+  if (const files::Status written = files::WriteStationFile(kStationFile, station_); !written) {
+    files::Status restored = files::Status::Ok();
+    if (oldMap.read) {
+      restored = files::ReplaceFileAtomically(kMapFile, oldMap.bytes);
+    } else if (!oldMap.existed) {
+      std::error_code ec;
+      std::filesystem::remove(kMapFile, ec);
+      if (ec) restored = files::Status::Error(std::string(kMapFile) + ": " + ec.message());
+    } else {
+      restored = files::Status::Error("the old MAP.DAT could not be read");
+    }
+    std::string text = "The station file could not be written: " + written.message;
+    text += restored ? "; MAP.DAT was put back as it was, so the old MAP.DAT and QTH.DAT are "
+                       "unchanged."
+                     : "; the new MAP.DAT could not be taken back (" + restored.message +
+                           "): run the station set-up again.";
+    PrintWrapped(21, 1, text + " Depress any key to return to the menu.");
+    WaitAndReturn();
+  }
+
+  pc_.Locate(23, 1);
+  pc_.Print("STATION PARAMETER UPDATE COMPLETED AND SAVED");
+  pc_.Locate(24, 1);
+  pc_.Print("DEPRESS ANY KEY TO CONTINUE");
+  WaitAndReturn();
+}
+
+}  // namespace station_setup

@@ -1,0 +1,57 @@
+// station-setup: asks for the station's position, height and call sign, the longitude
+// at the centre of the world map and the map colour; draws the world map from the
+// coastline points of LATLONG.DAT, saves the graphics screen as MAP.DAT and writes
+// QTH.DAT, then hands control back to the menu.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/latlong_file.h"
+#include "files/map_projection.h"
+#include "files/station_file.h"
+#include "screen/pc.h"
+
+namespace station_setup {
+
+// What --help prints before the settings.
+extern const char kHelp[];
+
+// Plots the coastline points on the graphics screen of `pc` (which must already be in
+// the graphics mode), one pixel each, through the map projection of `settings`: every
+// pair but the last (the last pair of a coastline file has never been drawn), and of
+// those only the ones that land in columns 0..639 and rows 0..199. A longitude outside
+// 0..360 takes the column of the pair before it (column 0 before the first). Nothing
+// else on the screen is touched, so the same points always give the same MAP.DAT.
+void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points,
+                  files::MapSettings settings);
+
+// The dialog, with the answers it has collected so far.
+class StationSetup {
+ public:
+  explicit StationSetup(screen::Pc& pc) : pc_(pc) {}
+
+  // Runs the whole program; ends with the hand-over to the menu.
+  [[noreturn]] void Run();
+
+ private:
+  void ShowExplanation();
+  void AskStation();
+  void AskMapCentre();
+  void AskColour();
+  [[noreturn]] void DrawAndSave();
+
+  float StationNumberEntry();
+  void InvalidInputNotice();
+  void BlankRow(int row);
+  // Prints `text` from `column` of `row` on, broken at blanks so that no line passes
+  // column 80; returns the row after the last one used.
+  int PrintWrapped(int row, int column, const std::string& text);
+  [[noreturn]] void WaitAndReturn();
+
+  screen::Pc& pc_;
+  files::StationParameters station_;  // StationLat .. MapColor as they will be written
+  float MapCentreLong = 0;            // degrees west at the map's centre; not stored
+};
+
+}  // namespace station_setup
