@@ -141,6 +141,7 @@ bool Clock::SetTime(std::string_view typed) {
 }
 
 void Clock::Advance(double seconds) {
+  if (!std::isfinite(seconds)) return;
   const double total = fraction_ + seconds;
   const double whole = std::floor(total);
   offset_ += static_cast<std::int64_t>(whole);

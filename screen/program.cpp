@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,12 +48,14 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
-void WriteDump(const Pc& pc, const ProgramInfo& info, const std::string& path) {
-  if (path.empty()) return;
-  if (!WriteWhole(path, pc.TextDump()))
-    std::cerr << info.name << ": cannot write the screen dump " << path << "\n";
+// Writes the screen dump; returns what went wrong, for standard error once the terminal
+// is restored.
+std::string WriteDump(const Pc& pc, const std::string& path) {
+  if (path.empty()) return {};
+  if (!WriteWhole(path, pc.TextDump())) return "cannot write the screen dump " + path;
   if (pc.graphicsMode() && !WriteWhole(path + ".pbm", pc.PbmDump()))
-    std::cerr << info.name << ": cannot write the screen picture " << path << ".pbm\n";
+    return "cannot write the screen picture " + path + ".pbm";
+  return {};
 }
 
 // Replaces this process with `program` (no arguments). Returns only when it could not be
@@ -129,11 +132,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
       if (arg == "--keys") headless = true;
       continue;
     }
-    std::cerr << info.name << ": " << (arg.rfind("--", 0) == 0 && (arg == "--keys" || arg == "--screen-dump")
-                                            ? "option " + arg + " needs a file name"
-                                            : "unknown argument '" + arg + "'")
-              << "\n"
-              << Usage(info) << "\n";
+    if (arg == "--keys" || arg == "--screen-dump")
+      std::cerr << info.name << ": option " << arg << " needs a file name\n";
+    else
+      std::cerr << info.name << ": unknown argument '" << arg << "'\n";
+    std::cerr << Usage(info) << "\n";
     return 2;
   }
 
@@ -191,9 +194,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     internalError = true;
     internalMessage = "unknown exception";
   }
-  WriteDump(pc, info, dumpPath);
+  const std::string dumpError = WriteDump(pc, dumpPath);
   pc.SetFrontend(nullptr);
   frontend.reset();  // the terminal is restored here
+  if (!dumpError.empty()) std::cerr << info.name << ": " << dumpError << "\n";
 
   if (internalError) {
     std::cerr << info.name << ": internal error: " << internalMessage << "\n";

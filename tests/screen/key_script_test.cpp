@@ -135,6 +135,15 @@ TEST(HeadlessFrontend, FunctionKeysThatBecomeEventsDoNotEndAWait) {
   EXPECT_EQ(EndStatus([&] { h.pc.Inkey(); }), 3);
 }
 
+TEST(HeadlessFrontend, KeysAlreadyTypedAreTakenBeforeTheScriptGoesOn) {
+  Headless h("<F9>z");
+  h.pc.SetKeyText(9, "KEY");
+  EXPECT_EQ(h.pc.Inkey(), 'K');  // F9 typed its text
+  EXPECT_EQ(h.pc.Inkey(), 'E');
+  EXPECT_EQ(h.pc.WaitKey(), 'Y');
+  EXPECT_EQ(h.pc.Inkey(), 'z');
+}
+
 TEST(HeadlessFrontend, LineInputTakesKeysUntilEnter) {
   Headless h("12<BS>3\nrest");
   EXPECT_EQ(h.pc.LineInput("N"), "13");
