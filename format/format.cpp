@@ -10,8 +10,8 @@
 namespace format {
 namespace {
 
-// The exact decimal value of a finite, non-zero double: significant digits d1 d2 ...
-// (no leading zero) with value 0.d1d2... * 10^(pointPos). Every binary fraction has a
+// The decimal value of a finite double: significant digits d1 d2 ... (no leading zero,
+// no trailing zeros) with value 0.d1d2... * 10^(pointPos). Every binary fraction has a
 // finite decimal expansion, at most 767 significant digits for a double.
 struct Decimal {
   bool negative = false;
@@ -19,14 +19,15 @@ struct Decimal {
   int pointPos = 0;    // digits before the decimal point (may be <= 0 or > digits.size())
 };
 
-Decimal ExactDecimal(double value) {
+// The decimal digits of a finite double: `precision` + 1 significant digits, correctly
+// rounded (glibc converts exactly); with precision 780 the exact expansion itself.
+Decimal PrintedDecimal(double value, int precision) {
   Decimal d;
   d.negative = std::signbit(value);
   double mag = std::fabs(value);
   if (mag == 0) return d;
-  // "%.780e" prints the exact expansion (glibc converts exactly), padded with zeros.
   char buf[820];
-  std::snprintf(buf, sizeof buf, "%.780e", mag);
+  std::snprintf(buf, sizeof buf, "%.*e", precision, mag);
   std::string text(buf);
   std::size_t e = text.find('e');
   std::string mant = text.substr(0, e);
@@ -37,6 +38,23 @@ Decimal ExactDecimal(double value) {
   while (!digits.empty() && digits.back() == '0') digits.pop_back();
   d.digits = digits;
   d.pointPos = exp10 + 1;
+  return d;
+}
+
+constexpr int kShortPrecision = 40;
+constexpr int kExactPrecision = 780;
+
+// The digits of `value` good enough to be rounded at significant digit `keep` (as
+// RoundToDigits does) or, with `decimals` set, at that many places after the point.
+// The short print decides every case except a tail that reads exactly "5" (which may
+// stand for 4999.. or 5000..1) and roundings beyond its digits; those take the exact
+// expansion.
+Decimal DecimalFor(double value, int keep, bool decimals) {
+  Decimal d = PrintedDecimal(value, kShortPrecision);
+  if (d.digits.empty()) return d;
+  int at = decimals ? d.pointPos + keep : keep;
+  bool ambiguous = at >= 0 && static_cast<int>(d.digits.size()) == at + 1 && d.digits[at] == '5';
+  if (ambiguous || at + 1 > kShortPrecision) d = PrintedDecimal(value, kExactPrecision);
   return d;
 }
 
@@ -110,15 +128,20 @@ std::string FractionPart(const Decimal& d, int decimals) {
 // Fixed form of rounded, stripped digits: "150", "38.5", ".25", ".000015".
 std::string FixedText(const Decimal& d) {
   int n = static_cast<int>(d.digits.size());
-  if (d.pointPos <= 0) return "." + std::string(-d.pointPos, '0') + d.digits;
+  std::string s;
+  if (d.pointPos <= 0) {
+    s.append(1, '.').append(-d.pointPos, '0').append(d.digits);
+    return s;
+  }
   if (d.pointPos >= n) return d.digits + std::string(d.pointPos - n, '0');
-  return d.digits.substr(0, d.pointPos) + "." + d.digits.substr(d.pointPos);
+  s.append(d.digits, 0, d.pointPos).append(1, '.').append(d.digits, d.pointPos);
+  return s;
 }
 
 // Exponent form: "1.5E-05", "2.5D+20".
 std::string ExponentText(const Decimal& d, char letter) {
   std::string s(1, d.digits[0]);
-  if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+  if (d.digits.size() > 1) s.append(1, '.').append(d.digits, 1);
   int exp10 = d.pointPos - 1;
   s += letter;
   s += exp10 < 0 ? '-' : '+';
@@ -132,7 +155,7 @@ std::string ExponentText(const Decimal& d, char letter) {
 std::string FreeMagnitude(double value, int significant, char letter) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return "Inf";
-  Decimal d = ExactDecimal(value);
+  Decimal d = DecimalFor(value, significant, false);
   if (d.digits.empty()) return "0";
   RoundToDigits(d, significant);
   // 1 <= |v| < 10^significant: fixed notation.
@@ -144,27 +167,27 @@ std::string FreeMagnitude(double value, int significant, char letter) {
 
 std::string FreeFormText(double value, int significant, char letter) {
   bool negative = std::signbit(value) && !std::isnan(value) && value != 0;
-  return (negative ? "-" : " ") + FreeMagnitude(value, significant, letter) + " ";
+  std::string s(1, negative ? '-' : ' ');
+  s.append(FreeMagnitude(value, significant, letter)).append(1, ' ');
+  return s;
 }
 
 // One template field as printed for a value.
 std::string FieldText(double value, int width, int decimals) {
   if (std::isnan(value)) return "%NaN";
   if (std::isinf(value)) return value < 0 ? "%-Inf" : "%Inf";
-  Decimal d = ExactDecimal(value);
+  Decimal d = DecimalFor(value, decimals, true);
   RoundToDecimals(d, decimals);
   bool negative = d.negative && (value != 0);  // -0.0 itself prints without a sign
   std::string intPart = IntegerPart(d);
   std::string body = intPart;
-  if (decimals > 0) body += "." + FractionPart(d, decimals);
-  std::string sign = negative ? "-" : "";
-  if (intPart.empty()) {
-    std::string withZero = sign + "0" + body;
-    if (static_cast<int>(withZero.size()) <= width || body.empty())
-      body = "0" + body;
-  }
-  std::string text = sign + body;
-  if (static_cast<int>(text.size()) > width) return "%" + text;
+  if (decimals > 0) body.append(1, '.').append(FractionPart(d, decimals));
+  int signWidth = negative ? 1 : 0;
+  if (intPart.empty() && (signWidth + 1 + static_cast<int>(body.size()) <= width || body.empty()))
+    body.insert(0, 1, '0');
+  std::string text(negative ? "-" : "");
+  text.append(body);
+  if (static_cast<int>(text.size()) > width) return text.insert(0, 1, '%');
   return std::string(width - text.size(), ' ') + text;
 }
 
@@ -274,14 +297,15 @@ std::string FreeForm(double value) { return FreeFormText(value, 16, 'D'); }
 std::string PlainNumber(float value) {
   double v = value;
   bool negative = std::signbit(v) && !std::isnan(v) && v != 0;
-  std::string sign = negative ? "-" : "";
+  std::string sign(negative ? "-" : "");
   // Seven digits as free form shows them; the few floats that seven digits do not
   // tell apart get the eight or nine that read back as the same value.
   for (int digits = 7; digits < 9; ++digits) {
-    std::string text = sign + FreeMagnitude(v, digits, 'E');
+    std::string text = sign;
+    text.append(FreeMagnitude(v, digits, 'E'));
     if (!std::isfinite(v) || ReadNumberSingle(text) == value) return text;
   }
-  return sign + FreeMagnitude(v, 9, 'E');
+  return sign.append(FreeMagnitude(v, 9, 'E'));
 }
 
 std::string ApplyTemplate(std::string_view templ, std::initializer_list<double> values) {
@@ -336,7 +360,7 @@ std::string TwoDigitText(float value) {
   if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
   double r = RoundHalfAway(v);
   if (r == 0) return "00";  // also a negative value that rounds to zero
-  if (r > 0 && r < 10) return "0" + std::to_string(static_cast<int>(r));
+  if (r > 0 && r < 10) return std::string(1, '0').append(std::to_string(static_cast<int>(r)));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.0f", r);  // r is whole: printed exactly
   return buf;
