@@ -103,14 +103,15 @@ std::string SettingsHelp() {
   text += "  --help              show this text\n";
   text += "\nSettings (environment):\n";
   text += "  ORBIT_PRINTER  where \"LPT1:\" goes: a file the output is appended to, or |command\n";
-  text += "                 to pipe it into a print command (e.g. \"|lp\"); default ";
+  text += "                 to pipe it into a print command (e.g. \"|lp\");\n";
+  text += "                 default ";
   text += kDefaultPrinterFile;
   text += " in the current folder\n";
   text += "  ORBIT_CLOCK    start the PC clock at \"MM-DD-YYYY HH:MM:SS\" (UTC); in a --keys run\n";
   text += "                 the clock then stands still except for <Advance N>\n";
   text += "  ORBIT_MENU     the menu started at the end (default: orbhome beside this program;\n";
   text += "                 \"none\": no menu)\n";
-  text += "\nTerminal keys:\n";
+  text += "\n";
   text += TerminalKeysHelp();
   if (!text.empty() && text.back() != '\n') text += '\n';
   return text;
