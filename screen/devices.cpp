@@ -168,16 +168,16 @@ std::unique_ptr<OutputDevice> Pc::Open(std::string_view device, std::string& err
   std::string destination = (setting != nullptr && *setting != '\0') ? setting : kDefaultPrinterFile;
   if (destination[0] == '|') {
     std::string command = destination.substr(1);
+    std::FILE* pipe = ::popen(command.c_str(), "w");
+    if (pipe == nullptr) {
+      error = "cannot start print command '" + command + "': " + std::strerror(errno);
+      return nullptr;
+    }
+    // Ignored only after the command has started, so that it runs with SIGPIPE as usual.
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &previous);
-    std::FILE* pipe = ::popen(command.c_str(), "w");
-    if (pipe == nullptr) {
-      error = "cannot start print command '" + command + "': " + std::strerror(errno);
-      ::sigaction(SIGPIPE, &previous, nullptr);
-      return nullptr;
-    }
     return std::make_unique<PrinterPipe>(pipe, command, previous);
   }
   const int fd = ::open(destination.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
