@@ -1,0 +1,8 @@
+// element-editor: keeps ELEMENTS.DAT up to date.
+#include "element-editor/editor.h"
+#include "screen/program.h"
+
+int main(int argc, char** argv) {
+  return screen::RunProgram(argc, argv, {"element-editor", element_editor::kHelp},
+                            [](screen::Pc& pc) { element_editor::ElementEditor(pc).Run(); });
+}
