@@ -194,8 +194,8 @@ std::string FieldText(double value, int width, int decimals) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The longest leading number of `text` from `pos`: returns its end (== pos when none).
-// `mantStart`..`mantEnd` is the mantissa with its sign, `expValue` the exponent.
+// Where the longest leading number of a text lies: sign, mantissa with at least one
+// digit, and an exponent part only when its letter is followed by digits.
 struct NumberScan {
   std::size_t begin = 0, end = 0;  // the whole number text
   bool found = false;
