@@ -1,0 +1,11 @@
+// predictor: prediction tables for one satellite, to the screen or the printer.
+#include "predictor/predictor.h"
+#include "screen/program.h"
+
+int main(int argc, char** argv) {
+  const screen::ProgramInfo info{"predictor", predictor::HelpText()};
+  return screen::RunProgram(argc, argv, info, [](screen::Pc& pc) {
+    predictor::Predictor program(pc);
+    program.Run();
+  });
+}

@@ -1,0 +1,476 @@
+// The prediction program: start-up, run dialog, satellite choice, element summary and
+// prediction table.
+#include "predictor/predictor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "files/satellite_table.h"
+#include "files/station_file.h"
+#include "format/format.h"
+
+namespace predictor {
+
+namespace {
+
+using format::FreeForm;
+using format::TwoDigitText;
+
+// A write to the output device failed; the device's error() says why.
+struct DeviceFailed {};
+
+// The table row: time, then these two templates.
+constexpr std::string_view kFirstRowTemplate = "   ###   ###  (N/A)";
+constexpr std::string_view kRowTemplate = "   ###   ###  #####";
+constexpr std::string_view kRowRestTemplate = "    #####    #####  ###.#  ###.#   ###";
+
+constexpr std::string_view kHeadingLine1 =
+    " U.T.C.    AZ    EL  DOPPLER  RANGE   HEIGHT   LAT   LONG   PHASE";
+constexpr std::string_view kHeadingLine2 =
+    "HHMM:SS   deg   deg    Hz       km       km    deg    deg   <256>";
+
+// Splits a message into lines of at most `width` characters at blanks.
+std::vector<std::string> WrapText(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (rest.size() > width) {
+    std::size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = width;
+    lines.push_back(rest.substr(0, cut));
+    rest = rest.substr(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  }
+  if (!rest.empty() || lines.empty()) lines.push_back(rest);
+  return lines;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return
+      "predictor - orbital prediction tables for one amateur satellite\n"
+      "\n"
+      "Asks for a start date and time (UTC), a duration and a time step, the output\n"
+      "device (printer or screen), one satellite of the element file and the beacon\n"
+      "frequency, then prints the satellite's elements and a table of every step at which\n"
+      "it stands above the horizon: time, azimuth, elevation, Doppler shift, range,\n"
+      "height, sub-satellite latitude and west longitude, and phase. Esc stops the table.\n"
+      "\n"
+      "Files, in the current folder:\n"
+      "  ELEMENTS.DAT  the element sets (read; created empty when missing); every set must\n"
+      "                be of the start year or the year before\n"
+      "  QTH.DAT       the ground station (read), written by the station set-up\n"
+      "  Printer output goes to ORBIT_PRINTER (default LPT1.TXT, appended to).\n"
+      "\n"
+      "In the dialog a reply that is not a number is refused with \"?Redo from start\" and\n"
+      "asked again. An element file without satellites, an unusable QTH.DAT, an element\n"
+      "set the model cannot evaluate (eccentricity outside 0 to below 1, mean motion not\n"
+      "above 0) and a printer that cannot be opened or written end the run with a message\n"
+      "and a return to the menu; what was printed before a printer failure stays printed.\n";
+}
+
+float InquiryYearOf(float typedYear) {
+  const float hundreds = typedYear / 100.0f;
+  const float fraction = hundreds - std::floor(hundreds);
+  const float product = fraction * 100.0f;
+  const float sum = product + 0.1f;
+  return std::floor(sum);
+}
+
+// ---------------------------------------------------------------- start-up ----
+
+void Predictor::Run() {
+  pc_.SetTextMode();
+  Banner();
+  OpenElementFile();
+  ReadStation();
+  SetUpModel();
+  RunDialog();
+  ChooseDevice();
+  LoadSatellites();
+  SatelliteMenu();
+  AskFrequency();
+  if (PrintPrediction() == TableEnd::DeviceError) PrinterError(OutputDevice->error());
+  EndOfTable();
+}
+
+void Predictor::Banner() {
+  pc_.PrintLine("             ORBITAL PREDICTION PROGRAM - AMATEUR SATELLITE ORBIT SUITE");
+  pc_.PrintLine("             Amateur satellite orbit suite: prediction tables for one satellite");
+  pc_.PrintLine("             Element sets from ELEMENTS.DAT, ground station from QTH.DAT");
+  pc_.PrintLine("             Tables to the screen or to the printer");
+  pc_.PrintLine();
+  pc_.PrintLine("             Revised for the virtual PC of the orbit suite");
+  pc_.PrintLine("             Runs in a terminal or headless from a key script");
+  pc_.PrintLine("             Printer output to the destination named by ORBIT_PRINTER");
+  pc_.PrintLine();
+}
+
+void Predictor::OpenElementFile() {
+  files::Result<files::ElementFile> opened = files::ElementFile::Open("ELEMENTS.DAT");
+  if (!opened) MessageScreen(opened.message);
+  elements_.emplace(std::move(*opened));
+}
+
+void Predictor::ReadStation() {
+  const files::StationRead read = files::ReadStationFile("QTH.DAT", 4);
+  if (read.outcome == files::StationRead::Outcome::Missing) StationFileMissingScreen();
+  if (read.outcome == files::StationRead::Outcome::Unusable) MessageScreen(read.message);
+  PageBreakText = "\f\a";
+  StationLat = read.params.StationLat;
+  StationLong = read.params.StationLong;
+  StationHeight = read.params.StationHeight;
+  StationCall = files::CutCallSign(read.params.StationCall);
+}
+
+void Predictor::SetUpModel() {
+  model.station = orbit::SetupStationPredictor(StationLat, StationLong, StationHeight);
+  model.BuildYearTable();
+}
+
+void Predictor::StationFileMissingScreen() {
+  pc_.Cls();
+  pc_.Locate(8, 10);
+  pc_.Print("File QTH.DAT is missing. You must setup ground station ");
+  pc_.Locate(9, 10);
+  pc_.Print("parameters by selecting that option from the menu in order ");
+  pc_.Locate(10, 10);
+  pc_.Print("to build file QTH.DAT.");
+  pc_.Locate(12, 10);
+  pc_.Print("Depress any key to return to the menu.");
+  pc_.WaitKey();  // keys typed before are not discarded here
+  EndProgram();
+}
+
+// A file that is there but cannot be used: its message from row 8, column 10, wrapped
+// at blanks, then the key prompt two rows below (row 12 at the earliest).
+void Predictor::MessageScreen(const std::string& message) {
+  pc_.Cls();
+  int row = 8;
+  for (const std::string& line : WrapText(message, screen::kColumns - 10)) {
+    if (row > screen::kRows) break;
+    pc_.Locate(row++, 10);
+    pc_.Print(line);
+  }
+  row = std::max(12, row + 1);
+  if (row > screen::kRows) row = screen::kRows;
+  pc_.Locate(row, 10);
+  pc_.Print("Depress any key to return to the menu.");
+  pc_.WaitKey();
+  EndProgram();
+}
+
+// ------------------------------------------------------------------ dialog ----
+
+// One numeric question. A reply that is not a number (or one too large for its width)
+// gets "?Redo from start" on the next row and the question again on the row after.
+std::string Predictor::AskNumberText(std::string_view prompt, bool stayOnRow, bool single) {
+  screen::Pc::LineOptions options;
+  options.questionMark = false;
+  options.stayOnRow = stayOnRow;
+  for (;;) {
+    std::string reply = pc_.LineInput(prompt, options);
+    if (format::IsNumberText(reply)) {
+      const bool finite = single ? std::isfinite(format::ReadNumberSingle(reply))
+                                 : std::isfinite(format::ReadNumber(reply));
+      if (finite) return reply;
+    }
+    if (stayOnRow) pc_.NewLine();
+    pc_.PrintLine("?Redo from start");
+  }
+}
+
+float Predictor::AskSingle(std::string_view prompt, bool stayOnRow) {
+  return format::ReadNumberSingle(AskNumberText(prompt, stayOnRow, true));
+}
+
+double Predictor::AskDouble(std::string_view prompt, bool stayOnRow) {
+  return format::ReadNumber(AskNumberText(prompt, stayOnRow, false));
+}
+
+void Predictor::RunDialog() {
+  InquiryYear = InquiryYearOf(AskSingle("Start: Year = ", true));
+  for (;;) {
+    StartMonth = AskSingle("   Month (1-12) = ", true);
+    if (StartMonth >= 1.0f && StartMonth <= 12.0f) break;
+    pc_.Beep();
+    pc_.Cls();
+  }
+  for (;;) {
+    StartDay = AskSingle("   Day = ", true);
+    if (StartDay >= 1.0f && StartDay <= 31.0f) break;
+    pc_.Beep();
+    pc_.Cls();
+  }
+  StartText = TwoDigitText(InquiryYear) + "/" + TwoDigitText(StartMonth) + "/" + TwoDigitText(StartDay) + " at ";
+  StartDayOfYear = orbit::DayOfYear(InquiryYear, StartMonth, StartDay);
+  pc_.PrintLine("     Day #" + FreeForm(StartDayOfYear));
+  pc_.PrintLine();
+
+  StartHours = AskDouble("Start: UTC Hours = ", true);
+  StartMinutes = AskSingle("    Min. = ", false);
+  StartTime = orbit::PredictorStartTime(StartDayOfYear, StartHours, StartMinutes);
+  StartText += TwoDigitText(static_cast<float>(StartHours)) + TwoDigitText(StartMinutes) + ":00";
+
+  DurationHours = AskDouble("Duration:   Hours = ", true);
+  DurationMinutes = AskSingle("    Min. = ", false);
+  EndTime = orbit::PredictorEndTime(StartTime, DurationHours, DurationMinutes);
+
+  StepMinutes = AskSingle("Time Step:   Min. = ", true);
+  TimeStep = orbit::PredictorTimeStep(StepMinutes);
+  pc_.PrintLine(format::ApplyTemplate("     From ###.####### to ###.#######", {StartTime, EndTime}));
+}
+
+void Predictor::ChooseDevice() {
+  pc_.PrintLine();
+  pc_.PrintLine("Output to Printer (P) or Screen (S)?");
+  bool printer = false;
+  for (;;) {
+    const screen::Key key = pc_.WaitKey();
+    if (key == 'P' || key == 'p') {
+      printer = true;
+      break;
+    }
+    if (key == 'S' || key == 's') break;
+    pc_.Beep();
+  }
+  std::string error;
+  OutputDevice = pc_.Open(printer ? "LPT1:" : "SCRN:", error);
+  if (!OutputDevice) PrinterError(error);
+  PageBreakText = printer ? "\f\a" : "\n\n\n\n";
+}
+
+void Predictor::LoadSatellites() {
+  SatelliteTable.clear();
+  const files::SatelliteList list =
+      files::ReadSatelliteList(*elements_, MaxSatellites, [this](const files::ListedSatellite& sat) {
+        const float epochYear = sat.record.EpochYear;
+        return epochYear == InquiryYear || epochYear == InquiryYear - 1.0f;
+      });
+  for (const files::ListedSatellite& sat : list.satellites) SatelliteTable.push_back(files::ToSatellite(sat));
+  LoadedCount = static_cast<int>(SatelliteTable.size());
+  if (list.stopped) {
+    pc_.PrintLine("ELEMENTS FOR SATELLITE " + list.refused.name + " NOT FROM INQUIRY YEAR OR PRECEEDING YEAR.");
+    ReturnToMenu();
+  }
+  if (LoadedCount == 0) {
+    pc_.PrintLine("NO SATELLITES IN FILE ELEMENTS.DAT. USE THE ELEMENT EDITOR TO ADD SOME.");
+    ReturnToMenu();
+  }
+}
+
+void Predictor::SatelliteMenu() {
+  pc_.PrintLine("SATELLITE SELECTION MENU");
+  pc_.PrintLine();
+  for (;;) {
+    for (int i = 1; i <= LoadedCount; ++i)
+      pc_.PrintLine("Entry # " + FreeForm(static_cast<float>(i)) + " for " +
+                    SatelliteTable[static_cast<std::size_t>(i - 1)].SatName);
+    const float reply = AskSingle("Select Entry # ", false);
+    if (reply >= 1.0f && reply <= static_cast<float>(LoadedCount)) {
+      SelectedSatellite = static_cast<int>(format::RoundHalfAway(reply));
+      break;
+    }
+  }
+  if (!orbit::CanEvaluate(Selected())) {
+    pc_.PrintLine("ELEMENTS FOR SATELLITE " + Selected().SatName +
+                  " CANNOT BE USED: ECCENTRICITY MUST BE FROM 0 TO BELOW 1 AND MEAN MOTION ABOVE 0.");
+    ReturnToMenu();
+  }
+}
+
+void Predictor::AskFrequency() {
+  pc_.PrintLine();
+  pc_.PrintLine("Doppler calculated for freq. = " + FreeForm(Selected().BeaconFreq) + " MHz");
+  const float reply = AskSingle(" Change frequency to (0 for default). ", false);
+  if (reply != 0.0f) Selected().BeaconFreq = reply;
+}
+
+// ------------------------------------------------------------------ output ----
+
+void Predictor::EndDeviceLine() {
+  OutputDevice->EndLine();
+  if (!OutputDevice->ok()) throw DeviceFailed{};
+}
+
+TableEnd Predictor::PrintPrediction() {
+  try {
+    ElementSummary();
+
+    orbit::Satellite& sat = Selected();
+    LastPrintedOrbit = LastPrintedDay = NotYetPrinted;
+    FirstRowDone = false;
+    // The first evaluation is at the start itself: no key test and no step before it.
+    for (bool first = true;; first = false) {
+      if (!first) {
+        if (pc_.Inkey() == screen::kEsc) {
+          CloseAll();
+          pc_.HandOver("ORBHOME");
+        }
+        TableTime = TableTime + TimeStep;
+      }
+      TableDay = static_cast<float>(std::floor(TableTime));
+      model.UpdateSecular(sat, TableTime);
+      if (TableDay != LastPrintedDay) LastPrintedDay = LastPrintedOrbit = NotYetPrinted;
+      model.ComputeLookAngles(sat, TableTime, true);
+      if (!(model.Elevation < MinElevation)) {
+        if (TableDay != LastPrintedDay) {
+          PageHeader();
+          LastPrintedDay = TableDay;
+          ColumnHeadings();
+          OrbitSeparator();
+        } else if (model.OrbitNumber != LastPrintedOrbit) {
+          OrbitSeparator();
+        }
+        PrintRow();
+      }
+      if (TableTime >= EndTime) return TableEnd::Finished;
+    }
+  } catch (const DeviceFailed&) {
+    return TableEnd::DeviceError;
+  }
+}
+
+void Predictor::ElementSummary() {
+  screen::OutputDevice& out = *OutputDevice;
+  const orbit::Satellite& sat = Selected();
+  EndDeviceLine();
+  out.Print("Orbital Elements for " + sat.SatName);
+  EndDeviceLine();
+  EndDeviceLine();
+  out.Print("Reference Epoch = " + FreeForm(sat.EpochYear) + " +" + FreeForm(sat.EpochDay));
+  EndDeviceLine();
+  out.Print("Starting  Epoch = " + FreeForm(InquiryYear) + " +" + FreeForm(StartTime) + " = " + StartText);
+  EndDeviceLine();
+  EndDeviceLine();
+  out.Print("Parameter");
+  out.TabTo(20);
+  out.Print("Reference");
+  out.TabTo(40);
+  out.Print("Starting");
+  EndDeviceLine();
+
+  // From here on all times are on the count of the epoch year.
+  TableTime = orbit::AlignToEpochYear(StartTime, InquiryYear, sat.EpochYear);
+  EndTime = orbit::AlignToEpochYear(EndTime, InquiryYear, sat.EpochYear);
+  model.LookupYearAngle(sat.EpochYear);
+  model.UpdateSecular(Selected(), TableTime);
+
+  auto row = [&](std::string_view label, const std::string& reference, const std::string* starting) {
+    out.Print(label);
+    out.TabTo(20);
+    out.Print(reference);
+    if (starting != nullptr) {
+      out.TabTo(40);
+      out.Print(*starting);
+    }
+    EndDeviceLine();
+  };
+  const std::string orbitNow = FreeForm(model.OrbitNumber);
+  const std::string anomalyNow = FreeForm(model.CurrentMeanAnomaly / orbit::DegToRad);
+  const std::string perigeeNow = FreeForm(model.CurrentArgPerigee);
+  const std::string nodeNow = FreeForm(model.CurrentRAAN);
+  row("Orbit Number ", FreeForm(sat.EpochOrbit), &orbitNow);
+  row("Mean Anomaly ", FreeForm(sat.MeanAnomaly), &anomalyNow);
+  row("Inclination  ", FreeForm(sat.Inclination), nullptr);
+  row("Eccentricity ", FreeForm(sat.Eccentricity), nullptr);
+  row("Mean Motion  ", FreeForm(sat.MeanMotion), nullptr);
+  row("S.M.A.,km    ", FreeForm(sat.SemiMajorAxis), nullptr);
+  row("Arg. Perigee ", FreeForm(sat.ArgPerigee), &perigeeNow);
+  row("R. A. A. N.  ", FreeForm(sat.RAAN), &nodeNow);
+  row("Freq.,MHz    ", FreeForm(sat.BeaconFreq), nullptr);
+}
+
+void Predictor::PageHeader() {
+  screen::OutputDevice& out = *OutputDevice;
+  out.Print(PageBreakText + StationCall + "  Lat.=" + FreeForm(StationLat) + "  W.Long.=" +
+            FreeForm(StationLong) + "  Ht.=" + FreeForm(StationHeight));
+  PageNumber = PageNumber + 1.0f;
+  out.TabTo(58);
+  out.Print("Pg. #" + FreeForm(PageNumber));
+  EndDeviceLine();
+  out.TabTo(15);
+  out.Print("- - - Minimum Elevation =" + FreeForm(MinElevation) + "Deg. - - -");
+  EndDeviceLine();
+  EndDeviceLine();
+  out.TabTo(23);
+  out.Print("- - - DAY #" + FreeForm(TableDay) + "- - -");
+  EndDeviceLine();
+  EndDeviceLine();
+}
+
+void Predictor::ColumnHeadings() {
+  OutputDevice->Print(kHeadingLine1);
+  EndDeviceLine();
+  OutputDevice->Print(kHeadingLine2);
+  EndDeviceLine();
+}
+
+void Predictor::OrbitSeparator() {
+  OutputDevice->TabTo(21);
+  OutputDevice->Print("- - - ORBIT #" + FreeForm(model.OrbitNumber) + "- - -");
+  EndDeviceLine();
+}
+
+// One row, built whole and written at once.
+void Predictor::PrintRow() {
+  LastPrintedOrbit = model.OrbitNumber;
+  const orbit::TimeOfDay time = orbit::SplitTimeOfDay(TableTime);
+  std::string line = TwoDigitText(static_cast<float>(time.Hour)) + TwoDigitText(time.Minute) + ":" +
+                     TwoDigitText(time.Second);
+  const float doppler = model.DopplerShift(Selected().BeaconFreq);
+  if (!FirstRowDone) {
+    line += format::ApplyTemplate(kFirstRowTemplate, {model.Azimuth, model.Elevation});
+    FirstRowDone = true;
+  } else {
+    line += format::ApplyTemplate(kRowTemplate, {model.Azimuth, model.Elevation, doppler});
+  }
+  const float height = model.OrbitRadius - orbit::EarthRadius;
+  line += format::ApplyTemplate(kRowRestTemplate,
+                                {model.Range, height, model.SubLat, model.SubLong, model.Phase});
+  OutputDevice->Print(line);
+  EndDeviceLine();
+}
+
+// The end of the table: the last sheet ejected, the device closed (a print command
+// reports its failure only then), "END OF JOB." on the screen.
+void Predictor::EndOfTable() {
+  OutputDevice->Print(PageBreakText);
+  OutputDevice->EndLine();
+  OutputDevice->Close();
+  if (!OutputDevice->ok()) PrinterError(OutputDevice->error());
+  pc_.PrintLine();
+  pc_.PrintLine("END OF JOB.");
+  ReturnToMenu();
+}
+
+// ----------------------------------------------------------------- endings ----
+
+void Predictor::ReturnToMenu() {
+  pc_.DiscardKeys();
+  pc_.PrintLine();
+  pc_.PrintLine("DEPRESS ANY KEY TO RETURN TO MENU.");
+  pc_.WaitKey();
+  EndProgram();
+}
+
+void Predictor::PrinterError(const std::string& error) {
+  pc_.PrintLine("PRINTER ERROR: " + error);
+  ReturnToMenu();
+}
+
+void Predictor::CloseAll() {
+  if (OutputDevice) {
+    OutputDevice->Close();
+    OutputDevice.reset();
+  }
+  elements_.reset();
+}
+
+void Predictor::EndProgram() {
+  CloseAll();
+  pc_.HandOver("ORBHOME");
+}
+
+}  // namespace predictor

@@ -1,0 +1,133 @@
+// The prediction program: one sequential dialog on the virtual PC that asks for a
+// start, a duration, a step, an output device, a satellite and a beacon frequency,
+// and then prints the element summary and the prediction table for that satellite.
+//
+// Times are DayNumbers (days since 0h UTC of January 0 of a year, 1.0 = 1 January 0h):
+// StartTime and EndTime on the count of the inquiry year as typed, TableTime (and
+// EndTime from the summary on) on the count of the satellite's epoch year.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/element_file.h"
+#include "orbit/orbit_model.h"
+#include "orbit/satellite.h"
+#include "screen/pc.h"
+
+namespace predictor {
+
+// What --help says about the program (the settings are appended by the front-end).
+std::string HelpText();
+
+// The marker of "no row printed yet" for the day and the orbit, larger than any of them.
+constexpr float NotYetPrinted = 90000000.0f;
+// The lowest elevation at which a row is printed, degrees.
+constexpr float MinElevation = 0.0f;
+// The satellites the table holds.
+constexpr int MaxSatellites = 20;
+
+// InquiryYear from a typed year: the last two digits, worked out in single.
+float InquiryYearOf(float typedYear);
+
+// How the output of the summary and the table ended.
+enum class TableEnd {
+  Finished,     // the end time was reached (nothing has been printed for the end yet)
+  DeviceError,  // a write to the output device failed; its error() says why
+};
+
+class Predictor {
+ public:
+  explicit Predictor(screen::Pc& pc) : pc_(pc) {}
+
+  // The whole program, from the banner to the hand-over to the menu. Never returns:
+  // it ends by Pc::HandOver.
+  [[noreturn]] void Run();
+
+  // ---- The run as the dialog leaves it (public so that a table can be run directly) ----
+  // Station values from QTH.DAT.
+  float StationLat = 0;       // degrees, north positive
+  float StationLong = 0;      // degrees west, 0..360
+  double StationHeight = 0;   // metres above sea level
+  std::string StationCall;    // cut before its first blank, at most 10 characters
+
+  // Run parameters.
+  float InquiryYear = 0;      // two digits of the start year
+  float StartMonth = 0;       // 1..12 as typed
+  float StartDay = 0;         // 1..31 as typed
+  float StartDayOfYear = 0;
+  double StartHours = 0;      // UTC hours as typed
+  float StartMinutes = 0;
+  double StartTime = 0;       // DayNumber of the start, inquiry year's count
+  double DurationHours = 0;
+  float DurationMinutes = 0;
+  double EndTime = 0;         // DayNumber of the end; on the epoch year's count once the table starts
+  float StepMinutes = 0;
+  double TimeStep = 0;        // days
+  std::string StartText;      // "YY/MM/DD at HHMM:00"
+  std::string PageBreakText = "\f\a";  // form feed + bell (printer) or four line feeds (screen)
+
+  std::vector<orbit::Satellite> SatelliteTable;  // entries 1..LoadedCount are [0..LoadedCount-1]
+  int LoadedCount = 0;
+  int SelectedSatellite = 0;  // 1..LoadedCount
+
+  orbit::OrbitModel model;
+  std::unique_ptr<screen::OutputDevice> OutputDevice;
+
+  // State of the table loop.
+  double TableTime = 0;
+  float TableDay = 0;
+  float LastPrintedDay = NotYetPrinted;
+  float LastPrintedOrbit = NotYetPrinted;
+  bool FirstRowDone = false;
+  float PageNumber = 0;       // page headers printed so far
+
+  // Station set-up from the station values: SetupStation and BuildYearTable.
+  void SetUpModel();
+  // The element summary and the table on OutputDevice, for SelectedSatellite. Esc
+  // between steps ends the program at once (all files closed, the menu started).
+  TableEnd PrintPrediction();
+
+ private:
+  // Start-up.
+  void Banner();
+  void OpenElementFile();
+  void ReadStation();
+  [[noreturn]] void StationFileMissingScreen();
+  [[noreturn]] void MessageScreen(const std::string& message);
+
+  // Dialog.
+  float AskSingle(std::string_view prompt, bool stayOnRow);
+  double AskDouble(std::string_view prompt, bool stayOnRow);
+  std::string AskNumberText(std::string_view prompt, bool stayOnRow, bool single);
+  void RunDialog();
+  void ChooseDevice();
+  void LoadSatellites();
+  void SatelliteMenu();
+  void AskFrequency();
+
+  // Output.
+  void ElementSummary();
+  void PageHeader();
+  void ColumnHeadings();
+  void OrbitSeparator();
+  void PrintRow();
+  void EndDeviceLine();
+  [[noreturn]] void EndOfTable();
+
+  // Endings.
+  [[noreturn]] void ReturnToMenu();
+  [[noreturn]] void PrinterError(const std::string& error);
+  void CloseAll();
+  [[noreturn]] void EndProgram();
+
+  orbit::Satellite& Selected() { return SatelliteTable[static_cast<std::size_t>(SelectedSatellite - 1)]; }
+
+  screen::Pc& pc_;
+  std::optional<files::ElementFile> elements_;
+};
+
+}  // namespace predictor
