@@ -132,7 +132,7 @@ ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions&
       if (std::string(slots[i].begin(), slots[i].begin() + 10) == Padded(p.name)) at = static_cast<int>(i);
     std::optional<float> beacon;
     for (const auto& [key, mhz] : options.beacons)
-      if (MatchesKey(*p.set, key)) beacon = mhz;
+      if (MatchesKey(*p.set, key) || Upper(key) == Upper(p.name)) beacon = mhz;
     if (!beacon) beacon = at >= 0 ? files::DecodeElementRecord(slots[static_cast<std::size_t>(at)]).BeaconFreq : 0.0f;
     auto raw = files::EncodeElementRecord(ToRecord(*p.set, p.name, *beacon));
     if (!raw) {
@@ -144,7 +144,7 @@ ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions&
     if (at >= 0) slots[static_cast<std::size_t>(at)] = *raw;
     else { slots.push_back(*raw); at = static_cast<int>(slots.size()) - 1; }
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %g MHz",
+    std::snprintf(buf, sizeof buf, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %.7g MHz",
                   verb.c_str(), p.name.c_str(), at + 1, Describe(*p.set).c_str(), EpochText(*p.set).c_str(),
                   RecordEpochOrbit(*p.set), p.set->revolution, static_cast<double>(*beacon));
     lines.push_back(buf);

@@ -206,11 +206,13 @@ TEST(ElementImport, ReplacingByNameKeepsTheSlotAndTheBeacon) {
   EXPECT_EQ(Slot(dir, 3).BeaconFreq, 145.8f);
 
   // --replace-all starts afresh: FO29 goes, and the slots left over are emptied.
-  Cli fresh = RunImport(dir, "--replace-all --sat AO-7 " + Quoted(FixturePath("element-import", "omm.csv")));
+  Cli fresh = RunImport(dir, "--replace-all --sat AO-7 --name AO-7=OSCAR7 --beacon oscar7=145.9775 " +
+                                 Quoted(FixturePath("element-import", "omm.csv")));
   ASSERT_EQ(fresh.status, 0) << fresh.output;
   auto file = files::ElementFile::Open((dir / "ELEMENTS.DAT").string());
   EXPECT_EQ(file->ListedCount(), 1);
-  EXPECT_EQ(file->Read(1).SatName, "AO7       ");
+  EXPECT_EQ(file->Read(1).SatName, "OSCAR7    ");
+  EXPECT_EQ(file->Read(1).BeaconFreq, 145.9775f);
 }
 
 TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
