@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# station-setup in a real terminal: answer the questions, see the map's completion text
+# over the graphics screen, press a key, and find QTH.DAT and MAP.DAT written.
+# Usage: tmux_smoke.sh /path/to/station-setup
+set -u
+setup=$1
+source "${SUITE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/support/tmux_lib.sh"
+tmux_require
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/station-setup-smoke.XXXXXX")
+cleanup() { tmux_kill; rm -rf "$work"; }
+cd "$work" || exit 1
+# A small coastline: a square of points around 0 N 0 W; its last pair is not drawn.
+printf '10,350\r\n10,10\r\n-10,10\r\n-10,350\r\n0,0\r\n' >LATLONG.DAT
+export ORBIT_MENU=none
+tmux_start "$setup"
+trap cleanup EXIT
+
+tmux_wait_for "Do you want to continue (Y/N) ?" || tmux_fail "no explanation screen"
+tmux_type "y"
+answer() {  # answer QUESTION-TEXT REPLY
+  tmux_wait_for "$1" || tmux_fail "question not shown: $1"
+  tmux_type "$2"
+  tmux_send Enter
+}
+answer "What is your Latitude in degrees ( - = South)" "38.5"
+answer "What is your Longitude in degrees (0 to 360 West)" "90.25"
+answer "What is your elevation above sea level in meters" "150"
+answer "What is the call sign of your station (10 characters max.) ?" "HOME"
+answer "Where do you want the map centered (0,90,180 or 270 degrees longitude)?" "45"
+tmux_wait_for "INVALID INPUT. DEPRESS ANY KEY TO CONTINUE" || tmux_fail "45 not refused"
+tmux_type "x"
+tmux_wait_gone "INVALID INPUT" || tmux_fail "the notice stayed"
+answer "Where do you want the map centered (0,90,180 or 270 degrees longitude)?" "0"
+tmux_wait_for "Light Magenta (13), Yellow (14) or  High-intensity White (15)" || tmux_fail "no colour list"
+answer "Choose one number" "2"
+tmux_wait_for "STATION PARAMETER UPDATE COMPLETED AND SAVED" 15 || tmux_fail "no completion text"
+tmux_wait_for "DEPRESS ANY KEY TO CONTINUE" || tmux_fail "no key prompt"
+tmux_type " "
+status=$(tmux_wait_exit 10) || tmux_fail "the set-up did not end after the key"
+[[ "$status" == 0 ]] || tmux_fail "exit status $status"
+
+expected=$(printf '38.5,90.25,150,"HOME",180,320,948,2\r')
+[[ "$(cat QTH.DAT)" == "$expected" ]] || { echo "FAIL: QTH.DAT holds: $(od -c QTH.DAT)" >&2; exit 1; }
+size=$(wc -c <MAP.DAT)
+[[ "$size" == 16391 ]] || { echo "FAIL: MAP.DAT is $size bytes, not 16391" >&2; exit 1; }
+# Four points drawn: four set bits in the picture.
+bits=$(od -An -v -tu1 -j7 MAP.DAT | tr -s ' ' '\n' | awk '$1 != "" { v = $1; while (v) { n += v % 2; v = int(v / 2) } } END { print n + 0 }')
+[[ "$bits" == 4 ]] || { echo "FAIL: MAP.DAT has $bits pixels set, not 4" >&2; exit 1; }
+echo "PASS: station-setup in tmux"
