@@ -1,0 +1,200 @@
+// The tracking loop: every loaded satellite in turn, evaluated at the clock's instant
+// and shown as a table row or on the map, for ever; Esc ends it, F9 switches the view,
+// F10 (on the map) chooses one satellite.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tracker/tracker.h"
+
+namespace tracker {
+
+namespace {
+
+// Thrown at a test point when F9 is pending: the step is abandoned and the view switched.
+struct ViewSwitchPending {};
+
+constexpr int kBlankWidth = 79;   // a blanked row: 79 blanks from column 1
+constexpr int kRowClearWidth = 65;  // a table row is cleared from column 15 to 79
+constexpr int kStatusRow = 25;
+
+}  // namespace
+
+void Tracker::TrackingLoop() {
+  for (;;) {
+    bool switchView = false;
+    try {
+      if (loadedCount_ == 0) {
+        EmptyPass();
+      } else {
+        for (int i = 1; i <= loadedCount_; ++i) SatelliteStep(i);
+      }
+    } catch (const ViewSwitchPending&) {
+      switchView = true;
+    }
+    if (switchView) ViewSwitch();  // then the loop starts again at satellite 1
+  }
+}
+
+// With no satellite loaded the loop still takes a key per pass, so Esc ends the program,
+// and F9 still switches between the (empty) table and the map.
+void Tracker::EmptyPass() {
+  if (pc_.Inkey() == screen::kEsc) TrackerExit();
+  TestPoint();
+}
+
+// F9 is served wherever the loop stands: the test points lie between the statements of
+// a step.
+void Tracker::TestPoint() {
+  if (pc_.TakeEvent(9)) throw ViewSwitchPending{};
+}
+
+void Tracker::SatelliteStep(int i) {
+  // 1: at most one key per step; only Esc means anything.
+  if (pc_.Inkey() == screen::kEsc) TrackerExit();
+  TestPoint();
+
+  // 2: one instant of the clock for every quantity of the step.
+  const screen::Clock::Reading now = pc_.clock().Read();
+  orbit::Satellite& sat = sats_[static_cast<std::size_t>(i - 1)];
+  const double t = orbit::TrackerDayNumber(now.date, now.time, sat.EpochYear);
+  model_.LookupYearAngle(sat.EpochYear);
+  model_.UpdateSecular(sat, t);
+  model_.ComputeLookAngles(sat, t, false);
+  TestPoint();
+
+  // 3-4: show it.
+  if (currentView_ == View::MapView) {
+    PlaceOnMap(i);
+    TestPoint();
+    ServiceF10();
+    StatusLine(i);
+  } else {
+    TableRow(i, now);
+  }
+  TestPoint();
+}
+
+void Tracker::TableRow(int i, const screen::Clock::Reading& now) {
+  pc_.Color(7);
+  pc_.Locate(3, 44);
+  pc_.PrintLine(now.date);
+  pc_.Locate(4, 37);
+  pc_.PrintLine(now.time);
+
+  // RiseAlert: a satellite between 0 and 1 degree of elevation, rising or setting.
+  if (model_.Elevation > 0.0f && model_.Elevation < 1.0f) {
+    pc_.Color(31);
+    pc_.Beep();
+  }
+
+  const int row = SatelliteRow(i);
+  const std::string& name = sats_[static_cast<std::size_t>(i - 1)].SatName;
+  pc_.Locate(row, kRowColumn);
+  pc_.PrintLine(std::string(kRowClearWidth, ' '));
+  pc_.Locate(row, NameColumn(name));
+  pc_.PrintLine(name);
+  pc_.Locate(row, kRowColumn);
+  pc_.Print(RowText(model_));
+}
+
+void Tracker::TableScreen() {
+  pc_.Out(screen::kColorSelectPort, 0);  // black border
+  pc_.SetTextMode();
+  pc_.ShowCursor(false);
+  SettleDelay();
+  pc_.Color(7);
+  pc_.Locate(1, CallSignColumn(stationCall_));
+  pc_.ShowCursor(false);
+  pc_.PrintLine(stationCall_);
+  pc_.Locate(2, 28);
+  pc_.PrintLine("REALTIME SATELLITE TRACKING");
+  pc_.Locate(3, 29);
+  pc_.PrintLine("COORDINATES ON");
+  pc_.Locate(4, 34);
+  pc_.PrintLine("AT");
+  pc_.Locate(4, 46);
+  pc_.PrintLine("UTC");
+  HeaderLines(7);
+}
+
+void Tracker::HeaderLines(int row) {
+  pc_.Locate(row, 3);
+  pc_.PrintLine(kHeaderLine1);
+  pc_.Locate(row + 1, 3);
+  pc_.Print(kHeaderLine2);
+}
+
+// F9: the other view, with the markers and the choice forgotten and the typed keys
+// thrown away. A press of F9 meanwhile is held and served after it.
+void Tracker::ViewSwitch() {
+  pc_.SetKeyTrap(9, screen::TrapState::Held);
+  pc_.Cls();
+  pc_.DiscardKeys();
+  markersPlaced_ = false;
+  mapSelectionActive_ = false;
+  markerShape_.fill(MarkerShape::Cross);
+  if (currentView_ == View::TableView) {
+    currentView_ = View::MapView;
+    MapScreen();
+  } else {
+    currentView_ = View::TableView;
+    TableScreen();
+  }
+  pc_.SetKeyTrap(9, screen::TrapState::Live);
+}
+
+// The F10 service point of a map step: F10 is held everywhere else.
+void Tracker::ServiceF10() {
+  pc_.SetKeyTrap(10, screen::TrapState::Live);
+  const bool pressed = pc_.TakeEvent(10);
+  pc_.SetKeyTrap(10, screen::TrapState::Held);
+  if (pressed) ChooseSatellite();
+}
+
+// F10: asks for a satellite's name on row 25. While the question is shown F9 is off
+// (its presses are lost) and F10 is held.
+void Tracker::ChooseSatellite() {
+  pc_.SetKeyTrap(9, screen::TrapState::Off);
+  for (;;) {
+    BlankRow(kStatusRow);
+    pc_.DiscardKeys();
+    pc_.Locate(kStatusRow, 1);
+    pc_.Print("WHICH SATELLITE. (DEPRESS ENTER TO EXIT)");
+    const std::string answer = pc_.LineInput("", {.questionMark = true, .stayOnRow = true});
+    if (answer.empty()) {
+      mapSelectionActive_ = false;
+      BlankRow(kStatusRow);
+      break;
+    }
+    int found = 0;
+    for (int k = 1; k <= loadedCount_ && found == 0; ++k)
+      if (sats_[static_cast<std::size_t>(k - 1)].SatName == answer) found = k;
+    if (found != 0) {
+      mapSelection_ = found;
+      mapSelectionActive_ = true;
+      pc_.Locate(kStatusRow, 51);
+      pc_.Print("SELECTED. PLEASE WAIT.");
+      break;
+    }
+    BlankRow(kStatusRow);
+    pc_.Locate(kStatusRow, 1);
+    // Kept within row 25: a longer text would scroll the map up.
+    std::string notice = "SATELLITE " + answer + " NOT FOUND. DEPRESS ANY KEY TO CONTINUE.";
+    notice.resize(std::min<std::size_t>(notice.size(), screen::kColumns));
+    pc_.Print(notice);
+    pc_.WaitKey();
+  }
+  pc_.SetKeyTrap(9, screen::TrapState::Live);
+}
+
+void Tracker::BlankRow(int row) {
+  pc_.Locate(row, 1);
+  pc_.Print(std::string(kBlankWidth, ' '));
+}
+
+// A short pause after a change of the screen mode.
+void Tracker::SettleDelay() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+}  // namespace tracker

@@ -1,0 +1,39 @@
+// tracker: the live satellite table and world map of the orbit suite.
+#include "screen/program.h"
+#include "tracker/tracker.h"
+
+namespace {
+
+const char* const kHelp =
+    "tracker - real-time satellite tracking\n"
+    "\n"
+    "Shows, live from the PC clock, where the first eight satellites of ELEMENTS.DAT are\n"
+    "as seen from the station of QTH.DAT: azimuth, elevation, range, height, sub-satellite\n"
+    "latitude and west longitude, orbit number and phase. A satellite between 0 and 1\n"
+    "degree of elevation blinks and beeps. All files are in the current directory:\n"
+    "ELEMENTS.DAT (created empty when missing), QTH.DAT and MAP.DAT (made by station-setup).\n"
+    "\n"
+    "Start: the PC's UTC date and time are shown and may be set. Enter keeps the date or\n"
+    "the time as it is; a date or time the clock refuses is asked again. Only the\n"
+    "program's own clock is set, never the computer's. Element sets must be from the\n"
+    "clock's year or the year before; one that is not, or that cannot be evaluated (an\n"
+    "eccentricity of 1 or more, a mean motion of 0 or less), is named and the program\n"
+    "returns to the menu. A QTH.DAT or MAP.DAT that is there but unusable is named with\n"
+    "what is wrong, and the program returns to the menu.\n"
+    "\n"
+    "Keys while tracking:\n"
+    "  Esc        return to the menu (ORBHOME.BAS), in either view; also with no satellite\n"
+    "  F9         switch between the table and the world map (also Ctrl-N in a terminal)\n"
+    "  F10        on the map: choose one satellite by name, shown as a disc with its values\n"
+    "             alone on the bottom row; Enter alone clears the choice (also Ctrl-T)\n"
+    "The loop never pauses; in a terminal each key test yields the processor for about a\n"
+    "millisecond, so every row is still renewed many times a second.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return screen::RunProgram(argc, argv, screen::ProgramInfo{"tracker", kHelp}, [](screen::Pc& pc) {
+    tracker::Tracker program(pc);
+    program.Run();
+  });
+}

@@ -1,0 +1,266 @@
+// Start-up of the tracker: banner, files, station, the clock dialog, the marker shapes,
+// the satellites with their epoch test, the notices that end the program, and the
+// common end, TrackerExit.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files/satellite_table.h"
+#include "format/format.h"
+#include "tracker/tracker.h"
+
+namespace tracker {
+
+namespace {
+
+constexpr int kBannerRow = 2;
+const char* const kBanner[] = {
+    "   SATELLITE TRACKING PROGRAM - amateur satellite orbit suite, 12/2026",
+    "   by the developers of the orbit suite, 2026",
+    "                     Real-time tracking of amateur radio satellites",
+    "                     from Keplerian elements and the PC clock",
+};
+
+// The clock dialog's prompts: 57 characters each, the typed text starts in column 60.
+constexpr int kPromptRow = 20;
+constexpr int kPromptColumn = 3;
+constexpr int kReplyColumn = 60;
+constexpr const char* kDatePrompt = "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY. ";
+constexpr const char* kTimePrompt = "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRESS ENTER KEY. ";
+
+// Graphics text colour of the start-up screens (brown).
+constexpr std::uint8_t kStartupColor = 6;
+
+// Breaks a message into lines of at most `width` characters at blanks.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (word.size() > width) {  // a word longer than a line is cut
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+      }
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+Tracker::Tracker(screen::Pc& pc, Paths paths)
+    : pc_(pc), paths_(std::move(paths)), projection_(files::MapSettings{}) {
+  markerShape_.fill(MarkerShape::Cross);
+}
+
+void Tracker::Run() {
+  // 1-2: function keys type nothing; graphics mode, brown text.
+  pc_.Cls();
+  pc_.SetKeyText(9, "");
+  pc_.SetKeyText(10, "");
+  pc_.SetGraphicsMode();
+  pc_.Out(screen::kColorSelectPort, kStartupColor);
+  Banner();
+
+  // 4: the element file, created empty when missing. It is read whole into memory here;
+  // one that cannot even be created or read ends the program with its message.
+  files::Result<files::ElementFile> elements = files::ElementFile::Open(paths_.elements);
+  if (!elements) UnusableFileScreen(elements.message);
+
+  // 5-10: QTH.DAT and MAP.DAT, the call sign, the station geometry.
+  ReadFiles();
+
+  ClockDialog();
+  pc_.Cls();
+  BuildMarkers();
+  model_.BuildYearTable();
+  LoadSatellites(*elements);
+  elements.value.reset();  // the element file is not needed any more
+
+  // 16: F9 is served at the loop's test points; F10 is remembered until the map asks.
+  pc_.SetKeyTrap(9, screen::TrapState::Live);
+  pc_.SetKeyTrap(10, screen::TrapState::Held);
+  currentView_ = View::TableView;
+  mapSelectionActive_ = false;
+  TableScreen();
+  TrackingLoop();
+}
+
+void Tracker::Banner() {
+  pc_.Locate(kBannerRow, 1);
+  for (const char* line : kBanner) pc_.PrintLine(line);
+}
+
+// QTH.DAT is looked for first, MAP.DAT is loaded next, and only then are the station
+// values used: a missing file of either kind gives the same screen.
+void Tracker::ReadFiles() {
+  const files::StationRead qth = files::ReadStationFile(paths_.station, 8);
+  if (qth.outcome == files::StationRead::Outcome::Missing) MissingStationFilesScreen();
+  const files::MapRead map = files::ReadMapImage(paths_.map);
+  if (map.outcome == files::MapRead::Outcome::Missing) MissingStationFilesScreen();
+  if (map.outcome == files::MapRead::Outcome::Unusable) UnusableFileScreen(map.message);
+  mapBuffer_ = map.buffer;
+  if (qth.outcome == files::StationRead::Outcome::Unusable) UnusableFileScreen(qth.message);
+
+  station_ = qth.params;
+  stationCall_ = files::CutCallSign(station_.StationCall);
+  projection_ = files::MapProjection(
+      files::MapSettings{station_.MapSplitLong, station_.MapXBaseLow, station_.MapXBaseHigh});
+  model_.station =
+      orbit::SetupStationTracker(station_.StationLat, station_.StationLong, station_.StationHeightSingle);
+}
+
+// Shows the PC's date and time and lets the user set either. Only the program's own
+// clock offset changes. An empty answer keeps the clock as it is; an answer the clock
+// refuses is erased and asked again.
+void Tracker::ClockDialog() {
+  const screen::Clock::Reading shown = pc_.clock().Read();
+  pc_.Locate(12, 30);
+  pc_.ShowCursor(false);
+  pc_.PrintLine("UTC DATE= " + shown.date);
+  pc_.Locate(13, 30);
+  pc_.PrintLine("UTC TIME= " + shown.time);
+
+  AskClock(kDatePrompt, true);
+  const std::string date = pc_.clock().Read().date;
+  clockYear_ = format::ReadNumberSingle(date.substr(date.size() - 2));
+  pc_.Locate(12, 40);
+  pc_.ShowCursor(false);
+  pc_.PrintLine(date);
+  pc_.Locate(kPromptRow, kReplyColumn);
+  pc_.PrintLine(std::string(15, ' '));
+
+  AskClock(kTimePrompt, false);
+  // The time shown on row 13 is left as first shown.
+}
+
+std::string Tracker::AskClock(const char* prompt, bool isDate) {
+  for (;;) {
+    pc_.Locate(kPromptRow, kPromptColumn);
+    const std::string answer = pc_.LineInput(prompt, {.questionMark = false, .stayOnRow = false});
+    // Setting the clock to its own current reading changes nothing, and not setting it
+    // cannot lose a second that ticks between the reading and the setting.
+    if (answer.empty()) return answer;
+    screen::Clock& clock = pc_.clock();
+    if (isDate ? clock.SetDate(answer) : clock.SetTime(answer)) return answer;
+    pc_.Beep();
+    pc_.Locate(kPromptRow, kReplyColumn);
+    pc_.Print(std::string(answer.size(), ' '));  // wraps over the rows the echo took
+  }
+}
+
+// The two marker shapes are drawn at the top-left corner, captured, and erased again by
+// placing them there by exclusive-or.
+void Tracker::BuildMarkers() {
+  pc_.Line(4, 0, 4, 4);
+  pc_.Line(0, 2, 8, 2);
+  crossMarker_ = pc_.GetBlock(0, 0, 8, 4);
+  pc_.PutXor(0, 0, crossMarker_);
+
+  pc_.Circle(4, 2, 4);
+  pc_.Paint(2, 2);
+  discMarker_ = pc_.GetBlock(0, 0, 8, 4);
+  pc_.PutXor(0, 0, discMarker_);
+}
+
+// Slots 1..8 in order, up to an empty slot or one named "END"; each satellite's epoch
+// must lie in ClockYear or the year before.
+void Tracker::LoadSatellites(const files::ElementFile& file) {
+  enum class Refusal { None, Stale, Unusable } refusal = Refusal::None;
+  const files::SatelliteList list =
+      files::ReadSatelliteList(file, files::kTrackerMaxSatellites, [&](const files::ListedSatellite& listed) {
+        const orbit::Satellite sat = files::ToSatellite(listed);
+        if (!(sat.EpochYear == clockYear_ || sat.EpochYear == clockYear_ - 1.0f)) {
+          refusal = Refusal::Stale;
+          return false;
+        }
+        if (!orbit::CanEvaluate(sat)) {
+          refusal = Refusal::Unusable;
+          return false;
+        }
+        return true;
+      });
+  loadedCount_ = 0;
+  for (const files::ListedSatellite& listed : list.satellites) {
+    orbit::Satellite sat = files::ToSatellite(listed);
+    sat.BeaconFreq = 0;  // the tracker has no use for the beacon
+    sats_[static_cast<std::size_t>(loadedCount_++)] = sat;
+  }
+  if (list.stopped && refusal == Refusal::Stale) StaleElementsNotice(files::ToSatellite(list.refused));
+  if (list.stopped && refusal == Refusal::Unusable) UnusableElementsNotice(files::ToSatellite(list.refused));
+}
+
+void Tracker::StaleElementsNotice(const orbit::Satellite& sat) {
+  pc_.PrintLine("ELEMENTS FOR SATELLITE " + sat.SatName + " NOT FROM CURRENT OR PRECEEDING YEAR.");
+  pc_.PrintLine("THE CURRENT DATE IS " + pc_.clock().Read().date + " ACCORDING TO YOUR COMPUTER.");
+  pc_.PrintLine("SET SYSTEM DATE OR UPDATE SATELLITE ORBITAL ELEMENTS.");
+  pc_.DiscardKeys();
+  pc_.PrintLine();
+  pc_.PrintLine("DEPRESS ANY KEY TO CONTINUE.");
+  pc_.WaitKey();
+  TrackerExit();
+}
+
+// An element set the model cannot evaluate (an eccentricity of 1 or more, a mean motion
+// of 0 or less, a value that is not a number) would give nonsense or no end to Kepler's
+// equation; the user is told which satellite it is.
+void Tracker::UnusableElementsNotice(const orbit::Satellite& sat) {
+  pc_.PrintLine("ELEMENTS FOR SATELLITE " + sat.SatName + " CANNOT BE USED.");
+  pc_.DiscardKeys();
+  pc_.PrintLine();
+  pc_.PrintLine("DEPRESS ANY KEY TO CONTINUE.");
+  pc_.WaitKey();
+  TrackerExit();
+}
+
+void Tracker::MissingStationFilesScreen() {
+  pc_.Cls();
+  pc_.Locate(8, 10);
+  pc_.PrintLine("File QTH.DAT and or MAP.DAT is missing. You must setup ground ");
+  pc_.Locate(9, 10);
+  pc_.PrintLine("station parameters by selecting that option from the menu in ");
+  pc_.Locate(10, 10);
+  pc_.PrintLine("order to build files QTH.DAT and MAP.DAT.");
+  pc_.Locate(12, 10);
+  pc_.PrintLine("Depress any key to return to the menu.");
+  pc_.WaitKey();  // a key typed before ends the wait at once
+  TrackerExit();
+}
+
+// A data file that is there but cannot be used: its message, laid out like the screen of
+// a missing station file.
+void Tracker::UnusableFileScreen(const std::string& message) {
+  pc_.Cls();
+  int row = 8;
+  for (const std::string& line : WrapWords(message, 70)) {
+    if (row > 20) break;
+    pc_.Locate(row++, 10);
+    pc_.PrintLine(line);
+  }
+  pc_.Locate(row + 1, 10);
+  pc_.PrintLine("Depress any key to return to the menu.");
+  pc_.WaitKey();
+  TrackerExit();
+}
+
+void Tracker::TrackerExit() {
+  pc_.SetKeyText(9, "KEY");
+  pc_.SetKeyText(10, "SCREEN 0,0,0");
+  pc_.HandOver("ORBHOME.BAS");
+}
+
+}  // namespace tracker

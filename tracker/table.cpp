@@ -1,0 +1,23 @@
+#include "tracker/table.h"
+
+#include "format/format.h"
+
+namespace tracker {
+
+int NameColumn(std::string_view name) {
+  const float length = static_cast<float>(name.size());
+  return static_cast<int>(format::RoundHalfAway((12.0f - length) * 0.5f + 2.0f));
+}
+
+int CallSignColumn(std::string_view call) {
+  const float length = static_cast<float>(call.size());
+  return static_cast<int>(format::RoundHalfAway(40.0f - length * 0.5f));
+}
+
+std::string RowText(const orbit::OrbitModel& model) {
+  const float height = model.OrbitRadius - orbit::EarthRadius;
+  return format::ApplyTemplate(kRowTemplate, {model.Azimuth, model.Elevation, model.Range, height,
+                                              model.SubLat, model.SubLong, model.OrbitNumber, model.Phase});
+}
+
+}  // namespace tracker

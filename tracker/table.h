@@ -1,0 +1,38 @@
+// The texts and columns of the tracker's table: one row per satellite, the same row
+// layout on the map's bottom line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "orbit/orbit_model.h"
+
+namespace tracker {
+
+// RowTemplate, printed from column 15: azimuth, elevation, range (km), height (km),
+// sub-point latitude, west longitude, orbit number, phase (0..255).
+inline constexpr std::string_view kRowTemplate =
+    "###   ###    #####    #####   ###.#   ###.#    ######     ####";
+inline constexpr int kRowColumn = 15;
+
+// HeaderLines, both printed from column 3 of two consecutive rows.
+inline constexpr std::string_view kHeaderLine1 =
+    "   NAME      AZ    EL   RNG Km   HGT Km    LAT.   LONG.     ORBIT    PHASE";
+inline constexpr std::string_view kHeaderLine2 =
+    "----------  ---   ---   ------   ------   -----   -----    ------    -----";
+
+// SatelliteRow: text row of satellite i (1..8) in the table, 9, 11, .. 23.
+constexpr int SatelliteRow(int i) { return 2 * i + 7; }
+
+// NameColumn: where a name is printed so that it is centred on columns 3 to 12,
+// (12 - length) x 0.5 + 2 rounded (halves away from zero: a 3-letter name in column 7).
+int NameColumn(std::string_view name);
+
+// Column of the call sign on row 1, centred on column 40: 40 - length x 0.5 rounded.
+int CallSignColumn(std::string_view call);
+
+// The eight values of the last evaluation through RowTemplate. Height is the orbit
+// radius less the Earth's radius, in single precision.
+std::string RowText(const orbit::OrbitModel& model);
+
+}  // namespace tracker

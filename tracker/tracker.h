@@ -1,0 +1,114 @@
+// The real-time satellite tracker: a live table of up to eight satellites of
+// ELEMENTS.DAT, seen from the station of QTH.DAT at the PC clock's time, and on F9 a
+// world map (MAP.DAT) with a moving marker per satellite.
+//
+// One Tracker object is the whole program: it holds the program-wide state (station,
+// satellites, markers, the current view) and talks only to the virtual PC. Run() ends
+// the program through TrackerExit, which hands over to the menu as "ORBHOME.BAS".
+//
+//   startup.cpp  start-up, banner, the clock dialog, marker shapes, loading, notices, exit
+//   loop.cpp     TrackingLoop, SatelliteStep, the table screen, F9 and F10
+//   map.cpp      the map screen, the markers and the status line
+//   table.cpp    the texts and columns of a table row
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "files/element_file.h"
+#include "files/map_image.h"
+#include "files/map_projection.h"
+#include "files/station_file.h"
+#include "orbit/orbit_model.h"
+#include "orbit/satellite.h"
+#include "screen/pc.h"
+#include "tracker/table.h"
+
+namespace tracker {
+
+// The program's data files, by the names it opens them (messages name them so).
+struct Paths {
+  std::string elements = "ELEMENTS.DAT";
+  std::string station = "QTH.DAT";
+  std::string map = "MAP.DAT";
+};
+
+enum class View { TableView, MapView };
+enum class MarkerShape { Cross, Disc };
+
+class Tracker {
+ public:
+  explicit Tracker(screen::Pc& pc, Paths paths = {});
+
+  // Start-up, then the endless loop. Leaves only by TrackerExit (a screen::ProgramEnd).
+  [[noreturn]] void Run();
+
+  // What start-up loaded, for tests.
+  int LoadedCount() const { return loadedCount_; }
+  const orbit::Satellite& Sat(int i) const { return sats_[static_cast<std::size_t>(i - 1)]; }
+
+ private:
+  // ---- startup.cpp ----
+  void Banner();
+  void ReadFiles();
+  void ClockDialog();
+  std::string AskClock(const char* prompt, bool isDate);
+  void BuildMarkers();
+  void LoadSatellites(const files::ElementFile& file);
+  [[noreturn]] void StaleElementsNotice(const orbit::Satellite& sat);
+  [[noreturn]] void UnusableElementsNotice(const orbit::Satellite& sat);
+  [[noreturn]] void MissingStationFilesScreen();
+  [[noreturn]] void UnusableFileScreen(const std::string& message);
+  [[noreturn]] void TrackerExit();
+
+  // ---- loop.cpp ----
+  [[noreturn]] void TrackingLoop();
+  void EmptyPass();
+  void SatelliteStep(int i);
+  void TableRow(int i, const screen::Clock::Reading& now);
+  void TableScreen();
+  void HeaderLines(int row);
+  void TestPoint();  // serves a pending F9: ViewSwitch, then the loop starts again
+  void ViewSwitch();
+  void ServiceF10();
+  void ChooseSatellite();
+  void BlankRow(int row);
+  void SettleDelay();
+
+  // ---- map.cpp ----
+  void MapScreen();
+  void PlaceOnMap(int i);
+  void UpdateMarker(int i, float x, float y);
+  void StatusLine(int i);
+
+  screen::Pc& pc_;
+  Paths paths_;
+
+  // Station (QTH.DAT), held in single; the call sign cut to at most 10 characters.
+  files::StationParameters station_;
+  std::string stationCall_;
+  files::MapBuffer mapBuffer_{};         // MapBuffer: the screen image of MAP.DAT
+  files::MapProjection projection_;      // one projection, its last result shared by all uses
+
+  orbit::OrbitModel model_;
+  float clockYear_ = 0;                  // ClockYear: two-digit year read back in the dialog
+
+  std::array<orbit::Satellite, files::kTrackerMaxSatellites> sats_{};  // SatelliteTable
+  int loadedCount_ = 0;                  // LoadedCount, 0..8
+
+  screen::PixelBlock crossMarker_;       // CrossMarker: 9 x 5 pixels
+  screen::PixelBlock discMarker_;        // DiscMarker: 9 x 5 pixels
+
+  View currentView_ = View::TableView;   // CurrentView
+  bool mapSelectionActive_ = false;      // MapSelectionActive
+  int mapSelection_ = 0;                 // MapSelection, 1..LoadedCount while active
+
+  // Per satellite: top-left corner and shape of the marker last drawn (MarkerLeft,
+  // MarkerTop, MarkerShape), and whether every satellite has one on the map now shown.
+  std::array<int, files::kTrackerMaxSatellites> markerLeft_{};
+  std::array<int, files::kTrackerMaxSatellites> markerTop_{};
+  std::array<MarkerShape, files::kTrackerMaxSatellites> markerShape_{};
+  bool markersPlaced_ = false;           // MarkersPlaced
+};
+
+}  // namespace tracker
