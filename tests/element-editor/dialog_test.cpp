@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "element-editor/editor.h"
@@ -62,6 +63,8 @@ struct BeepCase {
   std::string keys;
   int beeps;
 };
+
+void PrintTo(const BeepCase& c, std::ostream* os) { *os << c.what; }
 
 class ElementEditorBeeps : public ::testing::TestWithParam<BeepCase> {};
 

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/element-editor/records.h"
@@ -114,6 +116,18 @@ struct PositionCase {
   int slot;
 };
 
+// A test name from the keys of a case: letters and digits kept, all else '_'.
+std::string NameOf(std::string text) {
+  for (char& ch : text)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return text;
+}
+
+// Shown beside the test names instead of the bytes of the case.
+void PrintTo(const PositionCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.answers)) << " -> slot " << c.slot;
+}
+
 class ElementEditorPosition : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(ElementEditorPosition, AnswerChoosesTheSlot) {
@@ -139,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"1.4\n", 1},
                       PositionCase{"2e0\n", 2},
                       PositionCase{"\nN", 0},             // empty: the question again, then N
-                      PositionCase{"\nY2\n", 2}));
+                      PositionCase{"\nY2\n", 2}),
+    [](const auto& info) { return "answers_" + NameOf(info.param.answers); });
 
 TEST(ElementEditorAdd, FullFileGivesTheMaximumMessageAndChangesNothing) {
   Outcome shown = Edit(TwentySatellites(), "A");  // ends at the key wait
@@ -191,6 +206,10 @@ struct DuplicateCase {
   const char* name;  // the name saved
 };
 
+void PrintTo(const DuplicateCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.keys)) << " -> " << c.name;
+}
+
 class ElementEditorDuplicateNames : public ::testing::TestWithParam<DuplicateCase> {};
 
 TEST_P(ElementEditorDuplicateNames, DismissingKeyStartsTheNewName) {
@@ -207,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"UO9\n<BS>AB\n", "AB"},      // Backspace on nothing
                       DuplicateCase{"UO9\nRS5\nQ\n", "Q"},       // a second duplicate
                       DuplicateCase{"uo9\n", "uo9"},             // case counts
-                      DuplicateCase{"UO9x\n", "UO9x"}));
+                      DuplicateCase{"UO9x\n", "UO9x"}),
+    [](const auto& info) { return "keys_" + NameOf(info.param.keys); });
 
 TEST(ElementEditorDuplicateName, DeletedNameCanBeAddedAgain) {
   Outcome out = Edit(ThreeSatellites(), "DUO9\nYANUO9\n" + kFO12Numbers + "YE");
@@ -334,6 +354,8 @@ struct FitCase {
   const char* refused;  // does not fit the field
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) { *os << "row " << c.row << " " << c.refused; }
+
 class ElementEditorFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(ElementEditorFit, RefusedAndAskedAgain) {
@@ -357,7 +379,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{4, "32768"}, FitCase{4, "32767.5"}, FitCase{4, "-32769"},
                       FitCase{5, "1.7E38"}, FitCase{5, "1D309"}, FitCase{6, "1E39"},
                       FitCase{6, "1.71e38"}, FitCase{8, "-2E38"}, FitCase{11, "2D38"},
-                      FitCase{12, "-1e400"}, FitCase{13, "40000"}, FitCase{14, "-1.8E38"}));
+                      FitCase{12, "-1e400"}, FitCase{13, "40000"}, FitCase{14, "-1.8E38"}),
+    [](const auto& info) {
+      return "row" + std::to_string(info.param.row) + "_" + NameOf(info.param.refused);
+    });
 
 TEST(ElementEditorFit, LimitsOfTheIntegerFieldsAreAccepted) {
   Outcome out = Edit(ThreeSatellites(), "ANFO12\n-32768.4\n" + std::string(8, '\n') + "32767.4\n\nYE");
@@ -397,7 +422,7 @@ class FileSizeLimit {
 
  private:
   rlimit old_{};
-  sighandler_t oldHandler_ = SIG_DFL;
+  void (*oldHandler_)(int) = SIG_DFL;
   bool ok_ = false;
 };
 
@@ -405,6 +430,8 @@ struct WriteFailureCase {
   const char* what;
   std::string keys;  // up to and including the Y that saves
 };
+
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.what; }
 
 class ElementEditorWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
