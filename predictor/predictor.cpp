@@ -9,6 +9,7 @@
 #include "files/satellite_table.h"
 #include "files/station_file.h"
 #include "format/format.h"
+#include "predictor/row_text.h"
 
 namespace predictor {
 
@@ -20,10 +21,6 @@ using format::TwoDigitText;
 // A write to the output device failed; the device's error() says why.
 struct DeviceFailed {};
 
-// The table row: time, then these two templates.
-constexpr std::string_view kFirstRowTemplate = "   ###   ###  (N/A)";
-constexpr std::string_view kRowTemplate = "   ###   ###  #####";
-constexpr std::string_view kRowRestTemplate = "    #####    #####  ###.#  ###.#   ###";
 
 constexpr std::string_view kHeadingLine1 =
     " U.T.C.    AZ    EL  DOPPLER  RANGE   HEIGHT   LAT   LONG   PHASE";
@@ -419,16 +416,17 @@ void Predictor::PrintRow() {
   const orbit::TimeOfDay time = orbit::SplitTimeOfDay(TableTime);
   std::string line = TwoDigitText(static_cast<float>(time.Hour)) + TwoDigitText(time.Minute) + ":" +
                      TwoDigitText(time.Second);
-  const float doppler = model.DopplerShift(Selected().BeaconFreq);
-  if (!FirstRowDone) {
-    line += format::ApplyTemplate(kFirstRowTemplate, {model.Azimuth, model.Elevation});
-    FirstRowDone = true;
-  } else {
-    line += format::ApplyTemplate(kRowTemplate, {model.Azimuth, model.Elevation, doppler});
-  }
-  const float height = model.OrbitRadius - orbit::EarthRadius;
-  line += format::ApplyTemplate(kRowRestTemplate,
-                                {model.Range, height, model.SubLat, model.SubLong, model.Phase});
+  RowValues values;
+  values.azimuth = model.Azimuth;
+  values.elevation = model.Elevation;
+  values.doppler = model.DopplerShift(Selected().BeaconFreq);
+  values.range = model.Range;
+  values.height = model.OrbitRadius - orbit::EarthRadius;
+  values.subLat = model.SubLat;
+  values.subLong = model.SubLong;
+  values.phase = model.Phase;
+  line = RowText(line, !FirstRowDone, values);
+  FirstRowDone = true;
   OutputDevice->Print(line);
   EndDeviceLine();
 }

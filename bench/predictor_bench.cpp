@@ -1,0 +1,113 @@
+// A whole prediction table run through predictor_core to a printer file: N days at a
+// 1-minute step (365 days: 525,600 evaluations), one satellite, on a headless PC whose
+// keyboard never has a key waiting.
+//
+//   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build-release --target bench_predictor && build-release/bench/bench_predictor
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "orbit/orbit_model.h"
+#include "predictor/predictor.h"
+#include "screen/pc.h"
+
+namespace {
+
+// No key is ever waiting; a wait for a key gets Enter.
+class NoKeys : public screen::Frontend {
+ public:
+  void Feed(screen::Pc& pc, Poll why) override {
+    if (why == Poll::Wait) pc.Type(screen::kEnter);
+  }
+  void Changed(const screen::Pc&) override {}
+  void Beep() override {}
+};
+
+// PHASE 3B (AO-10), a high elliptical orbit above the horizon for long stretches, and
+// UOSAT 2 (UO-11), a low orbit with short passes (TLE epochs 26328.08 and 26329.16).
+orbit::Satellite Ao10() {
+  orbit::Satellite s;
+  s.SatName = "AO-10";
+  s.EpochYear = 26;
+  s.EpochDay = 328.07876512;
+  s.Inclination = 26.0103f;
+  s.RAAN = 193.6298f;
+  s.Eccentricity = 0.5964937f;
+  s.ArgPerigee = 159.2832f;
+  s.MeanAnomaly = 241.9464f;
+  s.MeanMotion = 2.05871000;
+  s.DecayRate = -0.00000030;
+  s.EpochOrbit = 29878;
+  s.BeaconFreq = 145.81f;
+  return s;
+}
+orbit::Satellite Uo11() {
+  orbit::Satellite s;
+  s.SatName = "UO-11";
+  s.EpochYear = 26;
+  s.EpochDay = 329.15533646;
+  s.Inclination = 97.8298f;
+  s.RAAN = 293.1773f;
+  s.Eccentricity = 0.0008111f;
+  s.ArgPerigee = 22.9840f;
+  s.MeanAnomaly = 337.1739f;
+  s.MeanMotion = 14.91170453;
+  s.DecayRate = 0.00000594;
+  s.EpochOrbit = 28111;
+  s.BeaconFreq = 145.826f;
+  return s;
+}
+
+void TableRun(benchmark::State& state, orbit::Satellite (*satellite)()) {
+  const double days = static_cast<double>(state.range(0));
+  const std::filesystem::path printer =
+      std::filesystem::temp_directory_path() / ("predictor-bench-" + std::to_string(::getpid()) + ".prn");
+  ::setenv("ORBIT_PRINTER", printer.c_str(), 1);
+  std::uintmax_t bytes = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(printer);
+    NoKeys keys;
+    screen::Pc pc;
+    pc.SetFrontend(&keys);
+    predictor::Predictor run(pc);
+    run.StationLat = 40.0f;
+    run.StationLong = 105.0f;
+    run.StationHeight = 1600.0;
+    run.StationCall = "N0CALL";
+    run.SetUpModel();
+    run.InquiryYear = 26;
+    run.StartTime = orbit::PredictorStartTime(1.0f, 0.0, 0.0f);  // 1 January 2026, 0h UTC
+    run.EndTime = orbit::PredictorEndTime(run.StartTime, days * 24.0, 0.0f);
+    run.TimeStep = orbit::PredictorTimeStep(1.0f);
+    run.StartText = "26/01/01 at 0000:00";
+    run.SatelliteTable = {satellite()};
+    run.LoadedCount = 1;
+    run.SelectedSatellite = 1;
+    std::string error;
+    run.OutputDevice = pc.Open("LPT1:", error);
+    if (!run.OutputDevice) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    if (run.PrintPrediction() != predictor::TableEnd::Finished) {
+      state.SkipWithError(run.OutputDevice->error().c_str());
+      break;
+    }
+    run.OutputDevice->Close();
+    pc.SetFrontend(nullptr);
+    bytes = std::filesystem::file_size(printer);
+  }
+  state.counters["evaluations"] = days * 1440.0;
+  state.counters["printer_bytes"] = static_cast<double>(bytes);
+  std::filesystem::remove(printer);
+}
+
+BENCHMARK_CAPTURE(TableRun, AO10_high_orbit, Ao10)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TableRun, UO11_low_orbit, Uo11)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
