@@ -395,6 +395,25 @@ TEST(ElementEditorFit, LimitsOfTheIntegerFieldsAreAccepted) {
   EXPECT_EQ(Slot(out.file, 4).substr(56, 2), std::string("\xFF\x7F", 2));
 }
 
+TEST(ElementEditorFit, StoredValueThatCannotBeWrittenBackIsNamed) {
+  // Slot 2's Inclination holds the largest MBF single, 1.7014E38: it reads, but is
+  // beyond what the editor writes. Kept with Enter, Save refuses the record by name.
+  std::string start = ThreeSatellites();
+  start.replace(62 + 20, 4, std::string("\xFF\xFF\x7F\xFF", 4));
+  const std::string keys = "CUO9\nY\n" + kKeepNumbers + "Y";
+  Outcome shown = Edit(start, keys);
+  EXPECT_EQ(shown.file, start);
+  // The message from row 1 (it may take two rows), then the key prompt.
+  std::string message = ScreenRow(shown.run.screen, 1) + ScreenRow(shown.run.screen, 2);
+  EXPECT_NE(message.find("ELEMENTS.DAT"), std::string::npos) << shown.run.screen;
+  EXPECT_NE(message.find("Inclination"), std::string::npos) << shown.run.screen;
+  EXPECT_NE(shown.run.screen.find("\nDepress any key to continue.\n"), std::string::npos);
+
+  Outcome out = Edit(start, keys + "xE");
+  ExpectHandOver(out);
+  EXPECT_EQ(out.file, start);
+}
+
 TEST(ElementEditorFile, InterruptedInsertionLeavesTheFileAsItWas) {
   // The program ends (script used up) while the inserted record is being edited: the
   // move of the later records is written only together with the new record.
