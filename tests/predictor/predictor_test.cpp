@@ -300,11 +300,12 @@ TEST(PredictorTable, PassAcrossMidnightOnThePrinter) {
 
 // Elements of 1998 for a run on 5 January 1999: the page header counts the day on the
 // epoch year (370), the From line and the summary show the start as typed (day 5).
+// The second pass of the day, another orbit, gets a separator line alone.
 TEST(PredictorTable, ElementsOfTheYearBefore) {
   fs::path dir = Folder("yearbefore", {Iss1998()});
-  auto run = RunPredictor(dir, Dialog("1999", "1", "5", "1", "10", "0", "10", "2", 'P') + "1\n0\n" + kTableThenKey);
+  auto run = RunPredictor(dir, Dialog("1999", "1", "5", "1", "10", "1", "45", "2", 'P') + "1\n0\n" + kTableThenKey);
   ASSERT_EQ(run.status, 0) << run.stderrText;
-  EXPECT_TRUE(Contains(run.screen, "Time Step:   Min. = 2     From   5.0486111 to   5.0555556\n")) << run.screen;
+  EXPECT_TRUE(Contains(run.screen, "Time Step:   Min. = 2     From   5.0486111 to   5.1215278\n")) << run.screen;
   ExpectFixture(ReadFile(dir / "printer.prn"), "year_before.prn", dir);
 }
 
