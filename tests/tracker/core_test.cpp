@@ -1,0 +1,94 @@
+// The tracker on a virtual PC in the test, for what a screen dump cannot show: the
+// colours of the cells and the beeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screen/headless_frontend.h"
+#include "screen/pc.h"
+#include "tests/support/run_program.h"
+#include "tests/tracker/station_folder.h"
+#include "tracker/tracker.h"
+
+namespace {
+
+using trackertest::Oscar7;
+using trackertest::Rising;
+
+struct RunOnPc {
+  screen::Pc pc;
+  std::unique_ptr<screen::Frontend> frontend;
+  screen::ProgramEnd end;
+
+  RunOnPc(const std::filesystem::path& folder, const std::string& keys) : pc(Frozen()) {
+    std::vector<screen::ScriptItem> items;
+    std::string error;
+    EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
+    frontend = screen::MakeHeadlessFrontend(std::move(items));
+    pc.SetFrontend(frontend.get());
+    tracker::Paths paths{(folder / "ELEMENTS.DAT").string(), (folder / "QTH.DAT").string(),
+                         (folder / "MAP.DAT").string()};
+    tracker::Tracker program(pc, paths);
+    try {
+      program.Run();
+    } catch (const screen::ProgramEnd& e) {
+      end = e;
+    }
+  }
+  static screen::Clock Frozen() {
+    std::int64_t t = 0;
+    EXPECT_TRUE(screen::Clock::ParseInstant(trackertest::kClock, t));
+    return screen::Clock::Frozen(t);
+  }
+};
+
+// The colour of every cell of a row from column `from` to `to`.
+void ExpectRowColour(const screen::Pc& pc, int row, int from, int to, int colour) {
+  for (int c = from; c <= to; ++c) EXPECT_EQ(static_cast<int>(pc.CellAt(row, c).fg), colour) << "row " << row << " column " << c;
+}
+
+TEST(RiseAlert, ARowJustAboveTheHorizonBlinksAndBeepsAtEachStep) {
+  auto folder = testsupport::FreshFolder("core-rise-alert");
+  trackertest::WriteStation(folder);
+  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+
+  // Two passes over both satellites, then Esc.
+  RunOnPc run(folder, "\n\n<Idle 4><Esc>");
+  ASSERT_EQ(run.end.handOver, "ORBHOME.BAS");
+  ASSERT_NE(run.pc.RowText(11).find("RISING"), std::string::npos);
+  // The cleared columns, the name and the values are all bright white blinking.
+  ExpectRowColour(run.pc, 11, 15, 79, 31);
+  ExpectRowColour(run.pc, 11, 5, 10, 31);  // "RISING" in columns 5 to 10
+  // The other satellite, the heading and the clock texts stay white.
+  ExpectRowColour(run.pc, 9, 7, 79, 7);
+  ExpectRowColour(run.pc, 3, 44, 53, 7);
+  ExpectRowColour(run.pc, 4, 37, 44, 7);
+  EXPECT_EQ(run.pc.beepCount(), 2);  // once per step of the rising satellite
+}
+
+TEST(RiseAlert, NoAlertOnTheMap) {
+  auto folder = testsupport::FreshFolder("core-rise-map");
+  trackertest::WriteStation(folder);
+  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+
+  RunOnPc run(folder, "\n\n<F9><Idle 4><Esc>");
+  ASSERT_TRUE(run.pc.graphicsMode());
+  EXPECT_EQ(run.pc.beepCount(), 0);
+  EXPECT_NE(run.pc.RowText(25).find("RISING"), std::string::npos) << run.pc.RowText(25);
+  ExpectRowColour(run.pc, 25, 1, 79, 7);
+}
+
+TEST(MapScreen, MapShownInItsColourWithTheVideoOn) {
+  auto folder = testsupport::FreshFolder("core-map-colour");
+  files::StationParameters station = trackertest::Greenwich();
+  station.MapColor = 13.4f;  // rounded to 13
+  trackertest::WriteStation(folder, station);
+  trackertest::WriteElements(folder, {Oscar7()});
+
+  RunOnPc run(folder, "\n\n<F9><Idle 2><Esc>");
+  ASSERT_TRUE(run.pc.graphicsMode());
+  EXPECT_EQ(run.pc.colorSelect(), 13);
+  EXPECT_TRUE(run.pc.videoOn());
+}
+
+}  // namespace
