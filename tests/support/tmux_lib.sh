@@ -19,8 +19,11 @@
 #
 # Each test gets a tmux server of its own (socket name in TMUX_LIB_SOCKET, unique per
 # script and process), with no status line, so the pane is exactly the size asked for.
-# The pane stays after the program ends (remain-on-exit), so its last screen and exit
-# status can still be read. tmux_start_shell starts an interactive shell with the prompt
+# The pane stays after the program ends (remain-on-exit), so its last screen can still
+# be read. The command of tmux_start runs under a small wrapper that writes down its
+# process id (tmux_pid: the program's own, which stays the same when it replaces itself
+# by exec) and its exit status (tmux_wait_exit; tmux itself loses the status of a pane
+# now and then). tmux_start_shell starts an interactive shell with the prompt
 # "$TMUX_LIB_PROMPT" instead, for tests that want to see the prompt come back:
 #
 #   tmux_start_shell; tmux_run "/path/to/orbhome"; ...; tmux_wait_for "$TMUX_LIB_PROMPT"
@@ -34,7 +37,8 @@ TMUX_LIB_SOCKET=${TMUX_LIB_SOCKET:-orbit-$(basename "${0:-test}" .sh)-$$}
 TMUX_LIB_TERM=${TMUX_LIB_TERM:-screen-256color}
 TMUX_LIB_PROMPT=${TMUX_LIB_PROMPT:-orbit-test\$ }
 TMUX_LIB_TARGET=orbit:0.0
-TMUX_LIB_CONF=""
+TMUX_LIB_DIR=""   # the server's configuration, the wrapper, the program's pid and status
+TMUX_LIB_MODE=""  # "program" after tmux_start, "shell" after tmux_start_shell
 
 # tmux on this test's own server.
 _tmux() { tmux -L "$TMUX_LIB_SOCKET" "$@"; }
@@ -63,8 +67,8 @@ _tmux_lib_setup() {
   fi
   local term=$TMUX_LIB_TERM
   infocmp "$term" >/dev/null 2>&1 || term=screen
-  TMUX_LIB_CONF=$(mktemp "${TMPDIR:-/tmp}/tmux-lib-conf.XXXXXX")
-  cat >"$TMUX_LIB_CONF" <<EOF
+  TMUX_LIB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tmux-lib.XXXXXX")
+  cat >"$TMUX_LIB_DIR/tmux.conf" <<EOF
 set -g status off
 set -g remain-on-exit on
 set -g default-terminal "$term"
@@ -80,8 +84,16 @@ EOF
 tmux_start() {
   local command=$1 cols=${2:-80} rows=${3:-25}
   _tmux_lib_setup
-  _tmux -f "$TMUX_LIB_CONF" new-session -d -s orbit -x "$cols" -y "$rows" -c "$PWD" "$command" ||
-    tmux_fail "tmux could not start: $command"
+  TMUX_LIB_MODE=program
+  printf '%s' "$command" >"$TMUX_LIB_DIR/command"
+  cat >"$TMUX_LIB_DIR/wrapper" <<'WRAPPER'
+#!/bin/sh
+# $1: the folder of the command; writes its pid and then its exit status there.
+sh -c 'echo $$ >"$1/pid.new" && mv "$1/pid.new" "$1/pid" && exec sh -c "$(cat "$1/command")"' sh "$1"
+echo $? >"$1/status.new" && mv "$1/status.new" "$1/status"
+WRAPPER
+  _tmux -f "$TMUX_LIB_DIR/tmux.conf" new-session -d -s orbit -x "$cols" -y "$rows" -c "$PWD" \
+    "sh '$TMUX_LIB_DIR/wrapper' '$TMUX_LIB_DIR'" || tmux_fail "tmux could not start: $command"
 }
 
 # tmux_start_shell [COLUMNS [ROWS]]: starts an interactive shell showing $TMUX_LIB_PROMPT
@@ -89,7 +101,8 @@ tmux_start() {
 tmux_start_shell() {
   local cols=${1:-80} rows=${2:-25}
   _tmux_lib_setup
-  _tmux -f "$TMUX_LIB_CONF" new-session -d -s orbit -x "$cols" -y "$rows" -c "$PWD" \
+  TMUX_LIB_MODE=shell
+  _tmux -f "$TMUX_LIB_DIR/tmux.conf" new-session -d -s orbit -x "$cols" -y "$rows" -c "$PWD" \
     "env PS1='$TMUX_LIB_PROMPT' sh -i" || tmux_fail "tmux could not start a shell"
   tmux_wait_for "$TMUX_LIB_PROMPT" 10 || tmux_fail "the shell prompt did not appear"
 }
@@ -143,21 +156,39 @@ tmux_wait_gone() {
   return 1
 }
 
-# tmux_pane_dead: 0 when the program of tmux_start has ended.
-tmux_pane_dead() { [[ "$(_tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_dead}' 2>/dev/null)" == 1 ]]; }
+# tmux_pane_dead: 0 when the program of tmux_start (or the shell) has ended.
+tmux_pane_dead() {
+  if [[ "$TMUX_LIB_MODE" == program ]]; then
+    [[ -s "$TMUX_LIB_DIR/status" ]]
+  else
+    [[ "$(_tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_dead}' 2>/dev/null)" == 1 ]]
+  fi
+}
 
-# tmux_pid: the process id of the program (or shell) in the pane.
-tmux_pid() { _tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_pid}'; }
+# tmux_pid: the process id of the program of tmux_start (the same after it replaced
+# itself by exec), or of the shell of tmux_start_shell.
+tmux_pid() {
+  if [[ "$TMUX_LIB_MODE" == program ]]; then
+    local i
+    for ((i = 0; i < 50; ++i)); do
+      if [[ -s "$TMUX_LIB_DIR/pid" ]]; then
+        cat "$TMUX_LIB_DIR/pid"
+        return 0
+      fi
+      sleep 0.1
+    done
+    return 1
+  fi
+  _tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_pid}'
+}
 
 # tmux_wait_exit [TIMEOUT]: waits until the program of tmux_start has ended and prints its
 # exit status (128+N for signal N); returns 1, printing nothing, after TIMEOUT seconds.
 tmux_wait_exit() {
-  local timeout=${1:-10} i status signal
+  local timeout=${1:-10} i
   for ((i = 0; i < timeout * 10; ++i)); do
-    if tmux_pane_dead; then
-      status=$(_tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_dead_status}')
-      signal=$(_tmux display -p -t "$TMUX_LIB_TARGET" '#{pane_dead_signal}')
-      if [[ -n "$signal" && "$signal" != 0 ]]; then echo $((128 + signal)); else echo "$status"; fi
+    if [[ -s "$TMUX_LIB_DIR/status" ]]; then
+      cat "$TMUX_LIB_DIR/status"
       return 0
     fi
     sleep 0.1
@@ -171,6 +202,6 @@ tmux_kill() {
   socket=$(_tmux display -p '#{socket_path}' 2>/dev/null)
   _tmux kill-server >/dev/null 2>&1 || true
   [[ -n "$socket" ]] && rm -f "$socket"
-  [[ -n "$TMUX_LIB_CONF" ]] && rm -f "$TMUX_LIB_CONF"
-  TMUX_LIB_CONF=""
+  [[ -n "$TMUX_LIB_DIR" ]] && rm -rf "$TMUX_LIB_DIR"
+  TMUX_LIB_DIR="" TMUX_LIB_MODE=""
 }
