@@ -60,8 +60,6 @@ constexpr long kIdleSleepNs = 1'000'000;     // a key test that finds nothing sl
 constexpr int kEscDelayMs = 25;              // how long a lone Esc waits for a sequence
 
 constexpr Key kCtrlC = 0x03;
-constexpr Key kCtrlN = 0x0E;  // stands for F9
-constexpr Key kCtrlT = 0x14;  // stands for F10
 
 std::int64_t NowMs() {
   timespec ts{};
@@ -122,24 +120,6 @@ void AppendCapability(std::string& out, const char* name) {
 // ---- Keys ----
 
 enum class Input { None, Key, Other };
-
-// The PC key of a character typed in the terminal, or kNoKey when there is none.
-Key KeyForCharacter(wint_t ch) {
-  switch (ch) {
-    case L'\n':
-    case L'\r': return kEnter;
-    case 127:
-    case 8: return kBackspace;
-    case 27: return kEsc;
-    case L'\t': return kTab;
-    case static_cast<wint_t>(kCtrlN): return kF9;
-    case static_cast<wint_t>(kCtrlT): return kF10;
-    default: break;
-  }
-  if (ch < 0x80) return static_cast<Key>(ch);
-  int code = terminal::UnicodeToPcChar(static_cast<char32_t>(ch));
-  return code < 0 ? kNoKey : code;
-}
 
 // The PC key of a curses key code, or kNoKey.
 Key KeyForCode(int code) {
@@ -279,42 +259,39 @@ void TerminalFrontend::PrepareRestore() {
   AppendCapability(seq, "rmkx");
   AppendCapability(seq, "rmcup");
   if (seq.size() >= sizeof g_restore.sequence) seq.resize(sizeof g_restore.sequence - 1);
-  g_restore.active = 0;  // the handler must not read a half-written sequence
+  // The handler must not read a half-written sequence.
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : kCaughtSignals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
   std::memcpy(g_restore.sequence, seq.data(), seq.size());
   g_restore.length = seq.size();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Colour pair of foreground fg and background bg: fg + 16 bg (fg + 8 bg with eight
+// colours). Pair 0 is the terminal's own default and is never set: black on black is
+// drawn as a blank in pair 7, grey on black, instead.
 void TerminalFrontend::SetupColors() {
   colorMode_ = ColorMode::Mono;
   if (!has_colors() || start_color() == ERR) return;
-  const int pairsNeeded = 1 + 16 * 8;
-  if (COLORS >= 256 && COLOR_PAIRS >= pairsNeeded) {
+  if (COLORS >= 256 && COLOR_PAIRS >= 16 * 8) {
     colorMode_ = ColorMode::Palette256;
-  } else if (COLORS >= 16 && COLOR_PAIRS >= pairsNeeded) {
+  } else if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
     colorMode_ = ColorMode::Colors16;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 1 + 8 * 8) {
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
     colorMode_ = ColorMode::Colors8Bold;
   } else {
     return;
   }
+  const int foregrounds = colorMode_ == ColorMode::Colors8Bold ? 8 : 16;
   for (int bg = 0; bg < 8; ++bg) {
-    for (int fg = 0; fg < 16; ++fg) {
-      switch (colorMode_) {
-        case ColorMode::Palette256:
-          init_pair(static_cast<short>(1 + fg + 16 * bg), static_cast<short>(terminal::CgaTo256(fg)),
-                    static_cast<short>(terminal::CgaTo256(bg)));
-          break;
-        case ColorMode::Colors16:
-          init_pair(static_cast<short>(1 + fg + 16 * bg), static_cast<short>(terminal::CgaToCurses16(fg)),
-                    static_cast<short>(terminal::CgaToCurses16(bg)));
-          break;
-        case ColorMode::Colors8Bold:
-          if (fg < 8)
-            init_pair(static_cast<short>(1 + fg + 8 * bg), static_cast<short>(terminal::CgaToCurses16(fg)),
-                      static_cast<short>(terminal::CgaToCurses16(bg)));
-          break;
-        case ColorMode::Mono: break;
-      }
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      const int pair = fg + foregrounds * bg;
+      if (pair == 0) continue;
+      const int f = colorMode_ == ColorMode::Palette256 ? terminal::CgaTo256(fg) : terminal::CgaToCurses16(fg);
+      const int b = colorMode_ == ColorMode::Palette256 ? terminal::CgaTo256(bg) : terminal::CgaToCurses16(bg);
+      init_pair(static_cast<short>(pair), static_cast<short>(f), static_cast<short>(b));
     }
   }
 }
@@ -338,7 +315,7 @@ Input TerminalFrontend::ReadInput(Pc* pc, int timeoutMs) {
     key = KeyForCode(static_cast<int>(ch));
   } else {
     if (ch == static_cast<wint_t>(kCtrlC)) throw ProgramEnd{128 + SIGINT, "", ""};
-    key = KeyForCharacter(ch);
+    key = terminal::KeyForTypedCharacter(static_cast<char32_t>(ch));
   }
   if (key == kNoKey || pc == nullptr) return Input::Other;
   pc->Type(key);
@@ -401,14 +378,13 @@ void TerminalFrontend::WaitForSize() {
   Resized();
 }
 
+// After a change of size everything is drawn again, on a cleared terminal.
 void TerminalFrontend::Resized() {
   shown_.fill(Shown{});
-  werase(stdscr);
   clearok(curscr, TRUE);
   dirty_ = true;
   cursorShown_ = -1;
   PrepareRestore();  // the bottom row has moved
-  g_restore.active = 1;
 }
 
 // ---- Drawing ----
@@ -440,9 +416,9 @@ void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg) {
   short pair = 0;
   switch (colorMode_) {
     case ColorMode::Palette256:
-    case ColorMode::Colors16: pair = static_cast<short>(1 + fg + 16 * bg); break;
+    case ColorMode::Colors16: pair = static_cast<short>(fg + 16 * bg); break;
     case ColorMode::Colors8Bold:
-      pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
+      pair = static_cast<short>((fg & 7) + 8 * bg);
       if (fg & 8) attr |= A_BOLD;
       break;
     case ColorMode::Mono:
@@ -450,6 +426,10 @@ void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg) {
       if (fg & 8) attr |= A_BOLD;
       if (fg == 0 && bg == 0) ch = U' ';
       break;
+  }
+  if (colorMode_ != ColorMode::Mono && pair == 0) {
+    ch = U' ';
+    pair = 7;
   }
   Shown& s = shown_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
   if (s.ch == ch && s.attr == attr && s.pair == pair) return;

@@ -47,6 +47,21 @@ int UnicodeToPcChar(char32_t ch) {
   return -1;
 }
 
+Key KeyForTypedCharacter(char32_t ch) {
+  switch (ch) {
+    case U'\n':
+    case U'\r': return kEnter;
+    case 0x7F:
+    case 0x08: return kBackspace;
+    case kF9Stand: return kF9;
+    case kF10Stand: return kF10;
+    default: break;
+  }
+  if (ch < 0x80) return static_cast<Key>(ch);  // Esc and Tab are their own codes
+  const int code = UnicodeToPcChar(ch);
+  return code < 0 ? kNoKey : code;
+}
+
 std::array<std::uint8_t, 8> CellPixels(const VideoBuffer& video, int row, int column) {
   std::array<std::uint8_t, 8> pixels{};
   const int x = 8 * (column - 1);

@@ -1,5 +1,6 @@
-// How the terminal front-end turns the PC's screen into terminal characters: the PC
-// character set, the braille and ASCII pictures of 8x8 graphics cells and the colours.
+// How the terminal front-end turns the PC's screen into terminal characters (the PC
+// character set, the braille and ASCII pictures of 8x8 graphics cells, the colours) and
+// typed characters into the PC's keys.
 // Plain functions, so they can be checked without a terminal.
 #pragma once
 
@@ -15,6 +16,13 @@ namespace screen::terminal {
 char32_t PcCharToUnicode(unsigned char code);
 // The PC character of a typed Unicode character, or -1 when the PC has none.
 int UnicodeToPcChar(char32_t ch);
+
+// The PC key of a character typed in the terminal, or kNoKey when the PC has none:
+// CR and LF are Enter, DEL and BS Backspace; Ctrl-N and Ctrl-T stand for F9 and F10,
+// which some terminals keep for themselves; other characters are their PC character.
+constexpr char32_t kF9Stand = 0x0E;   // Ctrl-N
+constexpr char32_t kF10Stand = 0x14;  // Ctrl-T
+Key KeyForTypedCharacter(char32_t ch);
 
 // The eight bytes of the 8x8 cell at text row `row`, column `column` (from 1) of the
 // graphics buffer, top row first, bit 7 the leftmost pixel.

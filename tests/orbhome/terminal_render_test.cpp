@@ -147,6 +147,23 @@ TEST(Colors, SixteenColourTerminalsGetTheCgaColoursInCursesOrder) {
   EXPECT_EQ(CgaToCurses16(9), 12);  // light blue
 }
 
+TEST(TypedKeys, TerminalCharactersBecomeThePcKeys) {
+  EXPECT_EQ(KeyForTypedCharacter(U'\r'), kEnter);
+  EXPECT_EQ(KeyForTypedCharacter(U'\n'), kEnter);
+  EXPECT_EQ(KeyForTypedCharacter(0x7F), kBackspace);
+  EXPECT_EQ(KeyForTypedCharacter(0x08), kBackspace);
+  EXPECT_EQ(KeyForTypedCharacter(0x1B), kEsc);
+  EXPECT_EQ(KeyForTypedCharacter(U'\t'), kTab);
+  EXPECT_EQ(KeyForTypedCharacter(U'y'), 'y');
+  EXPECT_EQ(KeyForTypedCharacter(U'~'), '~');
+  // The stand-ins for the function keys a terminal may keep for itself.
+  EXPECT_EQ(KeyForTypedCharacter(kF9Stand), kF9);
+  EXPECT_EQ(KeyForTypedCharacter(kF10Stand), kF10);
+  // Characters beyond ASCII: their PC character, or nothing.
+  EXPECT_EQ(KeyForTypedCharacter(U'\u00E9'), 0x82);
+  EXPECT_EQ(KeyForTypedCharacter(U'\u4E00'), kNoKey);
+}
+
 TEST(Blink, HalfASecondOnHalfASecondOff) {
   EXPECT_TRUE(BlinkVisible(0));
   EXPECT_TRUE(BlinkVisible(499));

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The terminal front-end's keys as a person types them in a real terminal (tmux): each
+# key reaches the program as the PC's code, Ctrl-N and Ctrl-T stand for F9 and F10, and
+# Esc ends the loop at once.
+#
+#   terminal_keys_tmux_test.sh TERMINAL_COST_DEMO SOURCE_DIR
+set -uo pipefail
+demo=$1
+source "$2/tests/support/tmux_lib.sh"
+tmux_require
+export ORBIT_MENU=none
+cd "$(mktemp -d "${TMPDIR:-/tmp}/terminal-keys.XXXXXX")" || exit 1
+trap 'tmux_kill; rm -rf "$PWD"' EXIT
+
+tmux_start "exec '$demo'"
+tmux_wait_for "TURN" 10 || tmux_fail "the demo did not start"
+
+number=0
+# expect CODE KEY...: the keys (tmux names) typed give the PC key CODE (4 hex digits).
+expect() {
+  local code=$1
+  shift
+  number=$((number + 1))
+  tmux_send "$@"
+  tmux_wait_for "KEY $code NUMBER $number " 3 || tmux_fail "'$*' did not arrive as $code (key $number)"
+}
+expect 0041 A
+expect 0031 1
+expect 000D Enter
+expect 000D C-j
+expect 0008 BSpace
+expect 0008 C-h
+expect 0009 Tab
+expect 013B F1
+expect 0143 F9
+expect 0144 F10
+expect 0143 C-n
+expect 0144 C-t
+expect 0148 Up
+expect 0150 Down
+expect 014B Left
+expect 014D Right
+expect 0147 Home
+expect 014F End
+expect 0149 PPage
+expect 0151 NPage
+expect 0152 IC
+expect 0153 DC
+
+# The screen keeps changing while the loop runs: two readings a quarter second apart.
+first=$(tmux_screen | grep TURN)
+sleep 0.25
+[[ "$(tmux_screen | grep TURN)" != "$first" ]] || tmux_fail "the row did not change in 0.25 s"
+
+start=$(date +%s%N)
+tmux_send Escape
+status=$(tmux_wait_exit 3) || tmux_fail "Esc did not end the loop"
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+[[ "$status" == 0 ]] || tmux_fail "exit status $status after Esc"
+echo "terminal keys in tmux: all checks passed (Esc ended the loop within ${elapsed_ms} ms)"
