@@ -36,8 +36,19 @@ tmux_wait_for "Light Magenta (13), Yellow (14) or  High-intensity White (15)" ||
 answer "Choose one number" "2"
 tmux_wait_for "STATION PARAMETER UPDATE COMPLETED AND SAVED" 15 || tmux_fail "no completion text"
 tmux_wait_for "DEPRESS ANY KEY TO CONTINUE" || tmux_fail "no key prompt"
-tmux_type " "
-status=$(tmux_wait_exit 10) || tmux_fail "the set-up did not end after the key"
+# The set-up throws away keys typed before its wait begins (it may still be printing the
+# prompt), so a key that came too early is pressed again while the prompt stays, as a
+# person would. Once the prompt is gone the set-up is ending; give it time.
+status=""
+for _ in 1 2 3 4 5; do
+  tmux_type " "
+  status=$(tmux_wait_exit 2) && break
+  if ! tmux_screen | grep -qF "DEPRESS ANY KEY TO CONTINUE"; then
+    status=$(tmux_wait_exit 30)
+    break
+  fi
+done
+[[ -n "$status" ]] || tmux_fail "the set-up did not end after the key"
 [[ "$status" == 0 ]] || tmux_fail "exit status $status"
 
 expected=$(printf '38.5,90.25,150,"HOME",180,320,948,2\r')
