@@ -395,6 +395,18 @@ TEST(PredictorEnd, UnusableStationFile) {
   EXPECT_EQ(ScreenRow(run.screen, 12), "         Depress any key to return to the menu.");
 }
 
+// An element file that cannot be opened (here a folder of that name) gets the same
+// kind of message screen, before QTH.DAT is looked at.
+TEST(PredictorEnd, ElementFileThatCannotBeOpened) {
+  fs::path dir = testsupport::FreshFolder("predictor/elementsdir");
+  fs::create_directory(dir / "ELEMENTS.DAT");
+  auto run = RunPredictor(dir, "x");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.stderrText, "hand-over: ORBHOME\n");
+  EXPECT_TRUE(Contains(ScreenRow(run.screen, 8), "         ELEMENTS.DAT")) << run.screen;
+  EXPECT_EQ(ScreenRow(run.screen, 12), "         Depress any key to return to the menu.");
+}
+
 TEST(PredictorEnd, NoSatellitesInTheFile) {
   fs::path dir = Folder("nosat", {});
   auto run = RunPredictor(dir, Dialog("2026", "11", "26", "0", "0", "1", "0", "1", 'P') + "x");
