@@ -272,6 +272,22 @@ TEST(PredictorDialog, SatelliteMenuRelistsAndStopsAtEnd) {
   EXPECT_TRUE(Contains(printed, "\r\nFreq.,MHz           435.1 \r\n"));
 }
 
+// Twenty satellites are all listed; slot 21 is never read, so its stale set is not refused.
+TEST(PredictorDialog, TwentySatellitesAndNoMore) {
+  std::vector<ElementRecord> sets;
+  for (int i = 1; i <= 21; ++i) {
+    ElementRecord set = Uo11();
+    set.SatName = "S" + std::to_string(i);
+    if (i == 21) set.EpochYear = 50;
+    sets.push_back(set);
+  }
+  fs::path dir = Folder("twenty", sets);
+  auto run = RunPredictor(dir, Dialog("2026", "11", "26", "0", "0", "0", "0", "1", 'P') + "20\n0\n" + kTableThenKey);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_TRUE(Contains(run.screen, "Entry #  19  for S19\nEntry #  20  for S20\nSelect Entry # 20\n")) << run.screen;
+  EXPECT_TRUE(Contains(ReadFile(dir / "printer.prn"), "Orbital Elements for S20\r\n"));
+}
+
 // ---- The table ----
 
 // A pass of AO-10 across midnight seen from 21.3 N, 157.8 W, every 30 minutes from
@@ -334,6 +350,17 @@ TEST(PredictorTable, TableOnTheScreen) {
   ASSERT_EQ(run.status, 0) << run.stderrText;
   ExpectFixture(run.screen, "screen_table.screen", dir);
   EXPECT_FALSE(fs::exists(dir / "printer.prn"));
+}
+
+// Less than half a second before midnight the row shows 2400:00 under the day ending.
+TEST(PredictorTable, InstantJustBeforeMidnight) {
+  fs::path dir = Folder("before-midnight", {Ao10()}, 21.3f, 157.8f);
+  auto run = RunPredictor(dir, Dialog("2026", "11", "26", "23", "59.9995", "0", "0", "1", 'P') + "1\n0\n" + kTableThenKey);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const std::string printed = ReadFile(dir / "printer.prn");
+  EXPECT_TRUE(Contains(printed, "- - - DAY # 330 - - -\r\n")) << printed;
+  EXPECT_TRUE(Contains(printed, "\r\n2400:00   ")) << printed;
+  EXPECT_FALSE(Contains(printed, "DAY # 331"));
 }
 
 // ---- Ways out ----
