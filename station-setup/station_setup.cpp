@@ -99,10 +99,10 @@ const char kHelp[] =
     "ranges above, this holds for a map centre that is not a number, a call sign with a\n"
     "double quote or a comma (QTH.DAT cannot carry them) and a height too large to hold.\n"
     "A missing LATLONG.DAT, or one holding something that is not a number, an odd count\n"
-    "of numbers or no number at all, is reported on the screen and no file is changed. MAP.DAT and QTH.DAT\n"
-    "are each replaced whole; if one of them cannot be written, the old pair is kept\n"
-    "(a new MAP.DAT is put back to the old one when QTH.DAT then fails), and the screen\n"
-    "says so.\n";
+    "of numbers or no number at all, is reported on the screen and no file is changed.\n"
+    "MAP.DAT and QTH.DAT are each replaced whole; if one of them cannot be written, the\n"
+    "old pair is kept (a new MAP.DAT is put back to the old one when QTH.DAT then fails),\n"
+    "and the screen says so.\n";
 
 void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points,
                   files::MapSettings settings) {
