@@ -172,16 +172,42 @@ std::string FreeFormText(double value, int significant, char letter) {
   return s;
 }
 
+// The digits of a field's value rounded to `decimals` places, for the values whose
+// rounding a double product decides: |value| * 10^decimals below 10^7 is within 2^-30
+// of the exact scaled value, so unless it lies within 10^-6 of a half the rounding is
+// plain. Everything else (large values, near halves) takes the exact expansion.
+bool QuickFieldDigits(double value, int decimals, std::string& intPart, std::string& fraction) {
+  static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  static constexpr long long kIntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (decimals < 0 || decimals > 6) return false;
+  double scaled = std::fabs(value) * kPow10[decimals];
+  if (!(scaled < 1e7)) return false;
+  double whole = std::floor(scaled);
+  double rest = scaled - whole;
+  if (std::fabs(rest - 0.5) < 1e-6) return false;
+  long long n = static_cast<long long>(whole) + (rest > 0.5 ? 1 : 0);
+  long long integer = n / kIntPow10[decimals];
+  long long frac = n % kIntPow10[decimals];
+  intPart = integer == 0 ? std::string() : std::to_string(integer);
+  fraction.assign(static_cast<std::size_t>(decimals), '0');
+  for (int i = decimals - 1; i >= 0; --i, frac /= 10) fraction[static_cast<std::size_t>(i)] = static_cast<char>('0' + frac % 10);
+  return true;
+}
+
 // One template field as printed for a value.
 std::string FieldText(double value, int width, int decimals) {
   if (std::isnan(value)) return "%NaN";
   if (std::isinf(value)) return value < 0 ? "%-Inf" : "%Inf";
-  Decimal d = DecimalFor(value, decimals, true);
-  RoundToDecimals(d, decimals);
-  bool negative = d.negative && (value != 0);  // -0.0 itself prints without a sign
-  std::string intPart = IntegerPart(d);
+  bool negative = std::signbit(value) && (value != 0);  // -0.0 itself prints without a sign
+  std::string intPart, fraction;
+  if (!QuickFieldDigits(value, decimals, intPart, fraction)) {
+    Decimal d = DecimalFor(value, decimals, true);
+    RoundToDecimals(d, decimals);
+    intPart = IntegerPart(d);
+    fraction = FractionPart(d, decimals);
+  }
   std::string body = intPart;
-  if (decimals > 0) body.append(1, '.').append(FractionPart(d, decimals));
+  if (decimals > 0) body.append(1, '.').append(fraction);
   int signWidth = negative ? 1 : 0;
   if (intPart.empty() && (signWidth + 1 + static_cast<int>(body.size()) <= width || body.empty()))
     body.insert(0, 1, '0');

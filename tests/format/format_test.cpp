@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iomanip>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -135,6 +140,61 @@ TEST(Template, RoundsAlignsAndCopiesText) {
 TEST(Template, HugeValuesPrintWholeWithPercent) {
   EXPECT_EQ(ApplyTemplate("###", {1e30}), "%1000000000000000019884624838656");
   EXPECT_EQ(ApplyTemplate("#.#", {1e-30}), "0.0");
+}
+
+// The digits a field shows, worked out from the exact decimal expansion of the value
+// (every double of magnitude 2^-20 and more has at most 80 digits after the point).
+std::string ExactlyRounded(double value, int decimals) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.80f", std::fabs(value));
+  std::string text(buf);
+  std::size_t point = text.find('.');
+  std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
+  bool up = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+  for (int i = static_cast<int>(digits.size()) - 1; up && i >= 0; --i) {
+    if (digits[static_cast<std::size_t>(i)] == '9') {
+      digits[static_cast<std::size_t>(i)] = '0';
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+      up = false;
+    }
+  }
+  if (up) digits.insert(0, 1, '1');
+  std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  std::string out = (value < 0 ? "-" : "") + whole;
+  if (decimals > 0) out += "." + digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+  return out;
+}
+
+TEST(Template, RoundingMatchesTheExactDecimalValue) {
+  // Values of the suite's fields and the hard cases around halves: exact halves of the
+  // last place, and doubles a hair on either side of one.
+  std::vector<double> values = {0.125, 2.675, 1.005, 359.5, 359.49999999999994, 0.05, -0.05, -45.25,
+                                -45.26, 12.345, 1234567.5, 9999999.4, 0.95, 99.95, -0.0049};
+  std::uint64_t state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    double magnitude = std::pow(10.0, next() * 12 - 5);
+    double v = (next() < 0.5 ? -1 : 1) * magnitude;
+    values.push_back(i % 2 ? static_cast<double>(static_cast<float>(v)) : v);
+    // A value right at a half of one of the field's places, and its neighbours.
+    double half = (std::floor(magnitude * 10) + 0.5) / 10;
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(std::nextafter(half, 1e9));
+  }
+  for (double v : values) {
+    for (auto [templ, decimals] : {std::pair{"##########", 0}, std::pair{"#########.#", 1}, std::pair{"######.###", 3}}) {
+      std::string field = ApplyTemplate(templ, {v});
+      std::string shown = field.substr(field.find_first_not_of(' '));
+      if (shown[0] == '%') shown.erase(0, 1);
+      std::string expected = ExactlyRounded(v, decimals);
+      ASSERT_EQ(shown, expected) << templ << " " << std::setprecision(17) << v;
+    }
+  }
 }
 
 TEST(Template, FieldsTakeValuesInOrder) {
