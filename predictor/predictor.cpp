@@ -9,12 +9,12 @@
 #include "files/satellite_table.h"
 #include "files/station_file.h"
 #include "format/format.h"
-#include "predictor/row_text.h"
 
 namespace predictor {
 
 namespace {
 
+using format::ApplyTemplate;
 using format::FreeForm;
 using format::TwoDigitText;
 
@@ -416,16 +416,15 @@ void Predictor::PrintRow() {
   const orbit::TimeOfDay time = orbit::SplitTimeOfDay(TableTime);
   std::string line = TwoDigitText(static_cast<float>(time.Hour)) + TwoDigitText(time.Minute) + ":" +
                      TwoDigitText(time.Second);
-  RowValues values;
-  values.azimuth = model.Azimuth;
-  values.elevation = model.Elevation;
-  values.doppler = model.DopplerShift(Selected().BeaconFreq);
-  values.range = model.Range;
-  values.height = model.OrbitRadius - orbit::EarthRadius;
-  values.subLat = model.SubLat;
-  values.subLong = model.SubLong;
-  values.phase = model.Phase;
-  line = RowText(line, !FirstRowDone, values);
+  const double az = model.Azimuth, el = model.Elevation;
+  if (!FirstRowDone) {
+    line += ApplyTemplate("   ###   ###  (N/A)", {az, el});
+  } else {
+    line += ApplyTemplate("   ###   ###  #####", {az, el, model.DopplerShift(Selected().BeaconFreq)});
+  }
+  const float height = model.OrbitRadius - orbit::EarthRadius;
+  line += ApplyTemplate("    #####    #####  ###.#  ###.#   ###",
+                        {model.Range, height, model.SubLat, model.SubLong, model.Phase});
   FirstRowDone = true;
   OutputDevice->Print(line);
   EndDeviceLine();
