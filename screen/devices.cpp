@@ -66,13 +66,15 @@ class ScreenDevice : public OutputDevice {
   Pc& pc_;
 };
 
-// "LPT1:" into a file, appended to.
+// "LPT1:" into a file, appended to. Output is gathered into blocks (a long table is
+// millions of short lines); a write error shows at the write of its block or at Close.
 class PrinterFile : public OutputDevice {
  public:
   PrinterFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~PrinterFile() override { PrinterFile::Close(); }
   void Close() override {
     if (fd_ < 0) return;
+    Flush();
     if (::close(fd_) != 0) SetError("printer file " + path_ + ": " + std::strerror(errno));
     fd_ = -1;
   }
@@ -83,22 +85,33 @@ class PrinterFile : public OutputDevice {
       SetError("printer file " + path_ + ": already closed");
       return false;
     }
+    pending_.append(bytes);
+    return pending_.size() < kBlock || Flush();
+  }
+  std::string_view LineEnd() const override { return "\r\n"; }
+
+ private:
+  static constexpr std::size_t kBlock = 16384;
+
+  bool Flush() {
+    std::string_view bytes = pending_;
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         SetError("cannot write to printer file " + path_ + ": " + std::strerror(errno));
+        pending_.clear();
         return false;
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    pending_.clear();
     return true;
   }
-  std::string_view LineEnd() const override { return "\r\n"; }
 
- private:
   int fd_;
   std::string path_;
+  std::string pending_;
 };
 
 // "LPT1:" piped into a print command. SIGPIPE is ignored while the pipe is open, so a
