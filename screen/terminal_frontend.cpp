@@ -226,7 +226,11 @@ TerminalFrontend::TerminalFrontend() {
   action.sa_handler = OnTerminatingSignal;
   sigemptyset(&action.sa_mask);
   for (int sig : kCaughtSignals) sigaddset(&action.sa_mask, sig);
-  for (int sig : kCaughtSignals) sigaction(sig, &action, nullptr);
+  // A signal that was ignored when the program started (SIGHUP under nohup, SIGINT for
+  // a background job) stays ignored; when the terminal goes away all the same, the
+  // input ends and the program with it.
+  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
+    if (oldActions_[i].sa_handler != SIG_IGN) sigaction(kCaughtSignals[i], &action, nullptr);
   static bool atExitSet = false;
   if (!atExitSet) atExitSet = std::atexit(RestoreAtExit) == 0;
   g_restore.active = 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The terminal front-end's keys as a person types them in a real terminal (tmux): each
-# key reaches the program as the PC's code, Ctrl-N and Ctrl-T stand for F9 and F10, and
-# Esc ends the loop at once.
+# The terminal front-end in a real terminal (tmux), typed at by a person: each key reaches
+# the program as the PC's code, Ctrl-N and Ctrl-T stand for F9 and F10, and Esc ends the
+# loop at once. And a program whose terminal goes away while it ignores SIGHUP ends
+# instead of looping on a dead input.
 #
 #   terminal_keys_tmux_test.sh TERMINAL_COST_DEMO SOURCE_DIR
 set -uo pipefail
@@ -57,4 +58,27 @@ tmux_send Escape
 status=$(tmux_wait_exit 3) || tmux_fail "Esc did not end the loop"
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 [[ "$status" == 0 ]] || tmux_fail "exit status $status after Esc"
+tmux_kill
+
+# The terminal goes away under a program that ignores SIGHUP (as under nohup).
+tmux_start "trap '' HUP; exec '$demo' 2>'$PWD/stderr'"
+tmux_wait_for "TURN" 10 || tmux_fail "the demo did not start with SIGHUP ignored"
+pid=$(tmux_pid)
+_tmux kill-server
+ended=""
+for ((i = 0; i < 50; ++i)); do
+  state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)
+  if [[ -z "$state" || "$state" == Z ]]; then
+    ended=yes
+    break
+  fi
+  sleep 0.1
+done
+if [[ -z "$ended" ]]; then
+  kill "$pid"
+  echo "FAIL: the program went on for 5 s after its terminal went away" >&2
+  exit 1
+fi
+grep -qF "standard input closed" "$PWD/stderr" || { echo "FAIL: no 'standard input closed' on standard error" >&2; exit 1; }
+
 echo "terminal keys in tmux: all checks passed (Esc ended the loop within ${elapsed_ms} ms)"
