@@ -105,7 +105,7 @@ extern "C" void RestoreAtExit() { RestoreTerminalNow(); }
 
 // Appends a terminfo string without its padding ("$<5>"), if the terminal has it.
 void AppendCapability(std::string& out, const char* name) {
-  const char* s = tigetstr(const_cast<char*>(name));
+  const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
   for (const char* p = s; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -256,7 +256,7 @@ TerminalFrontend::~TerminalFrontend() {
 void TerminalFrontend::PrepareRestore() {
   std::string seq;
   AppendCapability(seq, "sgr0");
-  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const char* cup = tigetstr("cup");
   if (cup != nullptr && cup != reinterpret_cast<const char*>(-1)) {
     const char* moved = tiparm(cup, LINES - 1, 0);
     if (moved != nullptr) seq += moved;
