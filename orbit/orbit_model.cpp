@@ -10,10 +10,9 @@
 namespace orbit {
 
 using detail::AtanS;
-using detail::CosS;
 using detail::FloorS;
-using detail::PowS;
-using detail::SinS;
+using detail::Pow3_5S;
+using detail::SinCosS;
 using detail::SqrtS;
 
 float detail::AsinDegrees(float r) {
@@ -50,31 +49,30 @@ void OrbitModel::UpdateSecular(Satellite& sat, double t) {
   const float e = sat.Eccentricity;
 
   sat.CurrentMeanMotion = sat.MeanMotion + (dt * sat.DecayRate) * 2.0;
-  sat.SemiMajorAxis = static_cast<float>(
-      std::pow(static_cast<double>(KeplerConstant) / (sat.CurrentMeanMotion * sat.CurrentMeanMotion),
-               0.3333333333333333));
+  sat.SemiMajorAxis = detail::CubeRootMemo(
+      axisPow_, static_cast<double>(KeplerConstant) / (sat.CurrentMeanMotion * sat.CurrentMeanMotion));
 
   OneMinusE2 = 1.0f - e * e;
   SqrtOneMinusE2 = SqrtS(OneMinusE2);
   OrbitBase = sat.MeanAnomaly / 360.0f + sat.EpochOrbit;
-  PrecessionRate = (PowS(EarthRadius / sat.SemiMajorAxis, 3.5f) / (OneMinusE2 * OneMinusE2)) * 9.95f;
+  PrecessionRate = (Pow3_5S(EarthRadius / sat.SemiMajorAxis) / (OneMinusE2 * OneMinusE2)) * 9.95f;
 
   const float incl = sat.Inclination * DegToRad;
-  const float sinI = SinS(incl);
-  const float cosI = CosS(incl);
+  float sinI, cosI;
+  detail::SinCosMemo(inclinationTrig_, incl, sinI, cosI);
 
   const double drift = dt * static_cast<double>(PrecessionRate);
   CurrentRAAN = static_cast<float>(static_cast<double>(sat.RAAN) - drift * static_cast<double>(cosI));
   const float node = CurrentRAAN * DegToRad;
-  const float sinO = SinS(node);
-  const float cosO = CosS(node);
+  float sinO, cosO;
+  detail::SinCosMemo(nodeTrig_, node, sinO, cosO);
 
   const float perigeeFactor = (cosI * cosI) * 2.5f - 0.5f;
   CurrentArgPerigee = static_cast<float>(static_cast<double>(sat.ArgPerigee) +
                                          drift * static_cast<double>(perigeeFactor));
   const float argp = CurrentArgPerigee * DegToRad;
-  const float sinW = SinS(argp);
-  const float cosW = CosS(argp);
+  float sinW, cosW;
+  detail::SinCosMemo(perigeeTrig_, argp, sinW, cosW);
 
   OrientP[0] = cosW * cosO - sinW * sinO * cosI;
   OrientP[1] = cosW * sinO + sinW * cosO * cosI;
@@ -97,12 +95,12 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
   const float a = sat.SemiMajorAxis;
 
   // Kepler's equation by Newton steps from a second-order start.
-  float ecc = (e * SinS(m) + ((e * e) * SinS(2.0f * m)) * 0.5f) + m;
+  const detail::MeanAnomalyTrig trigM(m);
+  float ecc = (e * trigM.SinM() + ((e * e) * trigM.Sin2M()) * 0.5f) + m;
   float sinE, cosE, denom;
   int steps = 0;
   for (;;) {
-    sinE = SinS(ecc);
-    cosE = CosS(ecc);
+    trigM.SinCosOf(ecc, sinE, cosE);
     denom = 1.0f - e * cosE;
     const float residual = (ecc - e * sinE) - m;
     // A residual that is not a number ends the solution as well as a small one.
@@ -124,8 +122,9 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
   SiderealAngle = static_cast<float>(static_cast<double>(SiderealRate) * t +
                                      static_cast<double>(EpochYearAngle));
   const float theta = (SiderealAngle - FloorS(SiderealAngle)) * TwoPi;
-  const float s = -SinS(theta);
-  const float c = CosS(theta);
+  float s, c;
+  detail::SinCosMemo(siderealTrig_, theta, s, c);
+  s = -s;
   EarthX = InertialX * c - InertialY * s;
   EarthY = InertialX * s + InertialY * c;
   EarthZ = InertialZ;

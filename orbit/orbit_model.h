@@ -13,6 +13,20 @@
 
 namespace orbit {
 
+namespace detail {
+// Library values kept by an OrbitModel between evaluations (see orbit/precision.h):
+// the double sine and cosine of a single operand x, and a double power y = x^p.
+struct TrigMemo {
+  bool valid = false;
+  float x = 0;
+  double s = 0, c = 1;
+};
+struct PowMemo {
+  bool valid = false;
+  double x = 0, y = 0;
+};
+}  // namespace detail
+
 // Model constants (single precision).
 constexpr float Pi = 3.14159274f;             // single value nearest to pi (40490FDB)
 constexpr float TwoPi = Pi * 2.0f;
@@ -127,6 +141,14 @@ class OrbitModel {
   // Range-rate memory, 0 at start and never reset.
   double PrevTime = 0;
   float PrevRange = 0;
+
+ private:
+  // Library values of the last evaluations: the trigonometry of the inclination, node,
+  // perigee and sidereal angle and the semi-major axis power, from which the next
+  // evaluation of a run of small time steps derives its own bit for bit, faster.
+  // They change no result.
+  detail::TrigMemo inclinationTrig_, nodeTrig_, perigeeTrig_, siderealTrig_;
+  detail::PowMemo axisPow_;
 };
 
 // The most Kepler steps taken before the model settles for the last iterate.

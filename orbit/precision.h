@@ -1,21 +1,159 @@
 // Single-precision mathematics functions of the orbit model.
 //
 // A single-precision sine, cosine, arctangent, power or square root is the double
-// function of the widened operand, rounded to single. These helpers say so once.
+// function of the widened operand, rounded to single: float(std::sin(double(x))).
+// The *Ref functions below say exactly that. Two of the functions the model calls give
+// the same single value, bit for bit, by a shorter road: they form the double value
+// by a few exact-to-a-few-units operations instead of the library function, and
+// accept it only when every double within the error bound (the library's own result
+// included) rounds to the same single value; otherwise, about once in ten million
+// calls, they ask the library. bench/verify_fast_math checks them for every single
+// operand.
 #pragma once
 
 #include <cmath>
 
+#include "orbit/orbit_model.h"
+
 namespace orbit::detail {
 
-inline float SinS(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-inline float CosS(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
-inline float AtanS(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
+inline float SinRef(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float CosRef(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float AtanRef(float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }
 inline float SqrtS(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
-inline float PowS(float x, float y) {
+inline float PowRef(float x, float y) {
   return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
 }
 inline float FloorS(float x) { return std::floor(x); }  // exact in any width
+
+// Built with ORBIT_REFERENCE_MATH, the model asks the library every time; the tests
+// compare such a build with the ordinary one, result bit for result bit.
+#ifdef ORBIT_REFERENCE_MATH
+constexpr bool kReferenceMath = true;
+#else
+constexpr bool kReferenceMath = false;
+#endif
+
+// Relative error bound of a fast double value against the exact function, including
+// the library's own error: a little under ten double units of the last place.
+constexpr double kFastBound = 2e-15;
+
+// The single value every double within the bound of y rounds to, if there is one.
+// (When both ends round alike, y itself rounds to the same value.)
+inline bool SettleSingle(double y, float& out) {
+  const double e = std::fabs(y) * kFastBound;
+  out = static_cast<float>(y);
+  return static_cast<float>(y - e) == static_cast<float>(y + e);
+}
+
+// sine and cosine of the same single operand.
+inline void SinCosS(float x, float& s, float& c) {
+  const double xd = x;
+  s = static_cast<float>(std::sin(xd));
+  c = static_cast<float>(std::cos(xd));
+}
+inline float AtanS(float x) { return AtanRef(x); }
+
+// sin and cos of a single y near a single x whose double sine sx and cosine cx the
+// library has given: sin y = sx cos d + cx sin d and cos y = cx cos d - sx sin d with
+// d = y - x, for |d| <= 0.05, where the series below give sin d and cos d to far
+// below a unit of the last place. False when d is larger or a result does not settle.
+constexpr double kNearLimit = 0.05;
+inline bool SinCosNear(float y, double xd, double sx, double cx, float& s, float& c) {
+  const double d = static_cast<double>(y) - xd;
+  if (!(std::fabs(d) <= kNearLimit)) return false;
+  const double z = d * d;
+  double sinD, cosD;
+  if (std::fabs(d) <= 0.004) {
+    // Next terms: d^9 / 9! and d^8 / 8!, below 1E-22 of sin d and 1E-23 of cos d.
+    sinD = d + d * z * (-1.66666666666666666667e-01 +
+                        z * (8.33333333333333333333e-03 + z * -1.98412698412698412698e-04));
+    cosD = 1.0 + z * (-0.5 + z * (4.16666666666666666667e-02 + z * -1.38888888888888888889e-03));
+  } else {
+  sinD =
+      d + d * z * (-1.66666666666666666667e-01 +
+                   z * (8.33333333333333333333e-03 +
+                        z * (-1.98412698412698412698e-04 +
+                             z * (2.75573192239858906526e-06 + z * -2.50521083854417187751e-08))));
+  cosD =
+      1.0 + z * (-0.5 + z * (4.16666666666666666667e-02 +
+                             z * (-1.38888888888888888889e-03 +
+                                  z * (2.48015873015873015873e-05 +
+                                       z * (-2.75573192239858906526e-07 +
+                                            z * 2.08767569878680989792e-09)))));
+  }
+  const double a = sx * cosD, b = cx * sinD;
+  const double p = cx * cosD, q = sx * sinD;
+  const double sinY = a + b, cosY = p - q;
+  // The bound is taken on the terms, not on their sum, which may cancel.
+  const double bs = (std::fabs(a) + std::fabs(b)) * kFastBound;
+  const double bc = (std::fabs(p) + std::fabs(q)) * kFastBound;
+  s = static_cast<float>(sinY);
+  c = static_cast<float>(cosY);
+  return static_cast<float>(sinY - bs) == static_cast<float>(sinY + bs) &&
+         static_cast<float>(cosY - bc) == static_cast<float>(cosY + bc);
+}
+
+// sin and cos of y from the library values kept at an earlier operand, refreshed
+// from the library when y has moved too far or does not settle.
+inline void SinCosMemo(TrigMemo& memo, float y, float& s, float& c) {
+  if (!kReferenceMath && memo.valid && SinCosNear(y, memo.x, memo.s, memo.c, s, c)) return;
+  const double yd = y;
+  memo.s = std::sin(yd);
+  memo.c = std::cos(yd);
+  memo.x = y;
+  memo.valid = true;
+  s = static_cast<float>(memo.s);
+  c = static_cast<float>(memo.c);
+}
+
+// v^p, p = 0.3333333333333333 (the semi-major axis from the mean motion), rounded to
+// single. Near the operand x of the last library power y = x^p it is
+// y (1 + p e + p (p - 1) / 2 e^2) with e = (v - x) / x, |e| <= 1e-6, whose next term
+// is below 1E-19 of the value; the result must settle.
+constexpr double kThird = 0.3333333333333333;
+inline float CubeRootMemo(PowMemo& memo, double v) {
+  if (!kReferenceMath && memo.valid) {
+    const double e = (v - memo.x) / memo.x;
+    if (std::fabs(e) <= 1e-6) {
+      const double y = memo.y + memo.y * (e * (kThird + e * (kThird * (kThird - 1.0) * 0.5)));
+      float out;
+      if (SettleSingle(y, out)) return out;
+    }
+  }
+  memo.y = std::pow(v, kThird);
+  memo.x = v;
+  memo.valid = std::isfinite(memo.y) && memo.y > 0.0 && v > 0.0 && std::isfinite(v);
+  return static_cast<float>(memo.y);
+}
+
+// The double sine and cosine of the mean anomaly, from which Kepler's equation takes
+// sin M, sin 2M and, while the eccentric anomaly stays near M, sin E and cos E.
+struct MeanAnomalyTrig {
+  double md, sd, cd;
+  explicit MeanAnomalyTrig(float m) : md(m), sd(std::sin(md)), cd(std::cos(md)) {}
+  float SinM() const { return static_cast<float>(sd); }
+  // 2M is exact in single, so sin 2M is 2 sin M cos M, settled to single; the library
+  // is asked only when that does not settle.
+  float Sin2M() const {
+    float out;
+    if (!kReferenceMath && std::fabs(md) <= 1e30 && SettleSingle(2.0 * sd * cd, out)) return out;
+    return SinRef(2.0f * static_cast<float>(md));
+  }
+  void SinCosOf(float e, float& s, float& c) const {
+    if (kReferenceMath || !SinCosNear(e, md, sd, cd, s, c)) SinCosS(e, s, c);
+  }
+};
+
+// x^3.5 for the oblateness rate: x^3 sqrt(x) in double, for a positive finite x.
+inline float Pow3_5S(float x) {
+  if (!kReferenceMath && x > 0.0f && x < 1e8f && x > 1e-8f) {
+    const double xd = x;
+    float out;
+    if (SettleSingle(xd * xd * xd * std::sqrt(xd), out)) return out;
+  }
+  return PowRef(x, 3.5f);
+}
 
 // The arcsine in degrees of a ratio r, worked out as arctan(r / sqrt(1 - r*r)) in
 // single. A ratio whose magnitude is 1, or a hair above it by rounding, is taken as

@@ -8,9 +8,9 @@
 
 namespace orbit {
 
-using detail::CosS;
+using detail::CosRef;
 using detail::FloorS;
-using detail::SinS;
+using detail::SinRef;
 
 // Flattening of the Earth ellipsoid, 1 / 298.16 in single.
 const float Flattening = 1.0f / 298.16f;
@@ -26,13 +26,13 @@ struct StationBase {
 StationBase StationBasics(float lat, float westLong) {
   StationBase b;
   const float phi = lat * DegToRad;
-  b.g.StationSinLat = SinS(phi);
-  b.g.StationCosLat = CosS(phi);
-  b.g.StationSinLong = SinS((-westLong) * DegToRad);
-  b.g.StationCosLong = CosS(westLong * DegToRad);
+  b.g.StationSinLat = SinRef(phi);
+  b.g.StationCosLat = CosRef(phi);
+  b.g.StationSinLong = SinRef((-westLong) * DegToRad);
+  b.g.StationCosLong = CosRef(westLong * DegToRad);
   const float halfFlat = Flattening * 0.5f;
   const float twoPhi = 2.0f * phi;
-  b.ellipsoidRadius = ((1.0f - halfFlat) + CosS(twoPhi) * Flattening * 0.5f) * EarthRadius;
+  b.ellipsoidRadius = ((1.0f - halfFlat) + CosRef(twoPhi) * Flattening * 0.5f) * EarthRadius;
   return b;
 }
 
@@ -45,15 +45,15 @@ float GeocentricLatitude(float sinLat, float cosLat) {
   const float num = oneMinusF * oneMinusF * sinLat;
   if (cosLat > 0.0f) {
     const float q = num / cosLat;
-    if (std::isfinite(q)) return detail::AtanS(q);
+    if (std::isfinite(q)) return detail::AtanRef(q);
   }
   return static_cast<float>(std::atan2(static_cast<double>(num), static_cast<double>(cosLat)));
 }
 
 void PlaceStation(StationGeometry& g) {
   g.GeocentricLat = GeocentricLatitude(g.StationSinLat, g.StationCosLat);
-  const float cg = CosS(g.GeocentricLat);
-  g.StationZ = SinS(g.GeocentricLat) * g.StationRadius;
+  const float cg = CosRef(g.GeocentricLat);
+  g.StationZ = SinRef(g.GeocentricLat) * g.StationRadius;
   g.StationX = cg * g.StationRadius * g.StationCosLong;
   g.StationY = cg * g.StationRadius * g.StationSinLong;
 }

@@ -1,0 +1,71 @@
+// One evaluation of the orbit model (secular update, then look angles) for a
+// low-orbit satellite, as the predictor's table loop and the tracker's refresh do it.
+#include <benchmark/benchmark.h>
+
+#include "orbit/orbit_model.h"
+#include "orbit/satellite.h"
+
+namespace {
+
+// ISS (ZARYA), elements of 25 November 2026.
+orbit::Satellite Iss() {
+  orbit::Satellite s;
+  s.SatName = "ISS";
+  s.EpochYear = 26;
+  s.EpochDay = 329.13827942;
+  s.Inclination = 51.6318f;
+  s.RAAN = 223.5847f;
+  s.Eccentricity = 0.0007441f;
+  s.ArgPerigee = 62.8824f;
+  s.MeanAnomaly = 297.2922f;
+  s.MeanMotion = 15.49581740;
+  s.DecayRate = 0.00005490;
+  s.EpochOrbit = 59670;
+  return s;
+}
+
+orbit::OrbitModel StationModel() {
+  orbit::OrbitModel model;
+  model.station = orbit::SetupStationPredictor(52.2f, 0.1f, 30.0);
+  model.BuildYearTable();
+  model.LookupYearAngle(26.0f);
+  return model;
+}
+
+// The predictor's loop: one satellite stepped through time, range rate included.
+void BM_EvaluatePredictor(benchmark::State& state) {
+  orbit::OrbitModel model = StationModel();
+  orbit::Satellite sat = Iss();
+  const double step = orbit::PredictorTimeStep(1.0f);
+  double t = sat.EpochDay;
+  for (auto _ : state) {
+    model.UpdateSecular(sat, t);
+    model.ComputeLookAngles(sat, t);
+    benchmark::DoNotOptimize(model.Elevation);
+    benchmark::DoNotOptimize(model.Azimuth);
+    benchmark::DoNotOptimize(model.RangeRate);
+    t += step;
+    if (t > sat.EpochDay + 7.0) t = sat.EpochDay;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluatePredictor);
+
+// The tracker's evaluation: no range rate.
+void BM_EvaluateTracker(benchmark::State& state) {
+  orbit::OrbitModel model = StationModel();
+  orbit::Satellite sat = Iss();
+  double t = sat.EpochDay;
+  for (auto _ : state) {
+    model.UpdateSecular(sat, t);
+    model.ComputeLookAngles(sat, t, false);
+    benchmark::DoNotOptimize(model.Elevation);
+    benchmark::DoNotOptimize(model.SubLong);
+    t += 1.1574074E-5;
+    if (t > sat.EpochDay + 7.0) t = sat.EpochDay;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateTracker);
+
+}  // namespace
