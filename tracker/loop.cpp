@@ -67,13 +67,12 @@ void Tracker::SatelliteStep(int i) {
   // 3-4: show it.
   if (currentView_ == View::MapView) {
     PlaceOnMap(i);
-    TestPoint();
     ServiceF10();
     StatusLine(i);
   } else {
     TableRow(i, now);
   }
-  TestPoint();
+  // The next step's key test is followed by a test point at once.
 }
 
 void Tracker::TableRow(int i, const screen::Clock::Reading& now) {
@@ -96,7 +95,7 @@ void Tracker::TableRow(int i, const screen::Clock::Reading& now) {
   pc_.Locate(row, NameColumn(name));
   pc_.PrintLine(name);
   pc_.Locate(row, kRowColumn);
-  pc_.Print(RowText(model_));
+  pc_.Print(rowTexts_[static_cast<std::size_t>(i - 1)].Text(model_));
 }
 
 void Tracker::TableScreen() {

@@ -90,7 +90,7 @@ void Tracker::StatusLine(int i) {
   pc_.Locate(kStatusRow, kRowColumn);
   // A value too wide for its field pushes the row to the right; past column 80 it would
   // scroll the map, so the row ends there.
-  std::string values = RowText(model_);
+  std::string values = rowTexts_[static_cast<std::size_t>(i - 1)].Text(model_);
   values.resize(std::min<std::size_t>(values.size(), screen::kColumns - kRowColumn + 1));
   pc_.Print(values);
 }

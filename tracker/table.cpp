@@ -1,5 +1,7 @@
 #include "tracker/table.h"
 
+#include <bit>
+
 #include "format/format.h"
 
 namespace tracker {
@@ -18,6 +20,20 @@ std::string RowText(const orbit::OrbitModel& model) {
   const float height = model.OrbitRadius - orbit::EarthRadius;
   return format::ApplyTemplate(kRowTemplate, {model.Azimuth, model.Elevation, model.Range, height,
                                               model.SubLat, model.SubLong, model.OrbitNumber, model.Phase});
+}
+
+const std::string& RowTextMemo::Text(const orbit::OrbitModel& model) {
+  const float height = model.OrbitRadius - orbit::EarthRadius;
+  const std::array<float, 8> values = {model.Azimuth, model.Elevation, model.Range, height,
+                                       model.SubLat, model.SubLong, model.OrbitNumber, model.Phase};
+  std::array<std::uint32_t, 8> bits{};
+  for (std::size_t k = 0; k < values.size(); ++k) bits[k] = std::bit_cast<std::uint32_t>(values[k]);
+  if (!valid_ || bits != bits_) {
+    text_ = RowText(model);
+    bits_ = bits;
+    valid_ = true;
+  }
+  return text_;
 }
 
 }  // namespace tracker

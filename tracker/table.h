@@ -2,6 +2,8 @@
 // layout on the map's bottom line.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,18 @@ int CallSignColumn(std::string_view call);
 // The eight values of the last evaluation through RowTemplate. Height is the orbit
 // radius less the Earth's radius, in single precision.
 std::string RowText(const orbit::OrbitModel& model);
+
+// RowText remembered for one satellite. The clock counts whole seconds, so most steps
+// repeat the values of the satellite's step before; their text is then taken as it was
+// instead of being formatted again. Values are compared bit for bit (-0 is not 0).
+class RowTextMemo {
+ public:
+  const std::string& Text(const orbit::OrbitModel& model);
+
+ private:
+  std::array<std::uint32_t, 8> bits_{};
+  bool valid_ = false;
+  std::string text_;
+};
 
 }  // namespace tracker

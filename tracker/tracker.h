@@ -95,6 +95,7 @@ class Tracker {
 
   std::array<orbit::Satellite, files::kTrackerMaxSatellites> sats_{};  // SatelliteTable
   int loadedCount_ = 0;                  // LoadedCount, 0..8
+  std::array<RowTextMemo, files::kTrackerMaxSatellites> rowTexts_{};  // each satellite's last row
 
   screen::PixelBlock crossMarker_;       // CrossMarker: 9 x 5 pixels
   screen::PixelBlock discMarker_;        // DiscMarker: 9 x 5 pixels

@@ -76,5 +76,24 @@ TEST(TableRow, ValuesFillTheirFields) {
   for (const Case& c : cases) EXPECT_EQ(RowText(c.model), c.text);
 }
 
+TEST(TableRow, RememberedTextFollowsEveryChangeOfAValue) {
+  RowTextMemo memo;
+  orbit::OrbitModel m = Model(10, 20, 3000, 7000, 45, 100, 5, 7);
+  EXPECT_EQ(memo.Text(m), RowText(m));
+  float orbit::OrbitModel::*const fields[] = {
+      &orbit::OrbitModel::Azimuth, &orbit::OrbitModel::Elevation, &orbit::OrbitModel::Range,
+      &orbit::OrbitModel::OrbitRadius, &orbit::OrbitModel::SubLat, &orbit::OrbitModel::SubLong,
+      &orbit::OrbitModel::OrbitNumber, &orbit::OrbitModel::Phase};
+  for (auto field : fields) {
+    m.*field += 1;
+    EXPECT_EQ(memo.Text(m), RowText(m));
+  }
+  // A latitude of -0 against one of +0: the bits differ, so the text is made anew.
+  m.SubLat = 0.0f;
+  EXPECT_EQ(memo.Text(m), RowText(m));
+  m.SubLat = -0.0f;
+  EXPECT_EQ(memo.Text(m), RowText(m));
+}
+
 }  // namespace
 }  // namespace tracker
