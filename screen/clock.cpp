@@ -103,6 +103,7 @@ std::int64_t Clock::Now() const {
 }
 
 Clock::Reading Clock::Read() const {
+  ++reads_;
   const std::tm t = Broken(Now());
   char date[32], time[32];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);

@@ -23,6 +23,9 @@ class Clock {
   };
   // Date and time read as one instant.
   Reading Read() const;
+  // How often the clock has been read: a program that reads it between its key tests
+  // is keeping pace with real time.
+  std::uint64_t reads() const { return reads_; }
   std::string DateText() const { return Read().date; }
   std::string TimeText() const { return Read().time; }
 
@@ -42,6 +45,7 @@ class Clock {
   std::int64_t frozenAt_ = 0;
   std::int64_t offset_ = 0;  // seconds added to the computer's time
   double fraction_ = 0;      // part of a second advanced but not yet counted, 0 <= f < 1
+  mutable std::uint64_t reads_ = 0;
 };
 
 }  // namespace screen

@@ -59,6 +59,7 @@ constexpr std::int64_t kFlushMs = 33;        // at most about 30 drawings a seco
 constexpr int kWaitSliceMs = 200;            // a wait wakes this often for resizes and blinking
 constexpr std::int64_t kBeepGapMs = 200;     // beeps closer together sound as one
 constexpr long kIdleSleepNs = 2'000'000;     // a key test that finds nothing sleeps this long
+constexpr unsigned kTestsPerPause = 1000;    // ... or once in so many, without clock reads
 constexpr int kEscDelayMs = 25;              // how long a lone Esc waits for a sequence
 
 constexpr Key kCtrlC = 0x03;
@@ -183,6 +184,8 @@ class TerminalFrontend final : public Frontend {
   bool dirty_ = true;
   std::int64_t lastFlush_ = 0;
   bool hasBlinking_ = false;
+  std::uint64_t clockReadsSeen_ = 0;  // the clock's read count at the last key test
+  unsigned computeTests_ = 0;         // idle key tests with no clock read between them
   bool blinkShown_ = true;
   int cursorShown_ = -1;  // curs_set state, -1 unknown
   std::int64_t lastBeep_ = -kBeepGapMs;
@@ -359,8 +362,18 @@ void TerminalFrontend::Feed(Pc& pc, Poll why) {
   if (TooSmall()) WaitForSize();
   Flush(pc, false);
   if (why == Poll::KeyTest && !any) {
-    timespec pause{0, kIdleSleepNs};
-    nanosleep(&pause, nullptr);
+    // A program that reads the clock between its key tests keeps pace with real time
+    // (the tracker's loop): it gives up the processor for a moment at every test. One
+    // that only computes between them (a prediction table) runs on at full speed and
+    // pauses once in kTestsPerPause tests, so that even an endless loop of that kind
+    // leaves most of a core free.
+    const std::uint64_t reads = pc.clock().reads();
+    const bool pacing = reads != clockReadsSeen_;
+    clockReadsSeen_ = reads;
+    if (pacing || ++computeTests_ % kTestsPerPause == 0) {
+      timespec pause{0, kIdleSleepNs};
+      nanosleep(&pause, nullptr);
+    }
   }
 }
 
