@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "files/map_projection.h"
+#include "files/satellite_table.h"
+#include "orbit/orbit_model.h"
 #include "tests/support/run_program.h"
 #include "tests/tracker/station_folder.h"
 
@@ -317,6 +319,20 @@ TEST(TrackerViews, MapShowsTheImageTheStationAndOneCrossPerSatellite) {
   ASSERT_EQ(d.bottom - d.top, 4);
   for (int x = 0; x < 9; ++x) EXPECT_NE(pic.at(d.left + x, d.top + 2), mapOnly.at(d.left + x, d.top + 2));
   for (int y = 0; y < 5; ++y) EXPECT_NE(pic.at(d.left + 4, d.top + y), mapOnly.at(d.left + 4, d.top + y));
+
+  // Its centre is AO7's sub-satellite point at this instant.
+  orbit::OrbitModel model;
+  model.station = orbit::SetupStationTracker(51.5f, 0, 45);
+  model.BuildYearTable();
+  files::Result<files::RawRecord> raw = files::EncodeElementRecord(Oscar7());
+  ASSERT_TRUE(raw);
+  orbit::Satellite sat = files::ToSatellite({1, "AO7", files::DecodeElementRecord(*raw)});
+  const double t = orbit::TrackerDayNumber("11-25-2026", "12:00:00", sat.EpochYear);
+  model.LookupYearAngle(sat.EpochYear);
+  model.UpdateSecular(sat, t);
+  model.ComputeLookAngles(sat, t, false);
+  EXPECT_EQ(d.left + 4, static_cast<int>(projection.MapColumnFromLong(model.SubLong)));
+  EXPECT_EQ(d.top + 2, static_cast<int>(projection.MapRowFromLat(model.SubLat)));
 }
 
 TEST(TrackerViews, AMarkerThatMovesRestoresTheMapExactly) {
@@ -336,6 +352,19 @@ TEST(TrackerViews, AMarkerThatMovesRestoresTheMapExactly) {
   // And they did move: the picture at noon is another one.
   testsupport::Run noon = Track(folder, "\n\n<F9><Idle 4><Esc>");
   EXPECT_NE(noon.picture, fresh.picture);
+}
+
+TEST(TrackerViews, EveryReturnToTheMapStartsAfresh) {
+  // A choice, markers and a disc on the map, the table, and the map again: the picture
+  // after one pass is that of a first visit to the map at the same instant.
+  auto folder = Station("map-again", {Oscar7(), Rising()});
+  testsupport::Run again = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><F9><Idle 2><F9><Idle 2><Esc>");
+  testsupport::Run first = Track(folder, "\n\n<F9><Idle 2><Esc>");
+  ExpectHandOver(again);
+  ExpectHandOver(first);
+  ASSERT_FALSE(first.picture.empty());
+  EXPECT_EQ(again.picture, first.picture);
+  EXPECT_EQ(again.screen, first.screen);
 }
 
 // ---- F10: choosing a satellite on the map ----
@@ -365,6 +394,18 @@ TEST(TrackerChoice, KnownNameTurnsItsMarkerIntoADisc) {
     for (int x = 0; x < 9; ++x)
       EXPECT_EQ(a.at(left + x, d.top + y) != b.at(left + x, d.top + y), ring[y][x] == '#')
           << "at " << x << "," << y;
+}
+
+TEST(TrackerChoice, EnterAloneTurnsTheDiscBackIntoACross) {
+  auto folder = Station("f10-clear", {Oscar7(), Rising()});
+  // Cleared during AO7's step; AO7 then has two more steps, the second of which erases
+  // the cross drawn by the first.
+  testsupport::Run cleared = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><F10>\n<Idle 5><Esc>");
+  testsupport::Run plain = Track(folder, "\n\n<F9><Idle 4><Esc>");
+  ExpectHandOver(cleared);
+  ASSERT_FALSE(plain.picture.empty());
+  EXPECT_EQ(cleared.picture, plain.picture);
+  EXPECT_EQ(cleared.screen, plain.screen);
 }
 
 TEST(TrackerChoice, TheQuestionAndItsAnswers) {
