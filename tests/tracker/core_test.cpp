@@ -91,4 +91,47 @@ TEST(MapScreen, MapShownInItsColourWithTheVideoOn) {
   EXPECT_TRUE(run.pc.videoOn());
 }
 
+// Types Enter at each wait (the clock dialog), and at the given event test the keys Esc
+// and F9 together, as a fast typist would; ends the program after `keyTests` key tests.
+class TypeAheadFrontend : public screen::Frontend {
+ public:
+  TypeAheadFrontend(int eventTest, int keyTests) : eventTest_(eventTest), keyTests_(keyTests) {}
+  void Feed(screen::Pc& pc, Poll why) override {
+    if (why == Poll::Wait) pc.Type(screen::kEnter);
+    if (why == Poll::EventTest && ++events_ == eventTest_) {
+      pc.Type(screen::kEsc);
+      pc.Type(screen::kF9);
+    }
+    if (why == Poll::KeyTest && ++tests_ > keyTests_) throw screen::ProgramEnd{3, "", "done"};
+  }
+  void Changed(const screen::Pc&) override {}
+  void Beep() override {}
+
+ private:
+  int eventTest_, keyTests_;
+  int events_ = 0, tests_ = 0;
+};
+
+TEST(ViewSwitch, KeysTypedAheadAreLostWhenF9IsServed) {
+  auto folder = testsupport::FreshFolder("core-type-ahead");
+  trackertest::WriteStation(folder);
+  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+  screen::Pc pc(RunOnPc::Frozen());
+  TypeAheadFrontend keys(3, 6);
+  pc.SetFrontend(&keys);
+  tracker::Tracker program(pc, {(folder / "ELEMENTS.DAT").string(), (folder / "QTH.DAT").string(),
+                                (folder / "MAP.DAT").string()});
+  screen::ProgramEnd end;
+  try {
+    program.Run();
+  } catch (const screen::ProgramEnd& e) {
+    end = e;
+  }
+  // The Esc typed with F9 was thrown away: no hand-over, the map still shown.
+  EXPECT_EQ(end.status, 3);
+  EXPECT_EQ(end.handOver, "");
+  EXPECT_TRUE(pc.graphicsMode());
+  EXPECT_NE(pc.RowText(23).find("NAME      AZ"), std::string::npos);
+}
+
 }  // namespace
