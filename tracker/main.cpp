@@ -26,8 +26,9 @@ const char* const kHelp =
     "  F9         switch between the table and the world map (also Ctrl-N in a terminal)\n"
     "  F10        on the map: choose one satellite by name, shown as a disc with its values\n"
     "             alone on the bottom row; Enter alone clears the choice (also Ctrl-T)\n"
-    "The loop never pauses; in a terminal each key test yields the processor for about a\n"
-    "millisecond, so every row is still renewed many times a second.\n";
+    "While the question of F10 is shown, F9 is ignored. F10 on the table is kept until\n"
+    "the map is shown. The loop never pauses; in a terminal a key test that finds no key\n"
+    "yields the processor for a moment, and every row is still renewed many times a second.\n";
 
 }  // namespace
 
