@@ -175,6 +175,16 @@ TEST(TrackerStartup, UnusableStationFileOrMapIsNamed) {
   }
 }
 
+TEST(TrackerStartup, ElementFileThatCannotBeReadIsNamed) {
+  auto folder = testsupport::FreshFolder("tracker-elements-dir");
+  trackertest::WriteStation(folder);
+  std::filesystem::create_directory(folder / "ELEMENTS.DAT");
+  testsupport::Run run = Track(folder, "x");
+  ExpectHandOver(run);
+  EXPECT_NE(ScreenRow(run.screen, 8).find("ELEMENTS.DAT"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("         Depress any key to return to the menu."), std::string::npos);
+}
+
 TEST(TrackerStartup, StaleElementsNoticeNamesTheSatellite) {
   files::ElementRecord old = Oscar7("OLD SAT");  // held as "OLD"
   old.EpochYear = 24;
