@@ -2,6 +2,8 @@
 // low-orbit satellite, as the predictor's table loop and the tracker's refresh do it.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "orbit/orbit_model.h"
 #include "orbit/satellite.h"
 
@@ -33,10 +35,11 @@ orbit::OrbitModel StationModel() {
 }
 
 // The predictor's loop: one satellite stepped through time, range rate included.
+// The argument is the step in minutes.
 void BM_EvaluatePredictor(benchmark::State& state) {
   orbit::OrbitModel model = StationModel();
   orbit::Satellite sat = Iss();
-  const double step = orbit::PredictorTimeStep(1.0f);
+  const double step = orbit::PredictorTimeStep(static_cast<float>(state.range(0)));
   double t = sat.EpochDay;
   for (auto _ : state) {
     model.UpdateSecular(sat, t);
@@ -49,20 +52,34 @@ void BM_EvaluatePredictor(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EvaluatePredictor);
+BENCHMARK(BM_EvaluatePredictor)->Arg(1)->Arg(60);
 
-// The tracker's evaluation: no range rate.
+// The tracker's refresh: eight low satellites in turn, each at its own instant of a
+// clock that moves on a second per round; no range rate.
 void BM_EvaluateTracker(benchmark::State& state) {
   orbit::OrbitModel model = StationModel();
-  orbit::Satellite sat = Iss();
-  double t = sat.EpochDay;
+  std::vector<orbit::Satellite> sats;
+  for (int i = 0; i < 8; ++i) {
+    orbit::Satellite s = Iss();
+    s.Inclination = 51.6318f + 6.0f * static_cast<float>(i);
+    s.RAAN = 223.5847f + 40.0f * static_cast<float>(i);
+    s.MeanMotion = 15.49581740 - 0.2 * i;
+    sats.push_back(s);
+  }
+  double clock = 0;
+  std::size_t next = 0;
   for (auto _ : state) {
+    orbit::Satellite& sat = sats[next];
+    const double t = sat.EpochDay + clock;
     model.UpdateSecular(sat, t);
     model.ComputeLookAngles(sat, t, false);
     benchmark::DoNotOptimize(model.Elevation);
     benchmark::DoNotOptimize(model.SubLong);
-    t += 1.1574074E-5;
-    if (t > sat.EpochDay + 7.0) t = sat.EpochDay;
+    if (++next == sats.size()) {
+      next = 0;
+      clock += 1.1574074E-5;
+      if (clock > 7.0) clock = 0;
+    }
   }
   state.SetItemsProcessed(state.iterations());
 }
