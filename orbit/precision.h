@@ -2,13 +2,18 @@
 //
 // A single-precision sine, cosine, arctangent, power or square root is the double
 // function of the widened operand, rounded to single: float(std::sin(double(x))).
-// The *Ref functions below say exactly that. Two of the functions the model calls give
-// the same single value, bit for bit, by a shorter road: they form the double value
-// by a few exact-to-a-few-units operations instead of the library function, and
-// accept it only when every double within the error bound (the library's own result
-// included) rounds to the same single value; otherwise, about once in ten million
-// calls, they ask the library. bench/verify_fast_math checks them for every single
-// operand.
+// The *Ref functions below say exactly that.
+//
+// Where the model evaluates many times with operands that change little (a table run
+// in steps of minutes), some functions reach the same single value, bit for bit, by
+// a shorter road: x^3.5 as x^3 sqrt(x); sin 2M as 2 sin M cos M; sin and cos of an
+// operand near one the library has already been asked about, by the addition
+// theorem; the cube root near an earlier one, by its Taylor series. Each forms a
+// double value whose error, with the library's own, lies within kFastBound, and
+// accepts it only when every double within that bound rounds to the same single
+// value; otherwise (a few times in ten million) it asks the library.
+// bench/verify_fast_math checks them against the library operand by operand, and the
+// test OrbitDigest compares whole runs with a build that asks the library always.
 #pragma once
 
 #include <cmath>
