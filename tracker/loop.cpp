@@ -38,10 +38,12 @@ void Tracker::TrackingLoop() {
 }
 
 // With no satellite loaded the loop still takes a key per pass, so Esc ends the program,
-// and F9 still switches between the (empty) table and the map.
+// and F9 still switches between the (empty) table and the map. There is nothing to
+// renew, so each pass pauses briefly instead of spinning on the keyboard.
 void Tracker::EmptyPass() {
   if (pc_.Inkey() == screen::kEsc) TrackerExit();
   TestPoint();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // F9 is served wherever the loop stands: the test points lie between the statements of
