@@ -65,7 +65,17 @@ inline float AtanS(float x) { return AtanRef(x); }
 // below a unit of the last place. False when d is larger or a result does not settle.
 constexpr double kNearLimit = 0.05;
 inline bool SinCosNear(float y, double xd, double sx, double cx, float& s, float& c) {
+  if (y == 0.0f) {  // sin keeps the sign of a zero, which the series would lose
+    s = y;
+    c = 1.0f;
+    return true;
+  }
   const double d = static_cast<double>(y) - xd;
+  if (d == 0.0) {  // the same operand: the library's own values
+    s = static_cast<float>(sx);
+    c = static_cast<float>(cx);
+    return true;
+  }
   if (!(std::fabs(d) <= kNearLimit)) return false;
   const double z = d * d;
   double sinD, cosD;
