@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Not a test (it measures time): the processor time of the tracker with eight satellites
+# in a real terminal (tmux), in the table view and in the map view, 10 s each, from
+# utime+stime in /proc/<pid>/stat; and the loop's steps in that time, counted by perf as
+# clock_nanosleep calls (the terminal front-end pauses once at each step's key test).
+#   measure_cpu.sh TRACKER_BINARY      (run from the source tree's root, or set SUITE_SOURCE_DIR)
+set -u
+tracker=$(realpath "$1")
+SUITE_SOURCE_DIR=${SUITE_SOURCE_DIR:-$PWD}
+source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
+tmux_require
+command -v perf >/dev/null || { echo "perf is needed to count the steps"; exit 77; }
+
+folder=$(mktemp -d "${TMPDIR:-/tmp}/tracker-cpu.XXXXXX")
+cd "$folder" || exit 1
+cp "$SUITE_SOURCE_DIR/tests/tracker/fixtures/eight_2026.dat" ELEMENTS.DAT
+printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' > QTH.DAT
+{ printf '\xFD\x00\xB8\x00\x00\x00\x40'; head -c 16384 /dev/zero | tr '\0' '\200'; } > MAP.DAT
+export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+
+tmux_start "$tracker"
+trap 'tmux_kill; rm -rf "$folder"' EXIT
+tmux_wait_for "ENTER NEW UTC DATE" 10 || tmux_fail "no dialog"
+tmux_send Enter
+tmux_wait_for "ENTER NEW UTC TIME" 5 || tmux_fail "no time question"
+tmux_send Enter
+tmux_wait_for "FO29" 10 || tmux_fail "no table"
+pid=$(tmux_pid)
+child=$(pgrep -P "$pid" | head -1)
+[[ -n "$child" ]] && pid=$child
+tick=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+measure() {
+  local before after steps
+  before=$(cpu)
+  steps=$(perf stat -x, -e syscalls:sys_enter_clock_nanosleep -p "$pid" -- sleep 10 2>&1 |
+          awk -F, '/nanosleep/ {print $1}')
+  after=$(cpu)
+  echo "$1: $(echo "scale=2; 100 * ($after - $before) / $tick / 10" | bc)% of one core," \
+       "$((steps / 10)) steps/s, $((steps / 80)) renewals/s of each of the 8 satellites"
+}
+sleep 1
+measure table
+tmux_send F9
+tmux_wait_for "RNG Km" 5 || tmux_fail "no map"
+sleep 1
+measure map
+tmux_send Escape
+tmux_wait_exit 5 >/dev/null || tmux_fail "Esc did not end the program"
