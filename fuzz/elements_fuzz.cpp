@@ -1,9 +1,48 @@
-// ELEMENTS.DAT: opening, the editor's and the readers' lists, decoding, and writing a
-// decoded record back.
+// ELEMENTS.DAT: opening, the editor's and the readers' lists, decoding, writing a
+// decoded record back, and every satellite the readers would evaluate taken through
+// the orbit model, the tracker's map projection and the predictor's row templates.
+#include <cmath>
 #include <cstdio>
 
 #include "files/element_file.h"
+#include "files/map_projection.h"
+#include "files/satellite_table.h"
 #include "fuzz/fuzz_file.h"
+#include "orbit/orbit_model.h"
+#include "format/format.h"
+
+namespace {
+
+orbit::OrbitModel& Model() {
+  static orbit::OrbitModel* model = [] {
+    auto* m = new orbit::OrbitModel;
+    m->station = orbit::SetupStationPredictor(38.5f, 90.25f, 150.0);
+    m->BuildYearTable();
+    return m;
+  }();
+  return *model;
+}
+
+// What the predictor and the tracker do with one satellite they accepted.
+void Evaluate(orbit::Satellite sat) {
+  orbit::OrbitModel& model = Model();
+  files::MapProjection projection(*files::MapSettingsForCentre(0));
+  model.LookupYearAngle(sat.EpochYear);
+  for (double elapsed : {0.0, 0.37, 30.0, 400.0}) {
+    const double t = sat.EpochDay + elapsed;
+    model.UpdateSecular(sat, t);
+    model.ComputeLookAngles(sat, t, true);
+    const double doppler = model.DopplerShift(sat.BeaconFreq);
+    (void)format::ApplyTemplate("   ###   ###  #####", {model.Azimuth, model.Elevation, doppler});
+    (void)format::ApplyTemplate("    #####    #####  ###.#  ###.#   ###",
+                                {model.Range, model.OrbitRadius - orbit::EarthRadius,
+                                 model.SubLat, model.SubLong, model.Phase});
+    (void)projection.MapRowFromLat(model.SubLat);
+    (void)projection.MapColumnFromLong(model.SubLong);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string path = fuzzsupport::WriteInput("ELEMENTS.DAT", data, size);
@@ -14,7 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto list = files::ReadSatelliteList(*file, files::kMaxSatellites, [](const files::ListedSatellite&) { return true; });
     for (const auto& sat : list.satellites) {
       auto raw = files::EncodeElementRecord(sat.record);
-      if (raw && files::DecodeElementRecord(*raw).SatName != sat.record.SatName) __builtin_trap();
+      if (raw) {
+        // A record written back from its decoded fields decodes to the same fields.
+        const files::ElementRecord again = files::DecodeElementRecord(*raw);
+        const files::ElementRecord& r = sat.record;
+        if (again.SatName != r.SatName || again.EpochYear != r.EpochYear || again.EpochDay != r.EpochDay ||
+            again.Inclination != r.Inclination || again.RAAN != r.RAAN ||
+            again.Eccentricity != r.Eccentricity || again.ArgPerigee != r.ArgPerigee ||
+            again.MeanAnomaly != r.MeanAnomaly || again.MeanMotion != r.MeanMotion ||
+            again.DecayRate != r.DecayRate || again.EpochOrbit != r.EpochOrbit ||
+            again.BeaconFreq != r.BeaconFreq)
+          __builtin_trap();
+      }
+      orbit::Satellite s = files::ToSatellite(sat);
+      if (orbit::CanEvaluate(s)) Evaluate(s);
     }
     if (!list.satellites.empty()) {
       auto status = file->Write(1, list.satellites.front().record);

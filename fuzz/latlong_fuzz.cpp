@@ -1,19 +1,24 @@
-// LATLONG.DAT: the coastline reader and the projection of every point it gives.
+// LATLONG.DAT: the coastline reader, and the world map station-setup draws from every
+// pair it gives, on each of the four map centres.
 #include <cstdio>
 
 #include "files/latlong_file.h"
 #include "files/map_projection.h"
 #include "fuzz/fuzz_file.h"
+#include "screen/pc.h"
+#include "station-setup/station_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string path = fuzzsupport::WriteInput("LATLONG.DAT", data, size);
   files::LatLongRead read = files::ReadLatLongFile(path);
-  files::MapProjection projection(*files::MapSettingsForCentre(0));
-  for (const auto& p : read.points) {
-    float y = projection.MapRowFromLat(p.lat);
-    float x = projection.MapColumnFromLong(p.westLong);
-    (void)x;
-    (void)y;
+  if (read.outcome == files::LatLongRead::Outcome::Unusable && read.message.empty()) __builtin_trap();
+  if (read.outcome == files::LatLongRead::Outcome::Ok && read.points.empty()) __builtin_trap();
+  if (read.outcome == files::LatLongRead::Outcome::Ok) {
+    static screen::Pc pc;
+    for (float centre : {0.0f, 90.0f, 180.0f, 270.0f}) {
+      pc.SetGraphicsMode();
+      station_setup::DrawWorldMap(pc, read.points, *files::MapSettingsForCentre(centre));
+    }
   }
   std::remove(path.c_str());
   return 0;

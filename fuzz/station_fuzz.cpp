@@ -1,4 +1,5 @@
-// QTH.DAT: the readers of four and of eight values, and writing back what was read.
+// QTH.DAT: the readers of four and of eight values, and writing back what was read,
+// which must read back as the same values.
 #include <cstdio>
 
 #include "files/station_file.h"
@@ -12,7 +13,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.outcome == files::StationRead::Outcome::Ok) {
       std::string call = files::CutCallSign(read.params.StationCall);
       if (call.size() > 10) __builtin_trap();
-      (void)files::StationFileText(read.params);
+      // What was read, written back, reads back as the same values.
+      if (files::CallSignStorable(read.params.StationCall)) {
+        std::string again = fuzzsupport::WriteInput("QTH2.DAT", nullptr, 0);
+        std::string text = files::StationFileText(read.params);
+        FILE* f = std::fopen(again.c_str(), "wb");
+        if (f) {
+          std::fwrite(text.data(), 1, text.size(), f);
+          std::fclose(f);
+        }
+        files::StationRead back = files::ReadStationFile(again, needed);
+        std::remove(again.c_str());
+        const files::StationParameters& a = read.params;
+        const files::StationParameters& b = back.params;
+        if (back.outcome != files::StationRead::Outcome::Ok) __builtin_trap();
+        if (a.StationLat != b.StationLat || a.StationLong != b.StationLong ||
+            a.StationHeightSingle != b.StationHeightSingle || a.StationCall != b.StationCall)
+          __builtin_trap();
+        if (needed == 8 && (a.MapSplitLong != b.MapSplitLong || a.MapXBaseLow != b.MapXBaseLow ||
+                            a.MapXBaseHigh != b.MapXBaseHigh || a.MapColor != b.MapColor))
+          __builtin_trap();
+      }
     }
   }
   std::remove(path.c_str());
