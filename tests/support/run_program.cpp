@@ -1,6 +1,8 @@
 #include "tests/support/run_program.h"
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,8 +47,37 @@ std::string Fixture(const std::string& area, const std::string& name) {
   return ReadFile(p);
 }
 
-Run RunHeadless(const std::string& binary, const fs::path& folder, const std::string& keys,
-                const std::map<std::string, std::string>& env) {
+namespace {
+
+// Waits for `pid`; with a limit above 0, kills it once that many seconds have passed.
+int WaitFor(pid_t pid, int timeoutSeconds, bool& timedOut) {
+  int wstatus = 0;
+  timedOut = false;
+  if (timeoutSeconds <= 0) {
+    waitpid(pid, &wstatus, 0);
+  } else {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+      pid_t done = waitpid(pid, &wstatus, WNOHANG);
+      if (done == pid) break;
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (now.tv_sec - start.tv_sec >= timeoutSeconds) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        timedOut = true;
+        break;
+      }
+      timespec pause{0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+Run RunWithLimit(int timeoutSeconds, const std::string& binary, const fs::path& folder,
+                 const std::string& keys, const std::map<std::string, std::string>& env) {
   Run run;
   fs::path keyFile = folder / ".keys";
   fs::path dumpFile = folder / ".screen";
@@ -73,9 +104,7 @@ Run RunHeadless(const std::string& binary, const fs::path& folder, const std::st
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.status = WaitFor(pid, timeoutSeconds, run.timedOut);
   run.stderrText = ReadFile(errFile);
   run.screen = ReadFile(dumpFile);
   run.picture = ReadFile(fs::path(dumpFile.string() + ".pbm"));
@@ -84,6 +113,27 @@ Run RunHeadless(const std::string& binary, const fs::path& folder, const std::st
   fs::remove(dumpFile);
   fs::remove(fs::path(dumpFile.string() + ".pbm"));
   return run;
+}
+
+}  // namespace
+
+Run RunHeadless(const std::string& binary, const fs::path& folder, const std::string& keys,
+                const std::map<std::string, std::string>& env) {
+  return RunWithLimit(0, binary, folder, keys, env);
+}
+
+Run RunHeadlessFor(int timeoutSeconds, const std::string& binary, const fs::path& folder,
+                   const std::string& keys, const std::map<std::string, std::string>& env) {
+  return RunWithLimit(timeoutSeconds, binary, folder, keys, env);
+}
+
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !name.empty() && name[0] != '.') files[name] = ReadFile(entry.path());
+  }
+  return files;
 }
 
 std::string ScreenRow(const std::string& screen, int row) {

@@ -12,6 +12,7 @@ struct Run {
   std::string stderrText;   // what the program wrote to standard error
   std::string screen;       // the final text screen (--screen-dump)
   std::string picture;      // the PBM picture when it ended in graphics mode, else empty
+  bool timedOut = false;    // RunHeadlessFor: the program was killed after its time ran out
 };
 
 // A fresh empty folder below the test's temporary directory.
@@ -21,6 +22,16 @@ std::filesystem::path FreshFolder(const std::string& name);
 // `env` added (ORBIT_MENU is set to "none" unless given).
 Run RunHeadless(const std::string& binary, const std::filesystem::path& folder,
                 const std::string& keys, const std::map<std::string, std::string>& env = {});
+
+// The same with a limit: a program still running after `timeoutSeconds` is killed
+// (SIGKILL), and the run says so (timedOut, status 128 + 9), so that a hang fails the
+// test instead of blocking it.
+Run RunHeadlessFor(int timeoutSeconds, const std::string& binary, const std::filesystem::path& folder,
+                   const std::string& keys, const std::map<std::string, std::string>& env = {});
+
+// Every regular file of `folder` (not below it) by name, with its bytes; the files the
+// runs themselves use (names beginning with '.') are left out.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,217 @@
+// The programs in a real terminal (a pseudo-terminal of the test's own) when their input
+// goes away at a key wait or in a loop that never waits: the terminal is closed (with
+// SIGHUP as it comes, and ignored as under nohup), or only the keyboard side ends while
+// the screen stays. Each program must end by itself, soon, with a non-zero status,
+// without spinning on the processor, and leave the terminal modes as it found them.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/element_file.h"
+#include "files/map_image.h"
+#include "files/station_file.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEndSeconds = 10;       // the program must be gone by then
+constexpr double kMaxCpuSeconds = 3;  // a loop asking again and again would use them all
+
+// A folder with a station, a map and one satellite of the clock's year.
+fs::path StationFolder(const std::string& name) {
+  fs::path dir = testsupport::FreshFolder("terminal-input/" + name);
+  files::StationParameters p;
+  p.StationLat = 51.5f;
+  p.StationHeight = 45;
+  p.StationHeightSingle = 45;
+  p.StationCall = "G0ABC";
+  p.MapSplitLong = 180;
+  p.MapXBaseLow = 320;
+  p.MapXBaseHigh = 948;
+  p.MapColor = 2;
+  testsupport::WriteFile(dir / "QTH.DAT", files::StationFileText(p));
+  testsupport::WriteFile(dir / "MAP.DAT", files::MapImageBytes(files::MapBuffer{}));
+  files::ElementRecord r{"AO7", 26, 328.55633844, 101.9864f, 343.4523f, 0.0012238f, 184.2864f,
+                         327.4930f, 12.53700728, -2.0E-7, 610, 145.9775f};
+  files::Result<files::RawRecord> raw = files::EncodeElementRecord(r);
+  EXPECT_TRUE(raw) << raw.message;
+  if (raw) testsupport::WriteFile(dir / "ELEMENTS.DAT", std::string(raw->begin(), raw->end()));
+  return dir;
+}
+
+void SetSize(int fd) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(fd, TIOCSWINSZ, &size);
+}
+
+// Reads what the program writes until `text` has been seen (true) or `seconds` passed.
+bool ReadUntil(int fd, std::string& seen, const std::string& text, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    if (seen.find(text) != std::string::npos) return true;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  return seen.find(text) != std::string::npos;
+}
+
+struct Ending {
+  bool ended = false;
+  int status = -1;
+  double cpuSeconds = 0;
+};
+
+// Waits for `pid`, draining `fd` (when open) so that the program never blocks on output.
+Ending WaitEnd(pid_t pid, int fd) {
+  Ending e;
+  const auto end = Clock::now() + std::chrono::seconds(kEndSeconds);
+  int wstatus = 0;
+  rusage usage{};
+  for (;;) {
+    pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
+    if (done == pid) {
+      e.ended = true;
+      break;
+    }
+    if (Clock::now() >= end) {
+      kill(pid, SIGKILL);
+      wait4(pid, &wstatus, 0, &usage);
+      break;
+    }
+    if (fd >= 0) {
+      pollfd p{fd, POLLIN, 0};
+      char buf[4096];
+      if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) (void)!read(fd, buf, sizeof buf);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  e.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  e.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return e;
+}
+
+enum class Loss {
+  CloseTerminal,         // the terminal goes away: SIGHUP, then reads fail
+  CloseTerminalNohup,    // the same with SIGHUP ignored
+  CloseKeyboardOnly,     // standard input (a terminal of its own) ends; the screen stays
+};
+
+struct Case {
+  const char* name;
+  const char* binary;
+  const char* waitFor;   // text on the screen when the program waits
+  const char* keys;      // typed before the input goes away
+  const char* waitAfterKeys;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"predictor-year", PREDICTOR_BINARY, "Start: Year =", "", ""},
+      {"tracker-clock", TRACKER_BINARY, "ENTER NEW UTC DATE", "", ""},
+      // The tracking loop tests for keys without waiting.
+      {"tracker-loop", TRACKER_BINARY, "ENTER NEW UTC DATE", "\r\r", "REALTIME SATELLITE TRACKING"},
+      {"element-editor-menu", EDITOR_BINARY, "Exit (E) from this program?", "", ""},
+      {"station-setup-continue", STATION_SETUP_BINARY, "Do you want to continue (Y/N) ?", "", ""},
+  };
+  return cases;
+}
+
+void RunCase(const Case& c, Loss loss) {
+  SCOPED_TRACE(std::string(c.name) + (loss == Loss::CloseTerminal        ? " / terminal closed"
+                                      : loss == Loss::CloseTerminalNohup ? " / terminal closed, SIGHUP ignored"
+                                                                         : " / keyboard closed"));
+  const fs::path dir = StationFolder(c.name);
+  int keyboard = -1, keyboardSlave = -1;
+  if (loss == Loss::CloseKeyboardOnly) {
+    ASSERT_EQ(openpty(&keyboard, &keyboardSlave, nullptr, nullptr, nullptr), 0);
+  }
+
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm", 1);
+    setenv("ORBIT_MENU", "none", 1);
+    setenv("ORBIT_CLOCK", "11-25-2026 12:00:00", 1);
+    if (loss == Loss::CloseTerminalNohup) signal(SIGHUP, SIG_IGN);
+    if (loss == Loss::CloseKeyboardOnly) {
+      dup2(keyboardSlave, 0);
+      close(keyboardSlave);
+      close(keyboard);
+    }
+    execl(c.binary, c.binary, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (keyboardSlave >= 0) close(keyboardSlave);
+  SetSize(master);
+  termios before{};
+  ASSERT_EQ(tcgetattr(master, &before), 0);
+
+  std::string seen;
+  bool ready = ReadUntil(master, seen, c.waitFor, 10);
+  if (ready && *c.keys) {
+    const int to = loss == Loss::CloseKeyboardOnly ? keyboard : master;
+    EXPECT_EQ(write(to, c.keys, std::strlen(c.keys)), static_cast<ssize_t>(std::strlen(c.keys)));
+    ready = ReadUntil(master, seen, c.waitAfterKeys, 10);
+  }
+  EXPECT_TRUE(ready) << "the program did not come to its wait; it showed:\n" << seen;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  Ending e;
+  if (loss == Loss::CloseKeyboardOnly) {
+    close(keyboard);
+    e = WaitEnd(pid, master);
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << "terminal modes not restored";
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << "terminal modes not restored";
+    EXPECT_EQ(after.c_oflag, before.c_oflag) << "terminal modes not restored";
+    close(master);
+  } else {
+    close(master);
+    e = WaitEnd(pid, -1);
+  }
+  EXPECT_TRUE(e.ended) << "still running " << kEndSeconds << " s after its input went away";
+  EXPECT_NE(e.status, 0);
+  EXPECT_LT(e.cpuSeconds, kMaxCpuSeconds) << "the program spun on the processor";
+}
+
+TEST(TerminalInputGone, TerminalClosed) {
+  for (const Case& c : Cases()) RunCase(c, Loss::CloseTerminal);
+}
+
+TEST(TerminalInputGone, TerminalClosedWithHangupIgnored) {
+  for (const Case& c : Cases()) RunCase(c, Loss::CloseTerminalNohup);
+}
+
+TEST(TerminalInputGone, KeyboardClosedScreenKept) {
+  for (const Case& c : Cases()) RunCase(c, Loss::CloseKeyboardOnly);
+}
+
+}  // namespace
