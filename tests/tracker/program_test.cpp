@@ -242,6 +242,29 @@ TEST(TrackerTable, RowsForAFixedInstant) {
   EXPECT_EQ(run.screen, testsupport::Fixture("tracker", "table_two_satellites.txt"));
 }
 
+TEST(TrackerTable, CallSignIsCutAndCentredOnRowOne) {
+  struct Case {
+    const char* stored;
+    const char* row1;
+  } cases[] = {
+      {"DL1ABC", "                                    DL1ABC"},        // columns 37 to 42
+      {"DL ABC", "                                      DL"},          // cut at the blank
+      {"ABCDEFGHIJKL", "                                  ABCDEFGHIJ"},  // the first 10
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto folder = testsupport::FreshFolder("tracker-call");
+    files::StationParameters station = trackertest::Greenwich();
+    station.StationCall = c.stored;
+    trackertest::WriteStation(folder, station);
+    trackertest::WriteElements(folder, {Oscar7()});
+    testsupport::Run run = Track(folder, "\n\n<Idle 1><Esc>");
+    ExpectHandOver(run);
+    EXPECT_EQ(ScreenRow(run.screen, 1), c.row1);
+  }
+}
+
 TEST(TrackerTable, OnlyTheFirstEightSatellitesAreLoaded) {
   std::vector<files::ElementRecord> sats;
   for (int i = 1; i <= 12; ++i) sats.push_back(Oscar7("SAT" + std::to_string(i)));
