@@ -53,11 +53,11 @@ void Tracker::TestPoint() {
 }
 
 void Tracker::SatelliteStep(int i) {
-  // 1: at most one key per step; only Esc means anything.
+  // At most one key per step; only Esc means anything.
   if (pc_.Inkey() == screen::kEsc) TrackerExit();
   TestPoint();
 
-  // 2: one instant of the clock for every quantity of the step.
+  // One instant of the clock for every quantity of the step.
   const screen::Clock::Reading now = pc_.clock().Read();
   orbit::Satellite& sat = sats_[static_cast<std::size_t>(i - 1)];
   const double t = orbit::TrackerDayNumber(now.date, now.time, sat.EpochYear);
@@ -66,7 +66,7 @@ void Tracker::SatelliteStep(int i) {
   model_.ComputeLookAngles(sat, t, false);
   TestPoint();
 
-  // 3-4: show it.
+  // Show it.
   if (currentView_ == View::MapView) {
     PlaceOnMap(i);
     ServiceF10();

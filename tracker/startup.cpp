@@ -68,7 +68,7 @@ Tracker::Tracker(screen::Pc& pc, Paths paths)
 }
 
 void Tracker::Run() {
-  // 1-2: function keys type nothing; graphics mode, brown text.
+  // Function keys type nothing; graphics mode, brown text.
   pc_.Cls();
   pc_.SetKeyText(9, "");
   pc_.SetKeyText(10, "");
@@ -76,12 +76,12 @@ void Tracker::Run() {
   pc_.Out(screen::kColorSelectPort, kStartupColor);
   Banner();
 
-  // 4: the element file, created empty when missing. It is read whole into memory here;
+  // The element file, created empty when missing. It is read whole into memory here;
   // one that cannot even be created or read ends the program with its message.
   files::Result<files::ElementFile> elements = files::ElementFile::Open(paths_.elements);
   if (!elements) UnusableFileScreen(elements.message);
 
-  // 5-10: QTH.DAT and MAP.DAT, the call sign, the station geometry.
+  // QTH.DAT and MAP.DAT, the call sign, the station geometry.
   ReadFiles();
 
   ClockDialog();
@@ -91,7 +91,7 @@ void Tracker::Run() {
   LoadSatellites(*elements);
   elements.value.reset();  // the element file is not needed any more
 
-  // 16: F9 is served at the loop's test points; F10 is remembered until the map asks.
+  // F9 is served at the loop's test points; F10 is remembered until the map asks.
   pc_.SetKeyTrap(9, screen::TrapState::Live);
   pc_.SetKeyTrap(10, screen::TrapState::Held);
   currentView_ = View::TableView;
