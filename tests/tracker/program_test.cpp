@@ -451,6 +451,13 @@ TEST(TrackerChoice, TheQuestionAndItsAnswers) {
       // The question, typing from column 43.
       {"\n\n<F9><F10>", 3, "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)?"},
       {"\n\n<F9><F10>RIS", 3, "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)? RIS"},
+      // Backspace edits the reply; a reply stops at column 79, so that row 25 never
+      // scrolls the map.
+      {"\n\n<F9><F10>RIX<BS>S", 3, "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)? RIS"},
+      {"\n\n<F9><F10>abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH", 3,
+       "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)? abcdefghijklmnopqrstuvwxyz0123456789A"},
+      {"\n\n<F9><F10>abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH\n", 3,
+       "SATELLITE abcdefghijklmnopqrstuvwxyz0123456789A NOT FOUND. DEPRESS ANY KEY TO CO"},
       // Names are compared whole and in their letter case.
       {"\n\n<F9><F10>X\n", 3, "SATELLITE X NOT FOUND. DEPRESS ANY KEY TO CONTINUE."},
       {"\n\n<F9><F10>ao7\n", 3, "SATELLITE ao7 NOT FOUND. DEPRESS ANY KEY TO CONTINUE."},
@@ -467,6 +474,7 @@ TEST(TrackerChoice, TheQuestionAndItsAnswers) {
     testsupport::Run run = Track(folder, c.keys);
     EXPECT_EQ(run.status, c.status) << run.stderrText;
     EXPECT_EQ(ScreenRow(run.screen, 25).substr(0, std::string(c.row25).size()), c.row25) << run.screen;
+    EXPECT_EQ(ScreenRow(run.screen, 23).substr(0, 9), "     NAME") << "the map has not scrolled";
     ASSERT_FALSE(run.picture.empty()) << "still on the map";
   }
 }
