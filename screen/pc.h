@@ -159,8 +159,10 @@ class Pc {
   struct LineOptions {
     bool questionMark = true;  // "? " after the prompt
     bool stayOnRow = false;    // after Enter the cursor stays behind the reply
+    std::size_t maxLength = 255;  // longest reply; a reply on the bottom row that must
+                                  // not scroll the screen stops short of column 80
   };
-  // Prompt, reply echoed with Backspace editing, ended by Enter. At most 255
+  // Prompt, reply echoed with Backspace editing, ended by Enter. At most maxLength
   // characters; a key beyond that, or a two-code key, beeps.
   std::string LineInput(std::string_view prompt, LineOptions options);
   std::string LineInput(std::string_view prompt) { return LineInput(prompt, LineOptions{}); }

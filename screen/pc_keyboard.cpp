@@ -2,6 +2,8 @@
 // keys with their texts and events.
 #include "screen/pc.h"
 
+#include <algorithm>
+
 namespace screen {
 
 namespace {
@@ -37,7 +39,7 @@ void Pc::DiscardKeys() {
 }
 
 std::string Pc::LineInput(std::string_view prompt, LineOptions options) {
-  constexpr std::size_t kMaxReply = 255;
+  const std::size_t maxReply = std::min<std::size_t>(options.maxLength, 255);
   Print(prompt);
   if (options.questionMark) Print("? ");
   std::string reply;
@@ -51,7 +53,7 @@ std::string Pc::LineInput(std::string_view prompt, LineOptions options) {
       }
       continue;
     }
-    if (IsExtended(key) || key < 0x20 || reply.size() >= kMaxReply) {
+    if (IsExtended(key) || key < 0x20 || reply.size() >= maxReply) {
       Beep();
       continue;
     }

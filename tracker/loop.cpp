@@ -19,29 +19,9 @@ constexpr int kBlankWidth = 79;   // a blanked row: 79 blanks from column 1
 constexpr int kRowClearWidth = 65;  // a table row is cleared from column 15 to 79
 constexpr int kStatusRow = 25;
 
-// The reply to the question of F10, typed on row 25 behind "? ": Backspace edits, Enter
-// ends it. The reply stops at column 79 (longer replies beep), since a character beyond
-// the end of row 25 would scroll the whole map up.
-std::string ReadReplyOnRow25(screen::Pc& pc) {
-  constexpr std::size_t kMaxReply = 37;  // columns 43 to 79
-  pc.Print("? ");
-  std::string reply;
-  for (;;) {
-    const screen::Key key = pc.WaitKey();
-    if (key == screen::kEnter) return reply;
-    if (key == screen::kBackspace) {
-      if (!reply.empty()) {
-        reply.pop_back();
-        pc.Print("\b \b");
-      }
-    } else if (screen::IsExtended(key) || key < 0x20 || key > 0xFF || reply.size() >= kMaxReply) {
-      pc.Beep();
-    } else {
-      reply += static_cast<char>(key);
-      pc.Print(reply.substr(reply.size() - 1));
-    }
-  }
-}
+// The reply to the question of F10 stops at column 79 (longer replies beep), since a
+// character beyond the end of row 25 would scroll the whole map up.
+constexpr std::size_t kMaxReply = 37;  // columns 43 to 79
 
 }  // namespace
 
@@ -187,7 +167,7 @@ void Tracker::ChooseSatellite() {
     pc_.DiscardKeys();
     pc_.Locate(kStatusRow, 1);
     pc_.Print("WHICH SATELLITE. (DEPRESS ENTER TO EXIT)");
-    const std::string answer = ReadReplyOnRow25(pc_);
+    const std::string answer = pc_.LineInput("", {.questionMark = true, .stayOnRow = true, .maxLength = kMaxReply});
     if (answer.empty()) {
       mapSelectionActive_ = false;
       BlankRow(kStatusRow);
