@@ -94,6 +94,9 @@ long DecodeCatalogNumber(std::string_view field) {
     if (c > 'O') --lead;
     start = 1;
   }
+  // No catalogue number has more than 9 digits (OMM's NORAD_CAT_ID); a longer run of
+  // digits is no catalogue number, and would not fit the count below.
+  if (t.size() - start > kMaxCatalogDigits) return -1;
   long rest = 0;
   for (std::size_t i = start; i < t.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(t[i]))) return -1;

@@ -13,7 +13,9 @@ namespace elementimport {
 int TleChecksum(std::string_view line);
 
 // Alpha-5 catalogue numbers: a letter (I and O not used) for the two leading digits
-// of numbers from 100000 on; plain digits otherwise. -1 when it is neither.
+// of numbers from 100000 on; plain digits otherwise, at most kMaxCatalogDigits of them.
+// -1 when it is neither.
+constexpr std::size_t kMaxCatalogDigits = 9;
 long DecodeCatalogNumber(std::string_view field);
 
 ReadResult ReadTleText(const std::string& text, const std::string& file);

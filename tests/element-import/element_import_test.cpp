@@ -262,4 +262,21 @@ TEST(ElementImport, OmmEpochAndCatalogueNumbers) {
   EXPECT_EQ(DecodeCatalogNumber("Z9999"), 339999);
   EXPECT_EQ(DecodeCatalogNumber("I0001"), -1);
   EXPECT_EQ(DecodeCatalogNumber("2554X"), -1);
+  // Nine digits at most: a longer run of digits is no catalogue number (it once
+  // overflowed the count).
+  EXPECT_EQ(DecodeCatalogNumber("999999999"), 999999999);
+  EXPECT_EQ(DecodeCatalogNumber("1000000000"), -1);
+  EXPECT_EQ(DecodeCatalogNumber("99999999999999999999999"), -1);
+  EXPECT_FALSE(MatchesKey(PublishedSet{}, "99999999999999999999999"));
+  ReadResult csv = ReadOmmCsv(
+      "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,"
+      "MEAN_ANOMALY,NORAD_CAT_ID,REV_AT_EPOCH,MEAN_MOTION_DOT\n"
+      "OSCAR 7 (AO-7),2026-11-24T13:21:07.641216,12.53700728,0.0012238,101.9864,343.4523,184.2864,"
+      "327.4930,75300000000000000000000,38061,-0.00000040\n",
+      "long.csv");
+  EXPECT_TRUE(csv.sets.empty());
+  ASSERT_EQ(csv.problems.size(), 1u);
+  EXPECT_NE(csv.problems[0].Text().find("NORAD_CAT_ID \"75300000000000000000000\" is not a number"),
+            std::string::npos)
+      << csv.problems[0].Text();
 }
