@@ -40,12 +40,15 @@ LatLongRead ReadLatLongFile(const std::string& path) {
   int lineNo = 0, lastLine = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
+    // A line ends at CR LF, LF or a CR alone.
+    std::size_t nl = text.find_first_of("\r\n", pos);
     std::string_view line =
         text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (nl == std::string_view::npos)
+      pos = text.size();
+    else
+      pos = nl + (text.compare(nl, 2, "\r\n") == 0 ? 2 : 1);
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (StripBlanks(line).empty()) continue;
     // Fields between commas; a comma at the start or end of a line is one separator
     // together with the line end, so only a field between two commas must not be empty.

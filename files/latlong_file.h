@@ -20,7 +20,7 @@ struct LatLongRead {
 };
 
 // A value that is not a number, an odd count of numbers or no number at all is Unusable.
-// Blanks around numbers and empty lines are allowed, lines end in LF or CR LF, a comma
+// Blanks around numbers and empty lines are allowed, lines end in CR LF, LF or CR, a comma
 // at the start or end of a line is a separator together with the line end, and the DOS
 // end-of-file character 1Ah ends the text. Values are read in single precision.
 // A file that cannot be opened is Missing.

@@ -37,6 +37,9 @@ TEST_F(LatLongTest, PairsSeparatedByCommasAndLineEnds) {
       "10\n20\n-30.5\n40\n50\n360\n",
       " 10 , 20 \n\n-30.5, 40,\r\n\r\n  50,3.6E2\n\x1a",
       "10,20,\n-30.5\n,40\n50,360,\n",
+      // A CR alone ends a line too.
+      "10,20\r-30.5,40\r50,360\r",
+      "10\r20\r\n-30.5,\r40\n\r50,360",
   };
   for (const char* text : spellings) {
     LatLongRead r = ReadText(text);
@@ -71,6 +74,9 @@ TEST_F(LatLongTest, UnusableFilesSayWhereAndWhy) {
       {"10,20\n30\n\n", "LATLONG.DAT holds an odd count of numbers (3): the last, on line 2, "
                         "is a latitude without its longitude"},
       {"10 20\n", "LATLONG.DAT line 1: \"10 20\" is not a number"},
+      // CR LF is one line end, a CR or a LF alone one each.
+      {"10,20\r\n30,40\rx,1\n", "LATLONG.DAT line 3: \"x\" is not a number"},
+      {"10,20\n\r5,y\r\n", "LATLONG.DAT line 3: \"y\" is not a number"},
   };
   for (const auto& c : cases) {
     LatLongRead r = ReadText(c.text);
