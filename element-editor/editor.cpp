@@ -68,6 +68,19 @@ const NumberRow kNumberRows[] = {
     {14, "Beacon Freq.    = ", NumberRow::Single, &WorkingRecord::BeaconFreq, nullptr},
 };
 
+// A number read from typed text: the longest leading part that forms a decimal number
+// (a minus sign, digits with a point, an exponent after E, e, D or d). Text that does
+// not begin with a number gives 0, so a leading blank or plus sign ("+2", " 2") does.
+bool BeginsWithNumber(std::string_view text) {
+  return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.' || text[0] == '-');
+}
+float TypedSingle(std::string_view text) {
+  return BeginsWithNumber(text) ? format::ReadNumberSingle(text) : 0.0f;
+}
+double TypedDouble(std::string_view text) {
+  return BeginsWithNumber(text) ? format::ReadNumber(text) : 0.0;
+}
+
 std::string ValueText(const WorkingRecord& w, const NumberRow& r) {
   return r.kind == NumberRow::Double ? format::FreeForm(w.*r.dbl) : format::FreeForm(w.*r.single);
 }
@@ -76,19 +89,19 @@ std::string ValueText(const WorkingRecord& w, const NumberRow& r) {
 bool TakeNumber(WorkingRecord& w, const NumberRow& r, const std::string& text) {
   switch (r.kind) {
     case NumberRow::Integer: {
-      float v = format::ReadNumberSingle(text);
+      float v = TypedSingle(text);
       if (!files::EncodeInt16LE(v)) return false;
       w.*r.single = v;
       return true;
     }
     case NumberRow::Single: {
-      float v = format::ReadNumberSingle(text);
+      float v = TypedSingle(text);
       if (!files::EncodeMbfSingle(v)) return false;
       w.*r.single = v;
       return true;
     }
     case NumberRow::Double: {
-      double v = format::ReadNumber(text);
+      double v = TypedDouble(text);
       if (!files::EncodeMbfDouble(v)) return false;
       w.*r.dbl = v;
       return true;
@@ -208,7 +221,7 @@ ElementEditor::ListStart ElementEditor::Add() {
       std::string answer = pc_.LineInput(
           "Which position ( 1 to" + format::FreeForm(static_cast<float>(listedCount_)) + ") ");
       if (answer.empty()) break;  // the question again
-      float position = format::ReadNumberSingle(answer);
+      float position = TypedSingle(answer);
       if (position >= 1 && position < static_cast<float>(listedCount_ + 1)) {
         currentSlot_ = static_cast<int>(format::RoundHalfAway(position));
         // The records from here on move down one slot; that move is written together

@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         BeepCase{"insert_question", "Aq<F9>A", 2},
         BeepCase{"positions", "AY0\n4\nabc\n-1\n", 4},
         BeepCase{"position_accepted", "AY3\n", 0},
+        BeepCase{"position_sign_or_blank_first", "AY+2\n 2\n-2\n", 3},
         BeepCase{"name_keys", "AN <F9>.-_A", 5},
         BeepCase{"number_keys", "AN\nx<F10>+1", 3},
         BeepCase{"number_too_big", "AN\n32768\n", 1},
@@ -154,6 +155,56 @@ TEST(ElementEditorDialog, DuplicateMessageDismissedClearsTheEntry) {
   EXPECT_EQ(d.Row(20), "");
   EXPECT_EQ(d.Row(3), At45("Satellite       =", "X"));
   EXPECT_EQ(d.pc.CursorColumn(), 46);
+}
+
+TEST(ElementEditorDialog, DuplicateMessageHasNoLineEndAndTheMarkerIsNotShownAgain) {
+  const std::string message = "AO10 is already in the file.  Select another name.";
+  Dialog d;
+  RunDialog(d, ThreeSatellites(), "ANAO10\n");  // waits for the key that dismisses it
+  EXPECT_EQ(d.Row(20), message);
+  EXPECT_EQ(d.pc.CursorRow(), 20);
+  EXPECT_EQ(d.pc.CursorColumn(), static_cast<int>(message.size()) + 1);
+  EXPECT_EQ(d.pc.beepCount(), 1);
+
+  Dialog e;
+  RunDialog(e, ThreeSatellites(), "ANAO10\n<BS>");  // Backspace dismisses it and does nothing
+  EXPECT_EQ(e.Row(20), "");
+  EXPECT_EQ(e.Row(3), "Satellite       =");  // the ten blanks at column 45, no "?"
+  EXPECT_EQ(e.pc.CursorRow(), 3);
+  EXPECT_EQ(e.pc.CursorColumn(), 45);
+  EXPECT_EQ(e.pc.beepCount(), 1);
+}
+
+TEST(ElementEditorDialog, SearchPromptAndDeleteQuestionBelowTheList) {
+  Dialog d;
+  RunDialog(d, ThreeSatellites(), "DUO9\n");  // waits for Y or N
+  EXPECT_EQ(d.Row(8), "a satellite record or Exit (E) from this program?");
+  EXPECT_EQ(d.Row(9), "");
+  EXPECT_EQ(d.Row(10), "Which satellite ? UO9");
+  EXPECT_EQ(d.Row(11), "");
+  EXPECT_EQ(d.Row(12), "DO YOU REALLY MEAN IT (Y/N)?");
+  EXPECT_EQ(d.pc.CursorRow(), 13);
+  EXPECT_EQ(d.pc.CursorColumn(), 1);
+}
+
+TEST(ElementEditorDialog, ChangeYBlanksTheQuestionRow) {
+  Dialog d;
+  RunDialog(d, ThreeSatellites(), "CUO9\nY");  // waits in the name entry
+  EXPECT_EQ(d.Row(16), "");
+  EXPECT_EQ(d.Row(3), At45("Satellite       =  UO9", "?"));
+  EXPECT_TRUE(d.Reverse(3, 1));
+  EXPECT_TRUE(d.Reverse(3, 29));  // the stored name field, blanks included
+  EXPECT_TRUE(d.Normal(3, 30));
+  EXPECT_EQ(d.Row(14), "Beacon Freq.    =  145.825");
+}
+
+TEST(ElementEditorDialog, LowerCaseKeysWorkAsCapitals) {
+  // a: the duplicate-name check runs; y saves; d deletes Q again; e ends.
+  Dialog d;
+  RunDialog(d, ThreeSatellites(), "anUO9\nQ\n" + kFO12Numbers + "ydQ\nye");
+  EXPECT_EQ(d.pc.beepCount(), 1);
+  EXPECT_EQ(d.end.handOver, "ORBHOME");
+  EXPECT_EQ(d.file, ThreeSatellites() + ZeroSlots(16) + EmptySlot());
 }
 
 TEST(ElementEditorDialog, ConfirmationLandsOnRow16AndNBlanksIt) {

@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"1.4\n", 1},
                       PositionCase{"2e0\n", 2},
                       PositionCase{"\nN", 0},             // empty: the question again, then N
-                      PositionCase{"\nY2\n", 2}),
+                      PositionCase{"\nY2\n", 2},
+                      // a number must begin the answer: a plus sign or a blank gives 0
+                      PositionCase{"+1\n 1\n2\n", 2}),
     [](const auto& info) { return "answers_" + NameOf(info.param.answers); });
 
 TEST(ElementEditorAdd, FullFileGivesTheMaximumMessageAndChangesNothing) {
@@ -267,6 +269,22 @@ TEST(ElementEditorChange, EnterKeepsEveryValue) {
   ExpectListBelowMessage(out.run.screen, "Update complete.", {"AO10", "UO9", "RS5"});
 }
 
+TEST(ElementEditorChange, TypedTextGivesItsLeadingNumber) {
+  // Epoch Year "5-", Epoch Day "1D3", Inclination "1.2.3", R.A.A.N. a lone "-",
+  // Eccentricity ".5e-1", Arg. Of Perigee "7e" (no exponent digits), the rest kept.
+  Outcome out = Edit(ThreeSatellites(),
+                     "CUO9\nY\n5-\n1D3\n1.2.3\n-\n.5e-1\n7e\n" + std::string(5, '\n') + "YE");
+  ExpectHandOver(out);
+  ElementRecord changed = kUO9;
+  changed.EpochYear = 5;
+  changed.EpochDay = 1000;
+  changed.Inclination = 1.2f;
+  changed.RAAN = 0;
+  changed.Eccentricity = .05f;
+  changed.ArgPerigee = 7;
+  EXPECT_EQ(out.file, Bytes({kAO10, changed, kRS5}));
+}
+
 TEST(ElementEditorChange, YChangesInPlaceAndAcceptsAnotherRecordsName) {
   // The duplicate-name check runs only when adding.
   Outcome out = Edit(ThreeSatellites(), "CUO9\nYAO10\n\n\n98.1\n" + std::string(8, '\n') + "YE");
@@ -284,6 +302,20 @@ TEST(ElementEditorSearch, OtherLetterCaseIsNotFound) {
     EXPECT_EQ(out.file, ThreeSatellites());
     ExpectListBelowMessage(out.run.screen, "Record not found", {"AO10", "UO9", "RS5"});
   }
+}
+
+TEST(ElementEditorSearch, LongAnswersAndNamesAreCutToTen) {
+  // A stored name of ten characters: a longer answer is cut and finds it, and a longer
+  // new name is cut before it is compared.
+  const std::string start = Bytes({kAO10, Named(kUO9, "ABCDEFGHIJ"), kRS5});
+  Outcome found = Edit(start, "CABCDEFGHIJKL\n");  // ends at the update question
+  EXPECT_EQ(ScreenRow(found.run.screen, 3), "Satellite       =  ABCDEFGHIJ");
+  EXPECT_EQ(ScreenRow(found.run.screen, 16), "Do you wish to update elements for this satellite (Y/N)?");
+
+  Outcome taken = Edit(start, "ANABCDEFGHIJXY\n");  // ends at the key that dismisses it
+  EXPECT_EQ(ScreenRow(taken.run.screen, 20),
+            "ABCDEFGHIJXY is already in the file.  Select another name.");
+  EXPECT_EQ(taken.file, start);
 }
 
 TEST(ElementEditorSearch, WayBackWithoutChange) {
