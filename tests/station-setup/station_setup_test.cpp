@@ -194,7 +194,10 @@ TEST_F(StationSetupRun, ExplanationAndFirstQuestion) {
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(ScreenRow(run.screen, 7), std::string(12, ' ') + "You are going to be asked to input your latitude, longitude,");
   EXPECT_EQ(ScreenRow(run.screen, 8), std::string(9, ' ') + "height above sea level and ground station call sign (or name).");
+  EXPECT_EQ(ScreenRow(run.screen, 9), std::string(9, ' ') + "You will also be asked at what longitude you want the world map");
   EXPECT_EQ(ScreenRow(run.screen, 10), std::string(9, ' ') + "centered and in what color you want the map presented.  You may");
+  EXPECT_EQ(ScreenRow(run.screen, 11), std::string(9, ' ') + "change your choice by selecting this program again from the");
+  EXPECT_EQ(ScreenRow(run.screen, 12), std::string(9, ' ') + "menu but DO NOT interrupt this program once you have started");
   EXPECT_EQ(ScreenRow(run.screen, 13), std::string(9, ' ') + "inputting data or program files may be damaged.");
   EXPECT_EQ(ScreenRow(run.screen, 16), std::string(12, ' ') + "Do you want to continue (Y/N) ?");
   EXPECT_FALSE(Has("QTH.DAT"));
@@ -476,6 +479,35 @@ TEST_F(InProcess, MissingCoastFileMessageIsGreen) {
   EXPECT_TRUE(pc.graphicsMode());
   EXPECT_EQ(pc.colorSelect(), 2);
   EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// Where the cursor stands at a key wait shows whether the text before it ended its line.
+TEST_F(InProcess, CursorAtTheKeyWaits) {
+  WriteFile("LATLONG.DAT", kTinyCoast);
+  std::string all = Script(Answers{});
+  all.pop_back();  // the script ends at the wait after "DEPRESS ANY KEY TO CONTINUE"
+  const struct {
+    const char* wait;
+    std::string keys;
+    int row, column;
+  } cases[] = {
+      // "Do you want to continue (Y/N) ?" at 16,13 with no line end.
+      {"continue", "", 16, 13 + 31},
+      // The notice ends its line: the key wait is at the start of row 2.
+      {"notice", "y91\n", 2, 1},
+      // The question asked again: the cursor on the "?" one column after its text.
+      {"latitude again", "y91\nx", 5, 5 + 46},
+      {"colour", "y1\n2\n3\nHOME\n0\n", 22, 10 + 18},
+      // Both completion texts without a line end.
+      {"completed", all, 24, 1 + 27},
+  };
+  for (const auto& c : cases) {
+    screen::Pc pc;
+    const auto end = RunOn(pc, c.keys);
+    EXPECT_EQ(end.status, 3) << c.wait;
+    EXPECT_EQ(pc.CursorRow(), c.row) << c.wait;
+    EXPECT_EQ(pc.CursorColumn(), c.column) << c.wait;
+  }
 }
 
 // ---- DrawWorldMap as the first-run preparation uses it ----
