@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <optional>
 #include <string_view>
@@ -96,8 +97,8 @@ const char kHelp[] =
     "  QTH.DAT      written: the station and map values (read by predictor and tracker)\n"
     "\n"
     "Refused answers show \"INVALID INPUT\" and the question is asked again. Besides the\n"
-    "ranges above, this holds for a map centre that is not a number, a call sign with a\n"
-    "double quote or a comma (QTH.DAT cannot carry them) and a height too large to hold.\n"
+    "ranges above, this holds for a map centre that is not a number and a call sign with\n"
+    "a double quote or a comma (QTH.DAT cannot carry them). Any height is taken.\n"
     "A missing LATLONG.DAT, or one holding something that is not a number, an odd count\n"
     "of numbers or no number at all, is reported on the screen and no file is changed.\n"
     "MAP.DAT and QTH.DAT are each replaced whole; if one of them cannot be written, the\n"
@@ -172,20 +173,16 @@ void StationSetup::AskStation() {
     if (station_.StationLong <= 360 && station_.StationLong >= 0) break;
     InvalidInputNotice();
   }
-  for (;;) {
-    BlankRow(9);
-    pc_.Locate(9, 5);
-    pc_.Print("What is your elevation above sea level in meters ");
-    const float height = StationNumberEntry();
-    // Any height is taken, but one too large for single precision (a run of some forty
-    // digits) would be written as infinity, which no reader of QTH.DAT accepts.
-    if (std::isfinite(height)) {
-      station_.StationHeight = height;
-      station_.StationHeightSingle = height;
-      break;
-    }
-    InvalidInputNotice();
-  }
+  // Any height is taken. One too large for single precision (a run of some forty digits)
+  // becomes the largest single-precision value of its sign, as a number that overflows
+  // does in the machine's arithmetic, so that QTH.DAT never holds an infinity.
+  BlankRow(9);
+  pc_.Locate(9, 5);
+  pc_.Print("What is your elevation above sea level in meters ");
+  float height = StationNumberEntry();
+  if (std::isinf(height)) height = std::copysign(std::numeric_limits<float>::max(), height);
+  station_.StationHeight = height;
+  station_.StationHeightSingle = height;
   for (;;) {
     BlankRow(11);
     pc_.Locate(11, 5);

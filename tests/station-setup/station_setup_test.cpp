@@ -138,7 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"LeadingNumberOfTheText", {"1.2.3", "5-", "-.5", "W1AW", " 180 ", "14"},
                      "1.2,5,-.5,\"W1AW\",360,634,634,14\r\n"},
         AcceptedCase{"SmallValuesWithoutLeadingZero", {".5", "-0", "0.25", "DL0XYZ", "0", "7"},
-                     ".5,0,.25,\"DL0XYZ\",180,320,948,7\r\n"}),
+                     ".5,0,.25,\"DL0XYZ\",180,320,948,7\r\n"},
+        // The height is never refused: forty digits, beyond single precision, give the
+        // largest single-precision value of that sign, never an infinity.
+        AcceptedCase{"HeightBeyondSinglePrecision",
+                     {"0", "0", "9999999999999999999999999999999999999999", "X", "0", "2"},
+                     "0,0,3.4028235E+38,\"X\",180,320,948,2\r\n"},
+        AcceptedCase{"NegativeHeightBeyondSinglePrecision",
+                     {"0", "0", "-9999999999999999999999999999999999999999", "X", "0", "2"},
+                     "0,0,-3.4028235E+38,\"X\",180,320,948,2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Answers refused and asked again ----
@@ -171,9 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"LatitudeBelowSouthPole", &Answers::lat, "-90.01"},
                       RefusedCase{"LongitudeMinusHalf", &Answers::lon, "-.5"},
                       RefusedCase{"Longitude360AndABit", &Answers::lon, "360.1"},
-                      // Forty digits: beyond single precision, would be written as infinity.
-                      RefusedCase{"HeightTooLarge", &Answers::height,
-                                  "9999999999999999999999999999999999999999"},
                       RefusedCase{"CallSignOf11", &Answers::call, "ABCDEFGHIJK"},
                       RefusedCase{"CallSignWithComma", &Answers::call, "HO,ME"},
                       RefusedCase{"CallSignWithQuote", &Answers::call, "HO\"ME"},
