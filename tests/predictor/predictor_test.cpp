@@ -209,13 +209,44 @@ TEST(PredictorDialog, ReplyThatIsNotANumberIsAskedAgain) {
   EXPECT_EQ(ScreenRow(run.screen, 19), "Duration:   Hours =");
 }
 
-// Runs the program in this process, to see what a screen dump does not show (beeps).
+// Runs the program in this process, to see what a screen dump does not show (beeps,
+// keys left in the keyboard queue).
 struct InProcess {
   int status = -1;
+  std::string handOver;
   int beeps = 0;
+  std::size_t keysLeft = 0;
   std::string screen;
 };
-InProcess RunHere(const fs::path& dir, const std::string& keys) {
+
+// Keys typed ahead of the program, which a headless script cannot do: `early` lie in
+// the keyboard queue before the program starts, `atFirstTableTest` are typed all at
+// once just before the first key test of the table. The script's keys follow as usual.
+struct TypedAhead {
+  std::string early;
+  std::string atFirstTableTest;
+};
+
+class TypeAheadFrontend : public screen::Frontend {
+ public:
+  TypeAheadFrontend(std::unique_ptr<screen::Frontend> script, std::string atFirstTableTest)
+      : script_(std::move(script)), pending_(std::move(atFirstTableTest)) {}
+  void Feed(screen::Pc& pc, Poll why) override {
+    if (why == Poll::KeyTest && !pending_.empty()) {
+      for (char ch : pending_) pc.Type(static_cast<unsigned char>(ch));
+      pending_.clear();
+    }
+    script_->Feed(pc, why);
+  }
+  void Changed(const screen::Pc& pc) override { script_->Changed(pc); }
+  void Beep() override { script_->Beep(); }
+
+ private:
+  std::unique_ptr<screen::Frontend> script_;
+  std::string pending_;
+};
+
+InProcess RunHere(const fs::path& dir, const std::string& keys, const TypedAhead& ahead = {}) {
   std::vector<screen::ScriptItem> items;
   std::string error;
   EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
@@ -225,16 +256,19 @@ InProcess RunHere(const fs::path& dir, const std::string& keys) {
   InProcess result;
   {
     screen::Pc pc(screen::Clock::Frozen(0));
-    auto frontend = screen::MakeHeadlessFrontend(std::move(items));
-    pc.SetFrontend(frontend.get());
+    TypeAheadFrontend frontend(screen::MakeHeadlessFrontend(std::move(items)), ahead.atFirstTableTest);
+    pc.SetFrontend(&frontend);
+    for (char ch : ahead.early) pc.Type(static_cast<unsigned char>(ch));
     try {
       predictor::Predictor program(pc);
       program.Run();
     } catch (const screen::ProgramEnd& end) {
       result.status = end.status;
+      result.handOver = end.handOver;
     }
     pc.SetFrontend(nullptr);
     result.beeps = pc.beepCount();
+    result.keysLeft = pc.keysWaiting();
     result.screen = pc.TextDump();
   }
   fs::current_path(before);
@@ -343,6 +377,22 @@ TEST(PredictorTable, StepOfZeroEndedByEsc) {
   EXPECT_FALSE(Contains(run.screen, "DEPRESS ANY KEY"));
 }
 
+// Keys typed together during the table are taken one per step: two other keys and
+// then Esc, typed at once, let two more steps run before Esc ends the run.
+TEST(PredictorTable, OneKeyTakenPerStep) {
+  fs::path dir = Folder("onekey", {Ao10()}, 21.3f, 157.8f);
+  auto run = RunHere(dir, Dialog("2026", "11", "26", "22", "0", "1", "0", "0", 'P') + "1\n0\n",
+                     {"", "ab\x1b"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.handOver, "ORBHOME");
+  EXPECT_EQ(run.keysLeft, 0u);
+  const std::vector<std::string> lines = Lines(ReadFile(dir / "printer.prn"), "\r\n");
+  int rows = 0;
+  for (const std::string& line : lines) rows += line.rfind("2200:00 ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(rows, 3);  // the start, then one step after 'a' and one after 'b'
+  EXPECT_EQ(lines.back().substr(0, 8), "2200:00 ");  // nothing after the last row
+}
+
 // On the screen the pages are four empty rows apart, and the end moves on four rows.
 TEST(PredictorTable, TableOnTheScreen) {
   fs::path dir = Folder("screen", {Ao10()}, 21.3f, 157.8f);
@@ -408,6 +458,30 @@ TEST(PredictorEnd, MissingStationFile) {
   EXPECT_EQ(run.screen, expected);
   EXPECT_TRUE(fs::exists(dir / "ELEMENTS.DAT"));  // the element file is opened (created) first
   EXPECT_EQ(fs::file_size(dir / "ELEMENTS.DAT"), 0u);
+}
+
+// Keys typed before the station-file screen are not thrown away: one typed before
+// the program starts ends the wait (the script has no key left to give).
+TEST(PredictorEnd, MissingStationFileTakesAKeyTypedBefore) {
+  fs::path dir = testsupport::FreshFolder("predictor/noqth-typed");
+  auto run = RunHere(dir, "", {"a", ""});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.handOver, "ORBHOME");
+  EXPECT_EQ(run.keysLeft, 0u);
+  EXPECT_EQ(ScreenRow(run.screen, 12), "         Depress any key to return to the menu.");
+}
+
+// The return to the menu throws away the keys typed during the table and waits for a
+// new one: the three keys typed at the table's only key test (one taken there) are
+// gone, and the script's "x" ends the wait.
+TEST(PredictorEnd, ReturnToMenuDiscardsKeysTypedBefore) {
+  fs::path dir = Folder("discard", {Ao10()}, 21.3f, 157.8f);
+  auto run = RunHere(dir, Dialog("2026", "11", "26", "22", "0", "0", "30", "30", 'P') + "1\n0\nx", {"", "kkk"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.handOver, "ORBHOME");
+  EXPECT_EQ(run.keysLeft, 0u);
+  EXPECT_TRUE(Contains(run.screen, "\nEND OF JOB.\n\nDEPRESS ANY KEY TO RETURN TO MENU.\n")) << run.screen;
+  EXPECT_TRUE(Contains(ReadFile(dir / "printer.prn"), "\r\n2230:00 "));  // two steps were evaluated
 }
 
 TEST(PredictorEnd, UnusableStationFile) {
