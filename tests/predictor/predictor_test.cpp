@@ -277,8 +277,16 @@ InProcess RunHere(const fs::path& dir, const std::string& keys, const TypedAhead
 
 TEST(PredictorDialog, BeepsForARangeErrorAndAWrongDeviceKey) {
   fs::path dir = Folder("beeps", {Mir1983()});
-  auto month = RunHere(dir, "83\n0\n");
-  EXPECT_EQ(month.beeps, 1);
+  const struct {
+    const char* keys;
+    int beeps;
+  } ranges[] = {{"83\n0\n", 1}, {"83\n13\n", 1}, {"83\n12.5\n", 1}, {"83\n5\n0\n", 1},
+                {"83\n5\n32\n", 1}, {"83\n0\n13\n5\n0\n31.5\n", 4}, {"83\n1\n31\n", 0}};
+  for (const auto& c : ranges) {
+    auto asked = RunHere(dir, c.keys);
+    EXPECT_EQ(asked.status, 3) << c.keys;  // the script ends inside the dialog
+    EXPECT_EQ(asked.beeps, c.beeps) << c.keys;
+  }
   auto device = RunHere(dir, Dialog("83", "5", "7", "12", "5", "0", "0", "1", 'x') + "q?S1\n0\n" + kTableThenKey);
   EXPECT_EQ(device.status, 0);
   EXPECT_EQ(device.beeps, 3);
