@@ -412,6 +412,20 @@ bool IsNumberText(std::string_view text) {
   return i == text.size();
 }
 
+std::vector<std::string> WrapWords(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  if (width == 0) return lines;
+  while (text.size() > width) {
+    std::size_t cut = text.substr(0, width + 1).find_last_of(' ');
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  if (!text.empty()) lines.emplace_back(text);
+  return lines;
+}
+
 double RoundHalfAway(double value) {
   if (!std::isfinite(value)) return value;
   return std::round(value);

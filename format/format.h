@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace format {
 
@@ -73,6 +74,10 @@ float ReadNumberSingle(std::string_view text);
 // True when the whole text (blanks around it allowed) is one decimal number, as a
 // reply to a numeric question must be; an empty text is not a number.
 bool IsNumberText(std::string_view text);
+
+// A message broken into lines of at most `width` characters at blanks (the blanks at a
+// break are dropped; a word longer than a line is cut). No lines for an empty text.
+std::vector<std::string> WrapWords(std::string_view text, std::size_t width);
 
 // Whole-number rounding used everywhere (columns, pixels, colours, entry numbers):
 // to the nearest integer, exact halves away from zero. NaN and infinities are returned

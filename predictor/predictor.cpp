@@ -27,21 +27,6 @@ constexpr std::string_view kHeadingLine1 =
 constexpr std::string_view kHeadingLine2 =
     "HHMM:SS   deg   deg    Hz       km       km    deg    deg   <256>";
 
-// Splits a message into lines of at most `width` characters at blanks.
-std::vector<std::string> WrapText(const std::string& text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string rest = text;
-  while (rest.size() > width) {
-    std::size_t cut = rest.rfind(' ', width);
-    if (cut == std::string::npos || cut == 0) cut = width;
-    lines.push_back(rest.substr(0, cut));
-    rest = rest.substr(cut);
-    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-  }
-  if (!rest.empty() || lines.empty()) lines.push_back(rest);
-  return lines;
-}
-
 }  // namespace
 
 std::string HelpText() {
@@ -145,7 +130,7 @@ void Predictor::StationFileMissingScreen() {
 void Predictor::MessageScreen(const std::string& message) {
   pc_.Cls();
   int row = 8;
-  for (const std::string& line : WrapText(message, screen::kColumns - 10)) {
+  for (const std::string& line : format::WrapWords(message, screen::kColumns - 10)) {
     if (row > screen::kRows) break;
     pc_.Locate(row++, 10);
     pc_.Print(line);

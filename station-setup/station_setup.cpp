@@ -235,17 +235,10 @@ void StationSetup::AskColour() {
 
 int StationSetup::PrintWrapped(int row, int column, const std::string& text) {
   const std::size_t width = static_cast<std::size_t>(screen::kColumns - column + 1);
-  std::string_view rest = text;
-  while (!rest.empty() && row <= screen::kRows) {
-    std::size_t take = rest.size();
-    if (take > width) {
-      take = rest.substr(0, width + 1).find_last_of(' ');
-      if (take == std::string_view::npos || take == 0) take = width;
-    }
+  for (const std::string& line : format::WrapWords(text, width)) {
+    if (row > screen::kRows) break;
     pc_.Locate(row++, column);
-    pc_.Print(rest.substr(0, take));
-    rest.remove_prefix(take);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    pc_.Print(line);
   }
   return row;
 }

@@ -31,35 +31,6 @@ constexpr const char* kTimePrompt = "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRE
 // Graphics text colour of the start-up screens (brown).
 constexpr std::uint8_t kStartupColor = 6;
 
-// Breaks a message into lines of at most `width` characters at blanks.
-std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(pos, end - pos);
-    pos = end + 1;
-    while (word.size() > width) {  // a word longer than a line is cut
-      if (!line.empty()) {
-        lines.push_back(line);
-        line.clear();
-      }
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
 Tracker::Tracker(screen::Pc& pc, Paths paths)
@@ -246,7 +217,7 @@ void Tracker::MissingStationFilesScreen() {
 void Tracker::UnusableFileScreen(const std::string& message) {
   pc_.Cls();
   int row = 8;
-  for (const std::string& line : WrapWords(message, 70)) {
+  for (const std::string& line : format::WrapWords(message, 70)) {
     if (row > 20) break;
     pc_.Locate(row++, 10);
     pc_.PrintLine(line);

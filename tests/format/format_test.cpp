@@ -271,6 +271,16 @@ TEST(IsNumberText, WholeTextIsOneNumber) {
     EXPECT_FALSE(format::IsNumberText(no)) << no;
 }
 
+TEST(WrapWords, BreaksAtBlanksAndCutsLongWords) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(format::WrapWords("QTH.DAT: the station latitude \"abc\" is not a number", 20),
+            (V{"QTH.DAT: the station", "latitude \"abc\" is", "not a number"}));
+  EXPECT_EQ(format::WrapWords("exactly ten", 11), (V{"exactly ten"}));
+  EXPECT_EQ(format::WrapWords("abcdefghij klm", 10), (V{"abcdefghij", "klm"}));
+  EXPECT_EQ(format::WrapWords("abcdefghijklm", 5), (V{"abcde", "fghij", "klm"}));
+  EXPECT_EQ(format::WrapWords("", 10), V{});
+}
+
 TEST(RoundHalfAway, HalvesGoAwayFromZero) {
   const struct {
     double in, out;
