@@ -223,7 +223,7 @@ TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
                           "NO-44", "SO-50", "CO-55", "CO-57", "RS22", "CO-65", "CO-66", "RS30", "LO-74", "AO-73",
                           "AO-85"})
     sats += std::string("--sat ") + key + " ";
-  Cli run = RunImport(dir, sats + "/work/shared/data/tle/celestrak-amateur-2026-11-25.txt");
+  Cli run = RunImport(dir, sats + Quoted(fs::path(SUITE_SOURCE_DIR) / "tests/orbit/data/celestrak-amateur-2026-11-25.txt"));
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("21 satellites would be in ELEMENTS.DAT"), std::string::npos) << run.output;
   EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT"), "");
