@@ -36,6 +36,7 @@
 #include <cstring>
 #include <string>
 
+#include "format/format.h"
 #include "screen/terminal_render.h"
 
 // curses.h calls its screen type `struct screen`, the name of this suite's namespace:
@@ -390,7 +391,9 @@ void TerminalFrontend::WaitForSize() {
     werase(stdscr);
     std::string notice = "Please make the window at least 80x25 (it is " + std::to_string(COLS) + "x" +
                          std::to_string(LINES) + " now).";
-    mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
+    int row = 0;
+    for (const std::string& line : format::WrapWords(notice, static_cast<std::size_t>(COLS > 0 ? COLS : 1)))
+      mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
     wrefresh(stdscr);
     ReadInput(nullptr, kWaitSliceMs);  // keys typed meanwhile are dropped, Ctrl-C still ends
   }
