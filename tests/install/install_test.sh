@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# `cmake --install` puts the programs and the data under a prefix so that the installed
+# launcher prepares a station folder from any folder and the menu finds the programs
+# beside it.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+for p in orbhome predictor tracker element-editor station-setup element-import map-image orbit-suite; do
+  [ -x "$work/prefix/bin/$p" ] || fail "bin/$p was not installed"
+done
+for f in LATLONG.DAT amateur-sample.tle; do
+  [ -s "$work/prefix/share/orbit-suite/$f" ] || fail "share/orbit-suite/$f was not installed"
+done
+
+# From an unrelated folder: the launcher prepares the station, then the menu (which
+# needs a terminal) is started from the installed folder.
+mkdir -p "$work/elsewhere" && cd "$work/elsewhere"
+out=$(ORBIT_STATION=$work/station "$work/prefix/bin/orbit-suite" </dev/null 2>&1 || true)
+for f in QTH.DAT MAP.DAT ELEMENTS.DAT LATLONG.DAT; do [ -s "$work/station/$f" ] || fail "$f was not prepared"; done
+grep -q "orbhome: needs a terminal" <<<"$out" || fail "the installed menu was not started: $out"
+
+# The installed menu hands over to the installed programs beside it.
+printf '3' > "$work/menu.keys"
+err=$(cd "$work/station" && "$work/prefix/bin/orbhome" --keys "$work/menu.keys" 2>&1 >/dev/null || true)
+grep -q "hand-over: predictor" <<<"$err" || fail "the menu did not hand over to the predictor: $err"
+echo "install: programs and data installed; the launcher and the menu work from any folder"
