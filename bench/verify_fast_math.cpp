@@ -55,7 +55,7 @@ void EverySingle(std::uint32_t from, std::uint32_t to) {
 void RandomPairs(std::uint64_t seed, std::uint64_t count) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> anchor(-300.0, 300.0), near(-0.06, 0.06);
-  std::uniform_real_distribution<double> logv(std::log(1e9), std::log(1e16)), rel(-1.2e-6, 1.2e-6);
+  std::uniform_real_distribution<double> logv(std::log(1e9), std::log(1e16)), rel(-1.2e-4, 1.2e-4);
   std::uint64_t fast = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     // Anchors mostly of the size of angles in radians, some tiny, the offsets up to
@@ -70,9 +70,10 @@ void RandomPairs(std::uint64_t seed, std::uint64_t count) {
       if (!Same(s, SinRef(y))) Mismatch("near sin", x, y, s, SinRef(y));
       if (!Same(c, CosRef(y))) Mismatch("near cos", x, y, c, CosRef(y));
     }
-    // The cube root of v near an anchor u, as a table run steps the mean motion.
+    // The cube root of v near an anchor u, as a table run steps the mean motion: in
+    // half the pairs a step of minutes, in the others up to a little beyond the limit.
     const double u = std::exp(logv(rng));
-    const double v = u * (1.0 + rel(rng));
+    const double v = u * (1.0 + rel(rng) * ((i & 1) == 0 ? 0.01 : 1.0));
     orbit::detail::PowMemo memo;
     (void)CubeRootMemo(memo, u);
     const float a = CubeRootMemo(memo, v);

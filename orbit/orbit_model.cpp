@@ -2,7 +2,9 @@
 // equation, the rotation into Earth-fixed axes, and the look angles and sub-point.
 #include "orbit/orbit_model.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "orbit/precision.h"
 #include "orbit/satellite.h"
@@ -44,35 +46,57 @@ bool CanEvaluate(const Satellite& sat) {
   return finite && sat.Eccentricity >= 0.0f && sat.Eccentricity < 1.0f && sat.MeanMotion > 0.0;
 }
 
+detail::SatelliteMemo& OrbitModel::MemoOf(const Satellite& sat) {
+  const std::uint32_t h = std::bit_cast<std::uint32_t>(sat.Inclination) * 0x9E3779B1u ^
+                          std::bit_cast<std::uint32_t>(sat.RAAN) * 0x85EBCA77u ^
+                          std::bit_cast<std::uint32_t>(sat.ArgPerigee) * 0xC2B2AE3Du ^
+                          static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(sat.MeanMotion) >> 20);
+  return memos_[(h ^ (h >> 15)) % kMemoSlots];
+}
+
 void OrbitModel::UpdateSecular(Satellite& sat, double t) {
   const double dt = t - sat.EpochDay;
   const float e = sat.Eccentricity;
+  detail::SatelliteMemo& memo = MemoOf(sat);
 
   sat.CurrentMeanMotion = sat.MeanMotion + (dt * sat.DecayRate) * 2.0;
   sat.SemiMajorAxis = detail::CubeRootMemo(
-      axisPow_, static_cast<double>(KeplerConstant) / (sat.CurrentMeanMotion * sat.CurrentMeanMotion));
+      memo.axis, static_cast<double>(KeplerConstant) / (sat.CurrentMeanMotion * sat.CurrentMeanMotion));
 
   OneMinusE2 = 1.0f - e * e;
   SqrtOneMinusE2 = SqrtS(OneMinusE2);
   OrbitBase = sat.MeanAnomaly / 360.0f + sat.EpochOrbit;
-  PrecessionRate = (Pow3_5S(EarthRadius / sat.SemiMajorAxis) / (OneMinusE2 * OneMinusE2)) * 9.95f;
+  // The rate depends on the semi-major axis and the eccentricity alone; the axis, in
+  // single, stays the same for many minutes of a run.
+  const std::uint32_t axisBits = std::bit_cast<std::uint32_t>(sat.SemiMajorAxis);
+  const std::uint32_t eccBits = std::bit_cast<std::uint32_t>(e);
+  if (!detail::kReferenceMath && memo.rateValid && memo.rateAxisBits == axisBits &&
+      memo.rateEccBits == eccBits) {
+    PrecessionRate = memo.rate;
+  } else {
+    PrecessionRate = (Pow3_5S(EarthRadius / sat.SemiMajorAxis) / (OneMinusE2 * OneMinusE2)) * 9.95f;
+    memo.rate = PrecessionRate;
+    memo.rateAxisBits = axisBits;
+    memo.rateEccBits = eccBits;
+    memo.rateValid = true;
+  }
 
   const float incl = sat.Inclination * DegToRad;
   float sinI, cosI;
-  detail::SinCosMemo(inclinationTrig_, incl, sinI, cosI);
+  detail::SinCosMemo(memo.inclination, incl, sinI, cosI);
 
   const double drift = dt * static_cast<double>(PrecessionRate);
   CurrentRAAN = static_cast<float>(static_cast<double>(sat.RAAN) - drift * static_cast<double>(cosI));
   const float node = CurrentRAAN * DegToRad;
   float sinO, cosO;
-  detail::SinCosMemo(nodeTrig_, node, sinO, cosO);
+  detail::SinCosMemo(memo.node, node, sinO, cosO);
 
   const float perigeeFactor = (cosI * cosI) * 2.5f - 0.5f;
   CurrentArgPerigee = static_cast<float>(static_cast<double>(sat.ArgPerigee) +
                                          drift * static_cast<double>(perigeeFactor));
   const float argp = CurrentArgPerigee * DegToRad;
   float sinW, cosW;
-  detail::SinCosMemo(perigeeTrig_, argp, sinW, cosW);
+  detail::SinCosMemo(memo.perigee, argp, sinW, cosW);
 
   OrientP[0] = cosW * cosO - sinW * sinO * cosI;
   OrientP[1] = cosW * sinO + sinW * cosO * cosI;
@@ -94,8 +118,17 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
   const float m = CurrentMeanAnomaly;
   const float a = sat.SemiMajorAxis;
 
+  // The Earth's rotation first: it does not depend on the orbit, so its sine and
+  // cosine are under way while Kepler's equation is solved.
+  SiderealAngle = static_cast<float>(static_cast<double>(SiderealRate) * t +
+                                     static_cast<double>(EpochYearAngle));
+  const float theta = (SiderealAngle - FloorS(SiderealAngle)) * TwoPi;
+  float s, c;
+  detail::SinCosMemo(siderealTrig_, theta, s, c);
+  s = -s;
+
   // Kepler's equation by Newton steps from a second-order start.
-  const detail::MeanAnomalyTrig trigM(m);
+  const detail::MeanAnomalyTrig trigM = detail::MeanAnomalyTrigOf(meanAnomalyTrig_, m);
   float ecc = (e * trigM.SinM() + ((e * e) * trigM.Sin2M()) * 0.5f) + m;
   float sinE, cosE, denom;
   int steps = 0;
@@ -119,15 +152,13 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
   InertialY = OrientP[1] * PlaneX + OrientQ[1] * PlaneY;
   InertialZ = OrientP[2] * PlaneX + OrientQ[2] * PlaneY;
 
-  SiderealAngle = static_cast<float>(static_cast<double>(SiderealRate) * t +
-                                     static_cast<double>(EpochYearAngle));
-  const float theta = (SiderealAngle - FloorS(SiderealAngle)) * TwoPi;
-  float s, c;
-  detail::SinCosMemo(siderealTrig_, theta, s, c);
-  s = -s;
   EarthX = InertialX * c - InertialY * s;
   EarthY = InertialX * s + InertialY * c;
   EarthZ = InertialZ;
+
+  // The sub-point needs no station: it is worked out while the range is.
+  SubLong = 360.0f - DirectionAngle(EarthX, EarthY) / DegToRad;
+  SubLat = detail::AsinDegrees(EarthZ / OrbitRadius);
 
   RelX = EarthX - station.StationX;
   RelY = EarthY - station.StationY;
@@ -155,9 +186,6 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
 
   Elevation = detail::AsinDegrees(UpComp / Range);
   Azimuth = DirectionAngle(NorthComp, EastComp) / DegToRad;
-
-  SubLong = 360.0f - DirectionAngle(EarthX, EarthY) / DegToRad;
-  SubLat = detail::AsinDegrees(EarthZ / OrbitRadius);
 }
 
 float OrbitModel::DopplerShift(float beaconFreq) const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "orbit/satellite.h"
@@ -24,6 +25,27 @@ struct TrigMemo {
 struct PowMemo {
   bool valid = false;
   double x = 0, y = 0;
+};
+// What an OrbitModel keeps for one satellite: the library values of its inclination,
+// node, perigee and semi-major axis, and the last precession rate with the semi-major
+// axis and eccentricity (as bit patterns) it was worked out from.
+struct SatelliteMemo {
+  TrigMemo inclination, node, perigee;
+  PowMemo axis;
+  bool rateValid = false;
+  std::uint32_t rateAxisBits = 0, rateEccBits = 0;
+  float rate = 0;
+};
+// The library's double sine and cosine of mean anomalies met before, each in the slot
+// of the nearest 256th of a revolution. The mean anomaly is the fraction of an orbit
+// count held in single, so a run meets only a few hundred: 256 while the count lies
+// between 2^15 and 2^16, each in a slot of its own.
+struct MeanAnomalyCache {
+  struct Entry {
+    std::uint32_t bits = 0xFFFFFFFFu;  // of the mean anomaly; a NaN, which is never kept
+    double s = 0, c = 1;
+  };
+  std::array<Entry, 256> entries{};
 };
 }  // namespace detail
 
@@ -146,9 +168,14 @@ class OrbitModel {
   // Library values of the last evaluations: the trigonometry of the inclination, node,
   // perigee and sidereal angle and the semi-major axis power, from which the next
   // evaluation of a run of small time steps derives its own bit for bit, faster.
-  // They change no result.
-  detail::TrigMemo inclinationTrig_, nodeTrig_, perigeeTrig_, siderealTrig_;
-  detail::PowMemo axisPow_;
+  // They change no result. The sidereal angle is shared, as the tracker evaluates all
+  // its satellites at nearly the same instant; the rest is kept per satellite, in the
+  // slot its elements pick (two satellites that share a slot only cost time).
+  static constexpr unsigned kMemoSlots = 32;
+  detail::SatelliteMemo& MemoOf(const Satellite& sat);
+  std::array<detail::SatelliteMemo, kMemoSlots> memos_{};
+  detail::TrigMemo siderealTrig_;
+  detail::MeanAnomalyCache meanAnomalyTrig_;
 };
 
 // The most Kepler steps taken before the model settles for the last iterate.

@@ -11,12 +11,15 @@
 // theorem; the cube root near an earlier one, by its Taylor series. Each forms a
 // double value whose error, with the library's own, lies within kFastBound, and
 // accepts it only when every double within that bound rounds to the same single
-// value; otherwise (a few times in ten million) it asks the library.
+// value; otherwise (a few times in ten million) it asks the library. Library values
+// of an operand met before (the mean anomaly takes few values) are kept and reused.
 // bench/verify_fast_math checks them against the library operand by operand, and the
 // test OrbitDigest compares whole runs with a build that asks the library always.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "orbit/orbit_model.h"
 
@@ -85,17 +88,12 @@ inline bool SinCosNear(float y, double xd, double sx, double cx, float& s, float
                         z * (8.33333333333333333333e-03 + z * -1.98412698412698412698e-04));
     cosD = 1.0 + z * (-0.5 + z * (4.16666666666666666667e-02 + z * -1.38888888888888888889e-03));
   } else {
-  sinD =
-      d + d * z * (-1.66666666666666666667e-01 +
-                   z * (8.33333333333333333333e-03 +
-                        z * (-1.98412698412698412698e-04 +
-                             z * (2.75573192239858906526e-06 + z * -2.50521083854417187751e-08))));
-  cosD =
-      1.0 + z * (-0.5 + z * (4.16666666666666666667e-02 +
-                             z * (-1.38888888888888888889e-03 +
-                                  z * (2.48015873015873015873e-05 +
-                                       z * (-2.75573192239858906526e-07 +
-                                            z * 2.08767569878680989792e-09)))));
+    // Next terms: d^11 / 11! and d^10 / 10!, below 3E-20 of sin d and of cos d.
+    sinD = d + d * z * (-1.66666666666666666667e-01 +
+                        z * (8.33333333333333333333e-03 +
+                             z * (-1.98412698412698412698e-04 + z * 2.75573192239858906526e-06)));
+    cosD = 1.0 + z * (-0.5 + z * (4.16666666666666666667e-02 +
+                                  z * (-1.38888888888888888889e-03 + z * 2.48015873015873015873e-05)));
   }
   const double a = sx * cosD, b = cx * sinD;
   const double p = cx * cosD, q = sx * sinD;
@@ -124,14 +122,17 @@ inline void SinCosMemo(TrigMemo& memo, float y, float& s, float& c) {
 
 // v^p, p = 0.3333333333333333 (the semi-major axis from the mean motion), rounded to
 // single. Near the operand x of the last library power y = x^p it is
-// y (1 + p e + p (p - 1) / 2 e^2) with e = (v - x) / x, |e| <= 1e-6, whose next term
-// is below 1E-19 of the value; the result must settle.
+// y (1 + p e + p (p - 1) / 2 e^2 + p (p - 1) (p - 2) / 6 e^3) with e = (v - x) / x,
+// |e| <= 1e-4 (a week of hourly steps for a low orbit), whose next term is below
+// 5E-18 of the value; the result must settle.
 constexpr double kThird = 0.3333333333333333;
 inline float CubeRootMemo(PowMemo& memo, double v) {
   if (!kReferenceMath && memo.valid) {
     const double e = (v - memo.x) / memo.x;
-    if (std::fabs(e) <= 1e-6) {
-      const double y = memo.y + memo.y * (e * (kThird + e * (kThird * (kThird - 1.0) * 0.5)));
+    if (std::fabs(e) <= 1e-4) {
+      constexpr double c2 = kThird * (kThird - 1.0) * 0.5;
+      constexpr double c3 = kThird * (kThird - 1.0) * (kThird - 2.0) / 6.0;
+      const double y = memo.y + memo.y * (e * (kThird + e * (c2 + e * c3)));
       float out;
       if (SettleSingle(y, out)) return out;
     }
@@ -147,6 +148,7 @@ inline float CubeRootMemo(PowMemo& memo, double v) {
 struct MeanAnomalyTrig {
   double md, sd, cd;
   explicit MeanAnomalyTrig(float m) : md(m), sd(std::sin(md)), cd(std::cos(md)) {}
+  MeanAnomalyTrig(float m, double s, double c) : md(m), sd(s), cd(c) {}
   float SinM() const { return static_cast<float>(sd); }
   // 2M is exact in single, so sin 2M is 2 sin M cos M, settled to single; the library
   // is asked only when that does not settle.
@@ -159,6 +161,23 @@ struct MeanAnomalyTrig {
     if (kReferenceMath || !SinCosNear(e, md, sd, cd, s, c)) SinCosS(e, s, c);
   }
 };
+
+// The trigonometry of the mean anomaly m, from the cache when it holds m's values
+// (40.7436654 = 256 / 2pi picks the slot).
+inline MeanAnomalyTrig MeanAnomalyTrigOf(MeanAnomalyCache& cache, float m) {
+  if (kReferenceMath || !(m >= 0.0f && m <= 7.0f)) return MeanAnomalyTrig(m);
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(m);
+  MeanAnomalyCache::Entry& entry =
+      cache.entries[static_cast<unsigned>(m * 40.7436654f + 0.5f) % cache.entries.size()];
+  if (entry.bits != bits) {
+    const MeanAnomalyTrig trig(m);
+    entry.bits = bits;
+    entry.s = trig.sd;
+    entry.c = trig.cd;
+    return trig;
+  }
+  return MeanAnomalyTrig(m, entry.s, entry.c);
+}
 
 // x^3.5 for the oblateness rate: x^3 sqrt(x) in double, for a positive finite x.
 inline float Pow3_5S(float x) {

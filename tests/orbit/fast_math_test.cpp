@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "orbit/orbit_model.h"
 #include "orbit/precision.h"
+#include "orbit/satellite.h"
 
 namespace orbit::detail {
 namespace {
@@ -109,12 +112,101 @@ TEST(FastMath, CubeRootNearAnEarlierOperand) {
     EXPECT_SAME_SINGLE(CubeRootMemo(memo, c.operand),
                        static_cast<float>(std::pow(c.operand, kThird)));
   }
-  // A run of slowly growing mean motion.
-  PowMemo memo;
-  for (double n = 15.49; n < 15.50; n += 1e-7) {
-    const double v = 7.5369789E13 / (n * n);
-    ASSERT_EQ(Bits(CubeRootMemo(memo, v)), Bits(static_cast<float>(std::pow(v, kThird)))) << n;
+  // A run of slowly growing mean motion, and one in steps of an hour's decay of a
+  // quickly decaying orbit, which moves the operand up to the limit of 1e-4 and past it.
+  for (double step : {1e-7, 2e-5}) {
+    PowMemo memo;
+    int viaAnchor = 0;
+    for (double n = 15.49; n < 15.50 + 5000 * step; n += step) {
+      const double v = 7.5369789E13 / (n * n);
+      const double before = memo.x;
+      ASSERT_EQ(Bits(CubeRootMemo(memo, v)), Bits(static_cast<float>(std::pow(v, kThird)))) << n;
+      if (memo.x == before) ++viaAnchor;
+    }
+    EXPECT_GT(viaAnchor, 4000) << step;  // the shortcut was taken
   }
+}
+
+// The cache hands out the library's values of the very operand asked about, also when
+// operands share a slot and when a slot is taken over and asked about again.
+TEST(FastMath, MeanAnomalyCache) {
+  MeanAnomalyCache cache;
+  const float twoPi = 6.28318548f;
+  std::vector<float> ms;
+  for (int k = 0; k < 256; ++k) ms.push_back(static_cast<float>(k) * (twoPi / 256.0f));
+  for (int k = 0; k < 256; k += 7) ms.push_back(std::nextafter(ms[k], 1.0f));  // same slots
+  for (float m : {0.0f, -0.0f, 1e-30f, 1e-45f, 6.2831850f, 6.2831855f, 6.99f, 7.0f, 7.01f,
+                  -1.0f, 100.0f, kInf, kNaN}) {
+    ms.push_back(m);
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    for (float m : ms) {
+      SCOPED_TRACE(::testing::Message() << "pass " << pass << " m " << m);
+      const MeanAnomalyTrig got = MeanAnomalyTrigOf(cache, m), want(m);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got.md), std::bit_cast<std::uint64_t>(want.md));
+      if (std::isnan(want.sd)) {
+        EXPECT_TRUE(std::isnan(got.sd) && std::isnan(got.cd));
+        continue;
+      }
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got.sd), std::bit_cast<std::uint64_t>(want.sd));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got.cd), std::bit_cast<std::uint64_t>(want.cd));
+      EXPECT_SAME_SINGLE(got.Sin2M(), SinRef(2.0f * m));
+    }
+  }
+}
+
+// What a model keeps between evaluations changes no result: a model that evaluates
+// forty satellites in turn (more than it has slots, several with the same mean motion
+// and so the same semi-major axis, but other eccentricities) and then runs one of them
+// in hourly steps gives every result of a model that starts afresh each time.
+TEST(FastMath, KeptValuesChangeNoResult) {
+  OrbitModel prototype;
+  prototype.station = SetupStationTracker(52.2f, 0.1f, 30.0f);
+  prototype.BuildYearTable();
+  prototype.LookupYearAngle(26.0f);
+  std::vector<Satellite> sats;
+  for (int i = 0; i < 40; ++i) {
+    Satellite s;
+    s.EpochYear = 26;
+    s.EpochDay = 329.13827942 + 0.01 * i;
+    s.Inclination = 51.6318f + 3.0f * static_cast<float>(i % 13);
+    s.RAAN = 223.5847f + 17.0f * static_cast<float>(i);
+    s.Eccentricity = 0.0007441f + 0.05f * static_cast<float>(i % 4);
+    s.ArgPerigee = 62.8824f + 9.0f * static_cast<float>(i);
+    s.MeanAnomaly = 297.2922f;
+    s.MeanMotion = 15.49581740 - 0.5 * (i / 4);
+    s.DecayRate = 0.00005490;
+    s.EpochOrbit = 59670;
+    sats.push_back(s);
+  }
+  auto results = [](const OrbitModel& m, const Satellite& s) {
+    return std::vector<float>{s.SemiMajorAxis, m.PrecessionRate, m.CurrentRAAN,
+                              m.CurrentArgPerigee, m.OrientP[0], m.OrientP[1], m.OrientP[2],
+                              m.OrientQ[0], m.OrientQ[1], m.OrientQ[2], m.CurrentMeanAnomaly,
+                              m.EccAnomaly, m.OrbitRadius, m.EarthX, m.EarthY, m.EarthZ,
+                              m.Range, m.RangeRate, m.Elevation, m.Azimuth, m.SubLat, m.SubLong};
+  };
+  OrbitModel kept = prototype;
+  int n = 0;
+  auto both = [&](Satellite& s, double t, bool rate) {
+    Satellite alone = s;
+    OrbitModel fresh = prototype;
+    fresh.PrevTime = kept.PrevTime;
+    fresh.PrevRange = kept.PrevRange;
+    kept.UpdateSecular(s, t);
+    kept.ComputeLookAngles(s, t, rate);
+    fresh.UpdateSecular(alone, t);
+    fresh.ComputeLookAngles(alone, t, rate);
+    const std::vector<float> a = results(kept, s), b = results(fresh, alone);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(Bits(a[i]), Bits(b[i])) << "evaluation " << n << ", result " << i;
+    }
+    ++n;
+  };
+  for (int round = 0; round < 30; ++round) {
+    for (Satellite& s : sats) both(s, 329.5 + round * 1.1574074074074073E-5 * 60.0, false);
+  }
+  for (int step = 0; step < 300; ++step) both(sats[5], 330.0 + step / 24.0, true);
 }
 
 }  // namespace
