@@ -17,6 +17,7 @@
 #include "files/map_image.h"
 #include "files/station_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sample_station.h"
 
 namespace {
 
@@ -71,21 +72,7 @@ std::string RandomRecord(std::uint32_t seed, bool epochYear26) {
   return bytes;
 }
 
-files::StationParameters Home() {
-  files::StationParameters p;
-  p.StationLat = 51.5f;
-  p.StationLong = 0;
-  p.StationHeight = 45;
-  p.StationHeightSingle = 45;
-  p.StationCall = "G0ABC";
-  p.MapSplitLong = 180;
-  p.MapXBaseLow = 320;
-  p.MapXBaseHigh = 948;
-  p.MapColor = 2;
-  return p;
-}
-
-const std::string kQth = files::StationFileText(Home());
+const std::string kQth = files::StationFileText(testsupport::GreenwichStation());
 const std::string kMap = files::MapImageBytes(files::MapBuffer{});
 
 // A folder the predictor and the tracker run in, with `changes` over the good files

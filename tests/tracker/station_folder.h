@@ -12,6 +12,7 @@
 #include "files/element_file.h"
 #include "files/map_image.h"
 #include "files/station_file.h"
+#include "tests/support/sample_station.h"
 
 namespace trackertest {
 
@@ -19,19 +20,7 @@ namespace trackertest {
 inline const char* const kClock = "11-25-2026 12:00:00";
 
 // Greenwich, 51.5 N 0 W, 45 m; the map centred on 0 degrees, in colour 2.
-inline files::StationParameters Greenwich() {
-  files::StationParameters p;
-  p.StationLat = 51.5f;
-  p.StationLong = 0;
-  p.StationHeight = 45;
-  p.StationHeightSingle = 45;
-  p.StationCall = "G0ABC";
-  p.MapSplitLong = 180;
-  p.MapXBaseLow = 320;
-  p.MapXBaseHigh = 948;
-  p.MapColor = 2;
-  return p;
-}
+inline files::StationParameters Greenwich() { return testsupport::GreenwichStation(); }
 
 // OSCAR 7 as published for 25 November 2026, and the same orbit with another mean
 // anomaly, which puts it half a degree above the horizon of Greenwich at kClock.
