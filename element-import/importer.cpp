@@ -170,7 +170,8 @@ ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions&
   }
   out.written = true;
   log.insert(log.end(), lines.begin(), lines.end());
-  log.push_back("orbit numbers: the last three digits of the revolution number, counted from perigee");
+  log.push_back("orbit numbers: the last three digits of the revolution number, counted from perigee "
+                "(rev - [u >= 359.5] + [w > 180], u = w + true anomaly)");
   return out;
 }
 

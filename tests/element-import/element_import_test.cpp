@@ -10,6 +10,8 @@
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
 #include "files/element_file.h"
+#include "files/satellite_table.h"
+#include "orbit/orbit_model.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -123,22 +125,48 @@ TEST(ElementImport, RecordNames) {
 TEST(ElementImport, EpochOrbitKeepsThreeDigitsCountedFromPerigee) {
   struct Case {
     long rev;
-    float M, w;
+    float M, w, e;
     int expected;
   } cases[] = {
-      {59670, 10, 20, 670},    // before perigee passes the node: as published
-      {59670, 300, 62, 669},   // M + w >= 360: perigee passed after the node
-      {59670, 10, 200, 671},   // w > 180: perigee comes before the node
-      {59000, 300, 100, 999},  // wraps below zero
-      {999, 10, 190, 0},
+      {59670, 10, 20, 0, 670},         // before perigee passes the node: as published
+      {59670, 300, 62, 0, 669},        // u >= 359.5: perigee passed after the node
+      {59670, 10, 200, 0, 671},        // w > 180: perigee comes before the node
+      {59000, 300, 100, 0, 999},       // wraps below zero
+      {999, 10, 190, 0, 0},
+      {59670, 300, 59.6f, 0, 669},     // u = 359.6: a set at the ascending node
+      {59670, 300, 59.4f, 0, 670},     // u = 359.4: still before it
+      {59670, 100, 259, 0.01f, 670},   // M + w = 359, but u = 360.1
+      {59670, 250, 110.2f, 0.01f, 670},  // M + w = 360.2, but u = 359.1
   };
   for (const auto& c : cases) {
     PublishedSet s;
     s.revolution = c.rev;
     s.meanAnomaly = c.M;
     s.argPerigee = c.w;
-    EXPECT_EQ(RecordEpochOrbit(s), c.expected) << c.rev << " " << c.M << " " << c.w;
+    s.eccentricity = c.e;
+    EXPECT_EQ(RecordEpochOrbit(s), c.expected) << c.rev << " " << c.M << " " << c.w << " " << c.e;
   }
+}
+
+// Sets published at the ascending node (M + w just below 360, u just past it) with the
+// perigee in the second half of the orbit (w > 180), so that the model's count, which
+// steps at perigee, agrees with the published one from the node on: at the epoch the
+// model shows the published revolution number's last three digits.
+TEST(ElementImport, ModelShowsThePublishedRevolutionAtTheEpoch) {
+  auto read = ReadTleText(ReadFile(fs::path(SUITE_SOURCE_DIR) / "tests/orbit/data/celestrak-amateur-2026-11-25.txt"),
+                          "celestrak-amateur-2026-11-25.txt");
+  int checked = 0;
+  for (const char* key : {"SO-50", "IO-117", "RS15"}) {
+    for (const PublishedSet& set : read.sets) {
+      if (!MatchesKey(set, key)) continue;
+      ++checked;
+      orbit::Satellite sat = files::ToSatellite({1, RecordName(set), ToRecord(set, RecordName(set), 0)});
+      orbit::OrbitModel model;
+      model.UpdateSecular(sat, sat.EpochDay);
+      EXPECT_EQ(model.OrbitNumber, static_cast<float>(set.revolution % 1000)) << key;
+    }
+  }
+  EXPECT_EQ(checked, 3);
 }
 
 TEST(ElementImport, BadSetsAreReportedWithTheirLineAndSkipped) {
