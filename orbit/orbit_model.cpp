@@ -113,6 +113,12 @@ void OrbitModel::UpdateSecular(Satellite& sat, double t) {
   CurrentMeanAnomaly = fraction * TwoPi;
 }
 
+bool OrbitModel::SecularFinite(const Satellite& sat) const {
+  return std::isfinite(sat.CurrentMeanMotion) && std::isfinite(sat.SemiMajorAxis) && sat.SemiMajorAxis > 0.0f &&
+         std::isfinite(PrecessionRate) && std::isfinite(CurrentRAAN) && std::isfinite(CurrentArgPerigee) &&
+         std::isfinite(OrbitCount);
+}
+
 void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate) {
   const float e = sat.Eccentricity;
   const float m = CurrentMeanAnomaly;
@@ -186,6 +192,11 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
 
   Elevation = detail::AsinDegrees(UpComp / Range);
   Azimuth = DirectionAngle(NorthComp, EastComp) / DegToRad;
+}
+
+bool OrbitModel::LookAnglesFinite() const {
+  return std::isfinite(Azimuth) && std::isfinite(Elevation) && std::isfinite(Range) && std::isfinite(OrbitRadius) &&
+         std::isfinite(SubLat) && std::isfinite(SubLong);
 }
 
 float OrbitModel::DopplerShift(float beaconFreq) const {

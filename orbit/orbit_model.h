@@ -127,9 +127,17 @@ class OrbitModel {
 
   // Evaluation. t is a DayNumber on the satellite's epoch-year count.
   void UpdateSecular(Satellite& sat, double t);
+  // After UpdateSecular for `sat`: false when a result of the update is not a finite
+  // number (or the semi-major axis not above 0), as a huge mean motion or decay rate,
+  // or a time far from the epoch, can give; look angles worked out from such an update
+  // mean nothing.
+  bool SecularFinite(const Satellite& sat) const;
   // Needs UpdateSecular for the same satellite and t just before. The range rate is
   // formed only when `withRangeRate` (predictor); tracker passes false.
   void ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate = true);
+  // After ComputeLookAngles: false when a look angle, the range, the radius or the
+  // sub-point is not a finite number.
+  bool LookAnglesFinite() const;
   // Doppler shift in Hz of a beacon (MHz) for the last RangeRate.
   float DopplerShift(float beaconFreq) const;
 

@@ -20,6 +20,8 @@ using format::TwoDigitText;
 
 // A write to the output device failed; the device's error() says why.
 struct DeviceFailed {};
+// The secular update of a step is not finite.
+struct NotFiniteStep {};
 
 
 constexpr std::string_view kHeadingLine1 =
@@ -73,7 +75,13 @@ void Predictor::Run() {
   LoadSatellites();
   SatelliteMenu();
   AskFrequency();
-  if (PrintPrediction() == TableEnd::DeviceError) PrinterError(OutputDevice->error());
+  const TableEnd end = PrintPrediction();
+  if (end == TableEnd::DeviceError) PrinterError(OutputDevice->error());
+  if (end == TableEnd::NotFinite) {
+    pc_.PrintLine("ELEMENTS FOR SATELLITE " + Selected().SatName +
+                  " CANNOT BE USED AT THE TIMES ASKED: THE ORBIT WORKED OUT FROM THEM IS NOT A FINITE NUMBER.");
+    ReturnToMenu();
+  }
   EndOfTable();
 }
 
@@ -276,7 +284,20 @@ void Predictor::EndDeviceLine() {
   if (!OutputDevice->ok()) throw DeviceFailed{};
 }
 
+// The secular update at the first and the last time of the table, on a copy of the
+// satellite. The update is a quadratic in the time from the epoch, so an overflow
+// inside the span shows at one of its ends; each step is checked all the same.
+bool Predictor::FiniteAtStartAndEnd() {
+  orbit::Satellite sat = Selected();
+  for (const double t : {StartTime, EndTime}) {
+    model.UpdateSecular(sat, orbit::AlignToEpochYear(t, InquiryYear, sat.EpochYear));
+    if (!model.SecularFinite(sat)) return false;
+  }
+  return true;
+}
+
 TableEnd Predictor::PrintPrediction() {
+  if (!FiniteAtStartAndEnd()) return TableEnd::NotFinite;
   try {
     ElementSummary();
 
@@ -294,9 +315,11 @@ TableEnd Predictor::PrintPrediction() {
       }
       TableDay = static_cast<float>(std::floor(TableTime));
       model.UpdateSecular(sat, TableTime);
+      if (!model.SecularFinite(sat)) throw NotFiniteStep{};
       if (TableDay != LastPrintedDay) LastPrintedDay = LastPrintedOrbit = NotYetPrinted;
       model.ComputeLookAngles(sat, TableTime, true);
-      if (!(model.Elevation < MinElevation)) {
+      // An elevation that is not a number is never above the horizon.
+      if (model.Elevation >= MinElevation) {
         if (TableDay != LastPrintedDay) {
           PageHeader();
           LastPrintedDay = TableDay;
@@ -311,6 +334,8 @@ TableEnd Predictor::PrintPrediction() {
     }
   } catch (const DeviceFailed&) {
     return TableEnd::DeviceError;
+  } catch (const NotFiniteStep&) {
+    return TableEnd::NotFinite;
   }
 }
 

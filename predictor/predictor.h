@@ -37,6 +37,7 @@ float InquiryYearOf(float typedYear);
 enum class TableEnd {
   Finished,     // the end time was reached (nothing has been printed for the end yet)
   DeviceError,  // a write to the output device failed; its error() says why
+  NotFinite,    // the satellite's secular update is not finite at a time of the table
 };
 
 class Predictor {
@@ -89,6 +90,7 @@ class Predictor {
   void SetUpModel();
   // The element summary and the table on OutputDevice, for SelectedSatellite. Esc
   // between steps ends the program at once (all files closed, the menu started).
+  // Nothing is printed when the update is not finite at the start or the end.
   TableEnd PrintPrediction();
 
  private:
@@ -110,6 +112,7 @@ class Predictor {
   void AskFrequency();
 
   // Output.
+  bool FiniteAtStartAndEnd();
   void ElementSummary();
   void PageHeader();
   void ColumnHeadings();

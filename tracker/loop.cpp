@@ -67,7 +67,9 @@ void Tracker::SatelliteStep(int i) {
   const double t = orbit::TrackerDayNumber(now.date, now.time, sat.EpochYear);
   model_.LookupYearAngle(sat.EpochYear);
   model_.UpdateSecular(sat, t);
+  if (!model_.SecularFinite(sat)) UnusableInLoop(sat);
   model_.ComputeLookAngles(sat, t, false);
+  if (!model_.LookAnglesFinite()) UnusableInLoop(sat);
   TestPoint();
 
   // Show it.
@@ -79,6 +81,14 @@ void Tracker::SatelliteStep(int i) {
     TableRow(i, now);
   }
   // The next step's key test is followed by a test point at once.
+}
+
+// A set that passed the start-up check but whose orbit is no finite number at the
+// clock's time: the notice of an unusable set, on a text screen of its own, instead
+// of a row of "%NaN".
+void Tracker::UnusableInLoop(const orbit::Satellite& sat) {
+  pc_.SetTextMode();
+  UnusableElementsNotice(sat);
 }
 
 void Tracker::TableRow(int i, const screen::Clock::Reading& now) {

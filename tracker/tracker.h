@@ -65,6 +65,7 @@ class Tracker {
   [[noreturn]] void TrackingLoop();
   void EmptyPass();
   void SatelliteStep(int i);
+  [[noreturn]] void UnusableInLoop(const orbit::Satellite& sat);
   void TableRow(int i, const screen::Clock::Reading& now);
   void TableScreen();
   void HeaderLines(int row);

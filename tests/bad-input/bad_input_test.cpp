@@ -156,6 +156,17 @@ std::string WithMeanMotion(double n) {
   return Record(r);
 }
 
+std::string WithDecay(double decay) {
+  files::ElementRecord r = Oscar7();
+  r.DecayRate = decay;
+  return Record(r);
+}
+std::string WithEpochDay(double day) {
+  files::ElementRecord r = Oscar7();
+  r.EpochDay = day;
+  return Record(r);
+}
+
 const std::string kCall200 = std::string(200, 'K');
 const std::string kQthCall200 = "51.5,0,45,\"" + kCall200 + "\",180,320,948,2\r\n";
 
@@ -163,6 +174,7 @@ TEST(BadInput, Predictor) {
   const std::string p = PREDICTOR_BINARY;
   // The line is longer than the screen: it goes on in column 1 of the next row.
   const std::string cannotUse = "CANNOT BE USED: ECCENTRICITY MUST BE FROM 0 TO BELOW\n1 AND MEAN MOTION ABOVE 0.";
+  const std::string notFinite = "CANNOT BE USED AT THE TIMES ASKED: THE ORBIT WORKED O\nUT FROM THEM IS NOT A FINITE NUMBER.";
   const std::vector<Row> rows = {
       {"predictor-elements-0", p, StationFolder({{"ELEMENTS.DAT", ""}}), kPredictorRun,
        {"NO SATELLITES IN FILE ELEMENTS.DAT. USE THE ELEMENT EDITOR TO ADD SOME.",
@@ -187,6 +199,17 @@ TEST(BadInput, Predictor) {
        {"Orbital Elements", "END OF JOB."}},
       {"predictor-mean-motion-0", p, StationFolder({{"ELEMENTS.DAT", WithMeanMotion(0)}}), kPredictorRun,
        {"ELEMENTS FOR SATELLITE AO7 " + cannotUse}, {"Orbital Elements", "END OF JOB."}},
+      // Sets the model takes whose orbit overflows at the asked time: refused before
+      // anything is printed, never a row of every step as if the satellite were up.
+      {"predictor-mean-motion-1.69e38", p, StationFolder({{"ELEMENTS.DAT", WithMeanMotion(1.69e38)}}),
+       kPredictorRun, {"ELEMENTS FOR SATELLITE AO7 " + notFinite, "DEPRESS ANY KEY TO RETURN TO MENU."},
+       {"Orbital Elements", "END OF JOB."}},
+      {"predictor-decay-1e38", p, StationFolder({{"ELEMENTS.DAT", WithDecay(1e38)}}), kPredictorRun,
+       {"ELEMENTS FOR SATELLITE AO7 " + notFinite}, {"Orbital Elements", "END OF JOB."}},
+      {"predictor-epoch-day-1.69e38", p, StationFolder({{"ELEMENTS.DAT", WithEpochDay(1.69e38)}}), kPredictorRun,
+       {"ELEMENTS FOR SATELLITE AO7 " + notFinite}, {"Orbital Elements", "END OF JOB."}},
+      {"predictor-start-1e30-minutes", p, StationFolder({}), "26\n11\n25\n12\n1E30\n1\n0\n10\nS1\n0\n<Idle 1000000>x",
+       {"ELEMENTS FOR SATELLITE AO7 " + notFinite}, {"Orbital Elements", "END OF JOB."}},
       {"predictor-random-record", p, StationFolder({{"ELEMENTS.DAT", RandomRecord(1, false)}}),
        kPredictorRun, {"NOT FROM INQUIRY YEAR OR PRECEEDING YEAR.", "DEPRESS ANY KEY TO RETURN TO MENU."}},
       {"predictor-random-record-of-this-year", p,
@@ -237,6 +260,14 @@ TEST(BadInput, Tracker) {
        {"ELEMENTS FOR SATELLITE AO7 CANNOT BE USED.\n", "DEPRESS ANY KEY TO CONTINUE."}, {}, menu},
       {"tracker-mean-motion-0", t, StationFolder({{"ELEMENTS.DAT", WithMeanMotion(0)}}), kTrackerRun,
        {"ELEMENTS FOR SATELLITE AO7 CANNOT BE USED.\n", "DEPRESS ANY KEY TO CONTINUE."}, {}, menu},
+      // Sets the model takes whose orbit overflows at the clock's time: the notice, never
+      // a row of "%NaN".
+      {"tracker-mean-motion-1.69e38", t, StationFolder({{"ELEMENTS.DAT", WithMeanMotion(1.69e38)}}), kTrackerRun,
+       {"ELEMENTS FOR SATELLITE AO7 CANNOT BE USED.\n", "DEPRESS ANY KEY TO CONTINUE."}, {"%"}, menu},
+      {"tracker-decay-1e38", t, StationFolder({{"ELEMENTS.DAT", WithDecay(1e38)}}), kTrackerRun,
+       {"ELEMENTS FOR SATELLITE AO7 CANNOT BE USED.\n", "DEPRESS ANY KEY TO CONTINUE."}, {"%"}, menu},
+      {"tracker-epoch-day-1.69e38", t, StationFolder({{"ELEMENTS.DAT", WithEpochDay(1.69e38)}}), kTrackerRun,
+       {"ELEMENTS FOR SATELLITE AO7 CANNOT BE USED.\n", "DEPRESS ANY KEY TO CONTINUE."}, {"%"}, menu},
       {"tracker-random-record", t, StationFolder({{"ELEMENTS.DAT", RandomRecord(1, false)}}), kTrackerRun,
        {stale}, {}, menu},
       {"tracker-random-record-of-this-year", t, StationFolder({{"ELEMENTS.DAT", RandomRecord(2, true)}}),

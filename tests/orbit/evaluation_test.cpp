@@ -412,5 +412,38 @@ TEST(CanEvaluate, RefusesWhatTheModelCannotEvaluate) {
   }
 }
 
+// Sets the model takes whose secular update overflows at the time asked, and their
+// neighbours that stay finite.
+TEST(SecularFinite, FalseWhereTheUpdateOverflows) {
+  struct Case { const char* name; double meanMotion; double decay; double epochDay; double t; bool finite; };
+  const Case cases[] = {
+      {"ordinary", 14.0, 1e-5, 100.0, 100.25, true},
+      {"a year on", 14.0, 1e-5, 100.0, 465.0, true},
+      {"mean motion 1.7e38", 1.7e38, 0.0, 100.0, 100.25, false},
+      {"mean motion 1e6", 1e6, 0.0, 100.0, 100.25, true},
+      {"decay 1e38 at the epoch", 14.0, 1e38, 100.0, 100.0, true},
+      {"decay 1e38 a day on", 14.0, 1e38, 100.0, 101.0, false},
+      {"epoch day 1.7e38", 14.0, 0.0, 1.7e38, 100.25, false},
+      {"a start of 1e30 minutes", 14.0, 1e-5, 100.0, 1e30 / 1440.0, false},
+  };
+  OrbitModel model;
+  model.station = SetupStationPredictor(52.0f, 0.0f, 30.0);
+  model.BuildYearTable();
+  model.LookupYearAngle(26.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Satellite sat = Circular(45.0f, 10.0f, 20.0f, c.epochDay);
+    sat.MeanMotion = c.meanMotion;
+    sat.DecayRate = c.decay;
+    ASSERT_TRUE(CanEvaluate(sat));
+    model.UpdateSecular(sat, c.t);
+    EXPECT_EQ(model.SecularFinite(sat), c.finite);
+    if (c.finite) {
+      model.ComputeLookAngles(sat, c.t);
+      EXPECT_TRUE(std::isfinite(model.Elevation));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orbit
