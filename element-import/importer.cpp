@@ -3,50 +3,176 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <map>
 #include <optional>
 
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
+#include "format/text.h"
 
-namespace elementimport {
+namespace element_import {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+using files::element_layout::kSatNameWidth;
+
+std::string Describe(const PublishedSet& set) {
+  std::string name = set.name.empty() ? "(no name)" : set.name;
+  return name + " " + set.catalog;
 }
 
-std::string Padded(std::string name) {
-  name.resize(10, ' ');
-  return name;
+std::string EpochText(const PublishedSet& set) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d%012.8f", set.epochYear, set.epochDay);
+  return text;
 }
 
-std::string Describe(const PublishedSet& s) {
-  std::string name = s.name.empty() ? "(no name)" : s.name;
-  return name + " " + s.catalog;
-}
+// Two-digit years: 57..99 come before 00..56.
+int FullYear(int twoDigitYear) { return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
 
-std::string EpochText(const PublishedSet& s) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d%012.8f", s.epochYear, s.epochDay);
-  return buf;
-}
-
-bool Later(const PublishedSet& a, const PublishedSet& b) {
-  // Two-digit years: 57..99 before 00..56.
-  auto full = [](int y) { return y >= 57 ? 1900 + y : 2000 + y; };
-  if (full(a.epochYear) != full(b.epochYear)) return full(a.epochYear) > full(b.epochYear);
+bool HasLaterEpoch(const PublishedSet& a, const PublishedSet& b) {
+  if (FullYear(a.epochYear) != FullYear(b.epochYear)) return FullYear(a.epochYear) > FullYear(b.epochYear);
   return a.epochDay > b.epochDay;
 }
 
+// A name given with --name: its letters and digits, at most a record name's width.
 std::string CleanName(const std::string& wanted) {
-  std::string out;
+  std::string name;
   for (char c : wanted)
-    if (std::isalnum(static_cast<unsigned char>(c))) out += c;
-  if (out.size() > 10) out.resize(10);
-  return out;
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  if (name.size() > kSatNameWidth) name.resize(kSatNameWidth);
+  return name;
+}
+
+// A set on its way into the file, under the record name it gets.
+struct NamedSet {
+  const PublishedSet* set;
+  std::string name;
+};
+
+// What the merge made of the file's slots.
+struct MergedSlots {
+  std::vector<files::RawRecord> slots;  // slot 1 first
+  std::vector<std::string> report;      // a line per stored set, for after the write
+};
+
+// The sets that --sat asks for (all when it is not given); a key that matches no set
+// is told in the log.
+std::vector<const PublishedSet*> PickSets(const std::vector<PublishedSet>& sets, const ImportOptions& options,
+                                          std::vector<std::string>& log) {
+  std::vector<const PublishedSet*> picked;
+  for (const auto& set : sets) {
+    bool take = options.sats.empty();
+    for (const auto& key : options.sats) take = take || MatchesKey(set, key);
+    if (take) picked.push_back(&set);
+  }
+  for (const auto& key : options.sats) {
+    bool found = std::any_of(sets.begin(), sets.end(), [&](const PublishedSet& set) { return MatchesKey(set, key); });
+    if (!found) log.push_back("no element set matches --sat " + key);
+  }
+  return picked;
+}
+
+// One set per satellite: the latest epoch wins, the others are told as skipped.
+std::vector<const PublishedSet*> KeepLatestPerSatellite(const std::vector<const PublishedSet*>& picked,
+                                                        std::vector<std::string>& log) {
+  std::vector<const PublishedSet*> latest;
+  for (const PublishedSet* set : picked) {
+    auto same = std::find_if(latest.begin(), latest.end(),
+                             [&](const PublishedSet* kept) { return kept->catalogNumber == set->catalogNumber; });
+    if (same == latest.end()) {
+      latest.push_back(set);
+      continue;
+    }
+    const PublishedSet* older = HasLaterEpoch(*set, **same) ? *same : set;
+    if (older == *same) *same = set;
+    log.push_back("skipped " + Describe(*older) + " (" + older->file + ":" + std::to_string(older->line) +
+                  "): a later element set of the same satellite is imported");
+  }
+  return latest;
+}
+
+// The record name of each set: its own, or the one --name gives; a set left without a
+// name is skipped.
+std::vector<NamedSet> NameSets(const std::vector<const PublishedSet*>& sets, const ImportOptions& options,
+                               std::vector<std::string>& log) {
+  std::vector<NamedSet> named;
+  for (const PublishedSet* set : sets) {
+    std::string name = RecordName(*set);
+    for (const auto& [key, wanted] : options.names)
+      if (MatchesKey(*set, key)) name = CleanName(wanted);
+    if (name.empty()) {
+      log.push_back("skipped " + Describe(*set) + ": it has no name of letters or digits; give one with --name");
+      continue;
+    }
+    named.push_back({set, name});
+  }
+  return named;
+}
+
+// True when two sets would get the same record name; each such pair is told.
+bool ReportNameClashes(const std::vector<NamedSet>& named, std::vector<std::string>& log) {
+  bool clash = false;
+  for (std::size_t i = 0; i < named.size(); ++i)
+    for (std::size_t j = i + 1; j < named.size(); ++j)
+      if (named[i].name == named[j].name) {
+        log.push_back("error: " + Describe(*named[i].set) + " and " + Describe(*named[j].set) +
+                      " would both be named " + named[i].name + "; separate them with --name KEY=NAME");
+        clash = true;
+      }
+  return clash;
+}
+
+// The beacon of a set: from --beacon, else that of the record it replaces, else 0.
+float BeaconOf(const NamedSet& named, const ImportOptions& options, const files::RawRecord* replaced) {
+  std::optional<float> beacon;
+  for (const auto& [key, mhz] : options.beacons)
+    if (MatchesKey(*named.set, key) || format::Upper(key) == format::Upper(named.name)) beacon = mhz;
+  if (beacon) return *beacon;
+  return replaced != nullptr ? files::DecodeElementRecord(*replaced).BeaconFreq : 0.0f;
+}
+
+// The listed slots (none with --replace-all) with each set put in place: over the
+// record of the same name, else after the last. A set that cannot be encoded is skipped.
+MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptions& options,
+                           const files::ElementFile& file, std::vector<std::string>& log) {
+  MergedSlots merged;
+  std::vector<files::RawRecord>& slots = merged.slots;
+  const int listed = options.replaceAll ? 0 : file.ListedCount();
+  for (int slot = 1; slot <= listed; ++slot) slots.push_back(file.ReadRaw(slot));
+  for (const NamedSet& entry : named) {
+    const std::string padded = format::PaddedName(entry.name, kSatNameWidth);
+    int at = -1;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+      if (std::string(slots[i].begin(), slots[i].begin() + kSatNameWidth) == padded) at = static_cast<int>(i);
+    const float beacon = BeaconOf(entry, options, at >= 0 ? &slots[static_cast<std::size_t>(at)] : nullptr);
+    auto raw = files::EncodeElementRecord(ToRecord(*entry.set, entry.name, beacon));
+    if (!raw) {
+      log.push_back("skipped " + Describe(*entry.set) + ": " + raw.message);
+      continue;
+    }
+    const char* verb = at >= 0 ? "replaced" : "added";
+    if (at >= 0) {
+      slots[static_cast<std::size_t>(at)] = *raw;
+    } else {
+      slots.push_back(*raw);
+      at = static_cast<int>(slots.size()) - 1;
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %.7g MHz",
+                  verb, entry.name.c_str(), at + 1, Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(),
+                  RecordEpochOrbit(*entry.set), entry.set->revolution, static_cast<double>(beacon));
+    merged.report.push_back(line);
+  }
+  return merged;
+}
+
+// Writes the slots in one step; listed slots beyond them become empty records.
+files::Status WriteSlots(const std::vector<files::RawRecord>& slots, files::ElementFile& file) {
+  std::vector<std::pair<int, files::RawRecord>> writes;
+  for (std::size_t i = 0; i < slots.size(); ++i) writes.push_back({static_cast<int>(i) + 1, slots[i]});
+  for (int slot = static_cast<int>(slots.size()) + 1; slot <= file.ListedCount(); ++slot)
+    writes.push_back({slot, files::EmptyRecord()});
+  return file.WriteRaw(writes);
 }
 
 }  // namespace
@@ -54,125 +180,47 @@ std::string CleanName(const std::string& wanted) {
 bool MatchesKey(const PublishedSet& set, const std::string& key) {
   long number = DecodeCatalogNumber(key);
   if (number >= 0 && number == set.catalogNumber) return true;
-  std::string k = Upper(key);
-  return k == Upper(set.name) || (!Designator(set.name).empty() && k == Upper(Designator(set.name))) ||
-         k == Upper(RecordName(set));
+  const std::string upperKey = format::Upper(key);
+  const std::string designator = Designator(set.name);
+  return upperKey == format::Upper(set.name) || (!designator.empty() && upperKey == format::Upper(designator)) ||
+         upperKey == format::Upper(RecordName(set));
 }
 
 ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions& options, files::ElementFile& file) {
-  ImportOutcome out;
-  auto& log = out.log;
+  ImportOutcome outcome;
+  std::vector<std::string>& log = outcome.log;
 
-  // Pick.
-  std::vector<const PublishedSet*> picked;
-  for (const auto& s : sets) {
-    bool take = options.sats.empty();
-    for (const auto& key : options.sats) take = take || MatchesKey(s, key);
-    if (take) picked.push_back(&s);
-  }
-  for (const auto& key : options.sats) {
-    bool found = std::any_of(sets.begin(), sets.end(), [&](const PublishedSet& s) { return MatchesKey(s, key); });
-    if (!found) log.push_back("no element set matches --sat " + key);
-  }
-
-  // One set per satellite: the latest epoch wins.
-  std::vector<const PublishedSet*> unique;
-  for (const PublishedSet* s : picked) {
-    auto same = std::find_if(unique.begin(), unique.end(),
-                             [&](const PublishedSet* u) { return u->catalogNumber == s->catalogNumber; });
-    if (same == unique.end()) { unique.push_back(s); continue; }
-    const PublishedSet* older = Later(*s, **same) ? *same : s;
-    if (older == *same) *same = s;
-    log.push_back("skipped " + Describe(*older) + " (" + older->file + ":" + std::to_string(older->line) +
-                  "): a later element set of the same satellite is imported");
-  }
-
-  // Names.
-  struct Planned {
-    const PublishedSet* set;
-    std::string name;
-  };
-  std::vector<Planned> planned;
-  for (const PublishedSet* s : unique) {
-    std::string name = RecordName(*s);
-    for (const auto& [key, wanted] : options.names)
-      if (MatchesKey(*s, key)) name = CleanName(wanted);
-    if (name.empty()) {
-      log.push_back("skipped " + Describe(*s) + ": it has no name of letters or digits; give one with --name");
-      continue;
-    }
-    planned.push_back({s, name});
-  }
-  bool clash = false;
-  for (std::size_t i = 0; i < planned.size(); ++i)
-    for (std::size_t j = i + 1; j < planned.size(); ++j)
-      if (planned[i].name == planned[j].name) {
-        log.push_back("error: " + Describe(*planned[i].set) + " and " + Describe(*planned[j].set) +
-                      " would both be named " + planned[i].name + "; separate them with --name KEY=NAME");
-        clash = true;
-      }
-  if (clash) {
+  const std::vector<NamedSet> named = NameSets(KeepLatestPerSatellite(PickSets(sets, options, log), log), options, log);
+  if (ReportNameClashes(named, log)) {
     log.push_back("nothing written");
-    return out;
+    return outcome;
   }
-  if (planned.empty()) {
+  if (named.empty()) {
     log.push_back("no element set to import; nothing written");
-    return out;
+    return outcome;
   }
 
-  // Merge.
-  int listed = options.replaceAll ? 0 : file.ListedCount();
-  std::vector<files::RawRecord> slots;
-  for (int slot = 1; slot <= listed; ++slot) slots.push_back(file.ReadRaw(slot));
-  std::vector<std::string> lines;
-  bool anyEncoded = false;
-  for (const Planned& p : planned) {
-    int at = -1;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-      if (std::string(slots[i].begin(), slots[i].begin() + 10) == Padded(p.name)) at = static_cast<int>(i);
-    std::optional<float> beacon;
-    for (const auto& [key, mhz] : options.beacons)
-      if (MatchesKey(*p.set, key) || Upper(key) == Upper(p.name)) beacon = mhz;
-    if (!beacon) beacon = at >= 0 ? files::DecodeElementRecord(slots[static_cast<std::size_t>(at)]).BeaconFreq : 0.0f;
-    auto raw = files::EncodeElementRecord(ToRecord(*p.set, p.name, *beacon));
-    if (!raw) {
-      log.push_back("skipped " + Describe(*p.set) + ": " + raw.message);
-      continue;
-    }
-    anyEncoded = true;
-    std::string verb = at >= 0 ? "replaced" : "added";
-    if (at >= 0) slots[static_cast<std::size_t>(at)] = *raw;
-    else { slots.push_back(*raw); at = static_cast<int>(slots.size()) - 1; }
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %.7g MHz",
-                  verb.c_str(), p.name.c_str(), at + 1, Describe(*p.set).c_str(), EpochText(*p.set).c_str(),
-                  RecordEpochOrbit(*p.set), p.set->revolution, static_cast<double>(*beacon));
-    lines.push_back(buf);
-  }
-  if (!anyEncoded) {
+  MergedSlots merged = MergeIntoSlots(named, options, file, log);
+  if (merged.report.empty()) {
     log.push_back("no element set could be stored; nothing written");
-    return out;
+    return outcome;
   }
-  if (slots.size() > files::kMaxSatellites) {
-    log.push_back("error: " + std::to_string(slots.size()) + " satellites would be in " + file.path() +
-                  ", which holds at most 20; nothing written (pick fewer with --sat, or use --replace-all)");
-    return out;
+  if (merged.slots.size() > static_cast<std::size_t>(files::kMaxSatellites)) {
+    log.push_back("error: " + std::to_string(merged.slots.size()) + " satellites would be in " + file.path() +
+                  ", which holds at most " + std::to_string(files::kMaxSatellites) +
+                  "; nothing written (pick fewer with --sat, or use --replace-all)");
+    return outcome;
   }
 
-  std::vector<std::pair<int, files::RawRecord>> writes;
-  for (std::size_t i = 0; i < slots.size(); ++i) writes.push_back({static_cast<int>(i) + 1, slots[i]});
-  for (int slot = static_cast<int>(slots.size()) + 1; slot <= file.ListedCount(); ++slot)
-    writes.push_back({slot, files::EmptyRecord()});
-  files::Status st = file.WriteRaw(writes);
-  if (!st) {
-    log.push_back("error: " + st.message + "; nothing written");
-    return out;
+  if (files::Status written = WriteSlots(merged.slots, file); !written) {
+    log.push_back("error: " + written.message + "; nothing written");
+    return outcome;
   }
-  out.written = true;
-  log.insert(log.end(), lines.begin(), lines.end());
+  outcome.written = true;
+  log.insert(log.end(), merged.report.begin(), merged.report.end());
   log.push_back("orbit numbers: the last three digits of the revolution number, counted from perigee "
                 "(rev - [u >= 359.5] + [w > 180], u = w + true anomaly)");
-  return out;
+  return outcome;
 }
 
-}  // namespace elementimport
+}  // namespace element_import

@@ -8,7 +8,7 @@
 #include "element-import/published_set.h"
 #include "files/element_file.h"
 
-namespace elementimport {
+namespace element_import {
 
 struct ImportOptions {
   std::vector<std::string> sats;                                // --sat KEY
@@ -32,4 +32,4 @@ struct ImportOutcome {
 ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions& options,
                      files::ElementFile& file);
 
-}  // namespace elementimport
+}  // namespace element_import

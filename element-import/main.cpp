@@ -1,9 +1,7 @@
 // element-import: brings two-line element sets and OMM records into ELEMENTS.DAT.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -12,6 +10,7 @@
 #include "element-import/omm_reader.h"
 #include "element-import/tle_reader.h"
 #include "files/element_file.h"
+#include "files/read_file.h"
 
 namespace {
 
@@ -55,31 +54,32 @@ const char* kHelp =
     "Exit status: 0 when ELEMENTS.DAT was written, 1 when nothing could be imported,\n"
     "2 for a usage error.\n";
 
+// The whole of an input file, or of standard input for "-"; false with the message
+// when it cannot be read.
 bool ReadInput(const std::string& name, std::string& text, std::string& error) {
-  std::ostringstream s;
   if (name == "-") {
-    s << std::cin.rdbuf();
-    text = s.str();
+    std::ostringstream in;
+    in << std::cin.rdbuf();
+    text = in.str();
     return true;
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    error = name + ": cannot be read: " + std::strerror(errno);
+  files::FileBytes file = files::ReadWholeFile(name);
+  if (file.outcome != files::FileBytes::Outcome::Ok) {
+    error = name + ": cannot be read: " + std::strerror(file.error);
     return false;
   }
-  s << in.rdbuf();
-  text = s.str();
+  text = std::move(file.bytes);
   return true;
 }
 
-elementimport::ReadResult ReadAny(const std::string& text, const std::string& file) {
+element_import::ReadResult ReadAny(const std::string& text, const std::string& file) {
   std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   if (first != std::string::npos && (text[first] == '[' || text[first] == '{'))
-    return elementimport::ReadOmmJson(text, file);
+    return element_import::ReadOmmJson(text, file);
   std::string head = text.substr(0, text.find('\n'));
   if (head.find("NORAD_CAT_ID") != std::string::npos || head.find("OBJECT_NAME") != std::string::npos)
-    return elementimport::ReadOmmCsv(text, file);
-  return elementimport::ReadTleText(text, file);
+    return element_import::ReadOmmCsv(text, file);
+  return element_import::ReadTleText(text, file);
 }
 
 bool SplitPair(const std::string& arg, std::string& key, std::string& value) {
@@ -95,68 +95,84 @@ int Usage(const std::string& what) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  elementimport::ImportOptions options;
+// What the command line asks for.
+struct Arguments {
+  element_import::ImportOptions options;
   std::vector<std::string> inputs;
+};
+
+// Reads the options into `args`; -1 when the import is to go ahead, else the exit
+// status (0 after --help, 2 after a usage error, already told).
+int ParseArguments(int argc, char** argv, Arguments& args) {
+  element_import::ImportOptions& options = args.options;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+    const std::string arg = argv[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= argc) return false;
       out = argv[++i];
       return true;
     };
-    std::string v, key, val;
-    if (a == "--help" || a == "-h") {
+    std::string text, key, rest;
+    if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return 0;
-    } else if (a == "--sat") {
-      if (!value(v)) return Usage("--sat needs a KEY");
-      options.sats.push_back(v);
-    } else if (a == "--beacon") {
-      if (!value(v) || !SplitPair(v, key, val)) return Usage("--beacon needs KEY=MHZ");
+    } else if (arg == "--sat") {
+      if (!value(text)) return Usage("--sat needs a KEY");
+      options.sats.push_back(text);
+    } else if (arg == "--beacon") {
+      if (!value(text) || !SplitPair(text, key, rest)) return Usage("--beacon needs KEY=MHZ");
       char* end = nullptr;
-      float mhz = std::strtof(val.c_str(), &end);
-      if (end == val.c_str() || *end != '\0' || !(mhz > -1e30f && mhz < 1e30f))
-        return Usage("--beacon " + v + ": \"" + val + "\" is not a frequency in MHz");
+      float mhz = std::strtof(rest.c_str(), &end);
+      if (end == rest.c_str() || *end != '\0' || !(mhz > -1e30f && mhz < 1e30f))
+        return Usage("--beacon " + text + ": \"" + rest + "\" is not a frequency in MHz");
       options.beacons.push_back({key, mhz});
-    } else if (a == "--name") {
-      if (!value(v) || !SplitPair(v, key, val)) return Usage("--name needs KEY=NAME");
-      options.names.push_back({key, val});
-    } else if (a == "--replace-all") {
+    } else if (arg == "--name") {
+      if (!value(text) || !SplitPair(text, key, rest)) return Usage("--name needs KEY=NAME");
+      options.names.push_back({key, rest});
+    } else if (arg == "--replace-all") {
       options.replaceAll = true;
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      return Usage("unknown option " + a);
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      return Usage("unknown option " + arg);
     } else {
-      inputs.push_back(a);
+      args.inputs.push_back(arg);
     }
   }
-  if (inputs.empty()) return Usage("no FILE given");
+  if (args.inputs.empty()) return Usage("no FILE given");
+  return -1;
+}
 
-  std::vector<elementimport::PublishedSet> sets;
-  bool readProblem = false;
+// The element sets of every input, in order; what cannot be read or used is told on
+// standard error and passed over.
+std::vector<element_import::PublishedSet> ReadSets(const std::vector<std::string>& inputs) {
+  std::vector<element_import::PublishedSet> sets;
   for (const auto& name : inputs) {
     std::string text, error;
     if (!ReadInput(name, text, error)) {
       std::cerr << error << "\n";
-      readProblem = true;
       continue;
     }
-    std::string label = name == "-" ? "standard input" : name;
+    const std::string label = name == "-" ? "standard input" : name;
     auto result = ReadAny(text, label);
-    for (const auto& p : result.problems) std::cerr << "skipped: " << p.Text() << "\n";
+    for (const auto& problem : result.problems) std::cerr << "skipped: " << problem.Text() << "\n";
     if (result.sets.empty() && result.problems.empty()) std::cerr << label << ": holds no element set\n";
     sets.insert(sets.end(), result.sets.begin(), result.sets.end());
   }
-  (void)readProblem;
+  return sets;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
+  const std::vector<element_import::PublishedSet> sets = ReadSets(args.inputs);
 
   auto file = files::ElementFile::Open("ELEMENTS.DAT");
   if (!file) {
     std::cerr << file.message << "\n";
     return 1;
   }
-  auto outcome = elementimport::Import(sets, options, *file);
+  auto outcome = element_import::Import(sets, args.options, *file);
   for (const auto& line : outcome.log) std::cout << line << "\n";
   return outcome.written ? 0 : 1;
 }

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "element-import/tle_reader.h"
+#include "format/text.h"
 
-namespace elementimport {
+namespace element_import {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  std::size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return {};
-  std::size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
+std::string Trim(std::string_view text) { return std::string(format::Trim(text, " \t\r")); }
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -191,4 +187,4 @@ ReadResult ReadOmmJson(const std::string& text, const std::string& file) {
   return result;
 }
 
-}  // namespace elementimport
+}  // namespace element_import

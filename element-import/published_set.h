@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace elementimport {
+namespace element_import {
 
 struct PublishedSet {
   std::string name;          // as published, trailing blanks removed; may be empty (2-line sets)
@@ -38,4 +38,4 @@ struct ReadResult {
   std::vector<ReadProblem> problems;
 };
 
-}  // namespace elementimport
+}  // namespace element_import

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace elementimport {
+namespace element_import {
 
 namespace {
 
@@ -90,4 +90,4 @@ files::ElementRecord ToRecord(const PublishedSet& set, const std::string& name, 
   return r;
 }
 
-}  // namespace elementimport
+}  // namespace element_import

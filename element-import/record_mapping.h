@@ -6,7 +6,7 @@
 #include "element-import/published_set.h"
 #include "files/element_file.h"
 
-namespace elementimport {
+namespace element_import {
 
 // The record name: letters and digits only, at most 10. From a designator in
 // parentheses when the name has one ("SAUDISAT 1C (SO-50)" gives SO50), else from the
@@ -32,4 +32,4 @@ int RecordEpochOrbit(const PublishedSet& set);
 
 files::ElementRecord ToRecord(const PublishedSet& set, const std::string& name, float beaconMHz);
 
-}  // namespace elementimport
+}  // namespace element_import

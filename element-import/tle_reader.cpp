@@ -2,24 +2,17 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <vector>
 
-namespace elementimport {
+#include "format/text.h"
+
+namespace element_import {
 
 namespace {
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  std::size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
+std::string Trim(std::string_view text) { return std::string(format::Trim(text, " ")); }
 
 // Columns are counted from 1 as the format documents them.
 std::string Columns(const std::string& line, int first, int last) {
@@ -68,6 +61,130 @@ std::string CheckLine(const std::string& line, char number) {
   return {};
 }
 
+// The lines of the text without their trailing blanks, tabs and carriage returns.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.emplace_back(format::TrimRight(line, " \r\t"));
+  return lines;
+}
+
+// The lines of one set as they stand in the file, with their line numbers (from 1).
+struct SetLines {
+  std::string name;  // empty for a two-line set
+  int first = 0;     // the name line, or line 1
+  int line1At = 0;
+  int line2At = 0;
+  std::string line1, line2;
+};
+
+// Finds the next set from line `next` on and moves `next` past it; lines that form no
+// set are told as problems and passed over. Nothing when the text is used up.
+std::optional<SetLines> NextSetLines(const std::vector<std::string>& lines, std::size_t& next,
+                                     const std::string& file, std::vector<ReadProblem>& problems) {
+  while (next < lines.size()) {
+    if (lines[next].empty()) {
+      ++next;
+      continue;
+    }
+    SetLines set;
+    set.first = static_cast<int>(next) + 1;
+    if (!IsElementLine(lines[next], '1')) {
+      if (IsElementLine(lines[next], '2')) {
+        problems.push_back({file, set.first, "line 2 without its line 1"});
+        ++next;
+        continue;
+      }
+      std::string name = lines[next];
+      if (name.size() > 2 && name[0] == '0' && name[1] == ' ') name = name.substr(2);
+      set.name = Trim(name);
+      ++next;
+      if (next >= lines.size() || !IsElementLine(lines[next], '1')) {
+        problems.push_back({file, set.first, "name line \"" + set.name + "\" is not followed by a line 1"});
+        continue;
+      }
+    }
+    set.line1At = static_cast<int>(next) + 1;
+    set.line1 = lines[next];
+    ++next;
+    if (next >= lines.size() || !IsElementLine(lines[next], '2')) {
+      problems.push_back({file, set.line1At, "line 1 is not followed by a line 2"});
+      continue;
+    }
+    set.line2At = static_cast<int>(next) + 1;
+    set.line2 = lines[next];
+    ++next;
+    return set;
+  }
+  return std::nullopt;
+}
+
+// The set the two lines hold, or the first problem found in them: length, checksum,
+// catalogue numbers, then each field.
+std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& file,
+                                     std::vector<ReadProblem>& problems) {
+  const std::string& l1 = lines.line1;
+  const std::string& l2 = lines.line2;
+  if (std::string p = CheckLine(l1, '1'); !p.empty()) {
+    problems.push_back({file, lines.line1At, p});
+    return std::nullopt;
+  }
+  if (std::string p = CheckLine(l2, '2'); !p.empty()) {
+    problems.push_back({file, lines.line2At, p});
+    return std::nullopt;
+  }
+
+  PublishedSet set;
+  set.name = lines.name;
+  set.file = file;
+  set.line = lines.first;
+  set.catalog = Trim(Columns(l1, 3, 7));
+  set.catalogNumber = DecodeCatalogNumber(set.catalog);
+  if (set.catalogNumber < 0) {
+    problems.push_back({file, lines.line1At, "catalogue number \"" + set.catalog + "\" is not a number"});
+    return std::nullopt;
+  }
+  if (DecodeCatalogNumber(Columns(l2, 3, 7)) != set.catalogNumber) {
+    problems.push_back({file, lines.line2At,
+                        "line 2 is for catalogue number " + Trim(Columns(l2, 3, 7)) + ", line 1 for " + set.catalog});
+    return std::nullopt;
+  }
+
+  // Line 1: epoch year (19-20), epoch day (21-32), first derivative / 2 (34-43).
+  // Line 2: inclination (9-16), RAAN (18-25), eccentricity with an assumed point
+  // (27-33), argument of perigee (35-42), mean anomaly (44-51), mean motion (53-63),
+  // revolution number (64-68).
+  long year = 0;
+  const std::string eccText = "." + Columns(l2, 27, 33);
+  const int at1 = lines.line1At, at2 = lines.line2At;
+  const struct {
+    const char* label;
+    bool ok;
+    int at;
+  } checks[] = {
+      {"epoch year (columns 19-20)", ParseLong(Columns(l1, 19, 20), year), at1},
+      {"epoch day (columns 21-32)", ParseDouble(Columns(l1, 21, 32), set.epochDay), at1},
+      {"first derivative of the mean motion (columns 34-43)", ParseDouble(Columns(l1, 34, 43), set.meanMotionDot),
+       at1},
+      {"inclination (columns 9-16)", ParseFloat(Columns(l2, 9, 16), set.inclination), at2},
+      {"right ascension of the node (columns 18-25)", ParseFloat(Columns(l2, 18, 25), set.raan), at2},
+      {"eccentricity (columns 27-33)",
+       Columns(l2, 27, 33).find(' ') == std::string::npos && ParseFloat(eccText, set.eccentricity), at2},
+      {"argument of perigee (columns 35-42)", ParseFloat(Columns(l2, 35, 42), set.argPerigee), at2},
+      {"mean anomaly (columns 44-51)", ParseFloat(Columns(l2, 44, 51), set.meanAnomaly), at2},
+      {"mean motion (columns 53-63)", ParseDouble(Columns(l2, 53, 63), set.meanMotion), at2},
+      {"revolution number (columns 64-68)", ParseLong(Columns(l2, 64, 68), set.revolution), at2},
+  };
+  for (const auto& check : checks) {
+    if (!check.ok) {
+      problems.push_back({file, check.at, std::string("the ") + check.label + " is not a number"});
+      return std::nullopt;
+    }
+  }
+  set.epochYear = static_cast<int>(year);
+  return set;
+}
+
 }  // namespace
 
 int TleChecksum(std::string_view line) {
@@ -81,7 +198,7 @@ int TleChecksum(std::string_view line) {
 }
 
 long DecodeCatalogNumber(std::string_view field) {
-  std::string t = Trim(std::string(field));
+  std::string t = Trim(field);
   if (t.empty()) return -1;
   long lead = 0;
   std::size_t start = 0;
@@ -107,93 +224,11 @@ long DecodeCatalogNumber(std::string_view field) {
 
 ReadResult ReadTleText(const std::string& text, const std::string& file) {
   ReadResult result;
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(TrimRight(line));
-
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    if (lines[i].empty()) { ++i; continue; }
-    int first = static_cast<int>(i) + 1;
-    std::string name;
-    if (!IsElementLine(lines[i], '1')) {
-      if (IsElementLine(lines[i], '2')) {
-        result.problems.push_back({file, first, "line 2 without its line 1"});
-        ++i;
-        continue;
-      }
-      name = lines[i];
-      if (name.size() > 2 && name[0] == '0' && name[1] == ' ') name = name.substr(2);
-      name = Trim(name);
-      ++i;
-      if (i >= lines.size() || !IsElementLine(lines[i], '1')) {
-        result.problems.push_back({file, first, "name line \"" + name + "\" is not followed by a line 1"});
-        continue;
-      }
-    }
-    int line1At = static_cast<int>(i) + 1;
-    const std::string& l1 = lines[i];
-    ++i;
-    if (i >= lines.size() || !IsElementLine(lines[i], '2')) {
-      result.problems.push_back({file, line1At, "line 1 is not followed by a line 2"});
-      continue;
-    }
-    int line2At = static_cast<int>(i) + 1;
-    const std::string& l2 = lines[i];
-    ++i;
-
-    if (std::string p = CheckLine(l1, '1'); !p.empty()) { result.problems.push_back({file, line1At, p}); continue; }
-    if (std::string p = CheckLine(l2, '2'); !p.empty()) { result.problems.push_back({file, line2At, p}); continue; }
-
-    PublishedSet set;
-    set.name = name;
-    set.file = file;
-    set.line = first;
-    set.catalog = Trim(Columns(l1, 3, 7));
-    set.catalogNumber = DecodeCatalogNumber(set.catalog);
-    if (set.catalogNumber < 0) {
-      result.problems.push_back({file, line1At, "catalogue number \"" + set.catalog + "\" is not a number"});
-      continue;
-    }
-    if (DecodeCatalogNumber(Columns(l2, 3, 7)) != set.catalogNumber) {
-      result.problems.push_back({file, line2At, "line 2 is for catalogue number " + Trim(Columns(l2, 3, 7)) +
-                                                   ", line 1 for " + set.catalog});
-      continue;
-    }
-
-    // Line 1: epoch year (19-20), epoch day (21-32), first derivative / 2 (34-43).
-    // Line 2: inclination (9-16), RAAN (18-25), eccentricity with an assumed point
-    // (27-33), argument of perigee (35-42), mean anomaly (44-51), mean motion (53-63),
-    // revolution number (64-68).
-    long year = 0;
-    std::string eccText = "." + Columns(l2, 27, 33);
-    const std::string ndot = Columns(l1, 34, 43);
-    struct { const char* label; bool ok; int at; } checks[] = {
-        {"epoch year (columns 19-20)", ParseLong(Columns(l1, 19, 20), year), line1At},
-        {"epoch day (columns 21-32)", ParseDouble(Columns(l1, 21, 32), set.epochDay), line1At},
-        {"first derivative of the mean motion (columns 34-43)", ParseDouble(ndot, set.meanMotionDot), line1At},
-        {"inclination (columns 9-16)", ParseFloat(Columns(l2, 9, 16), set.inclination), line2At},
-        {"right ascension of the node (columns 18-25)", ParseFloat(Columns(l2, 18, 25), set.raan), line2At},
-        {"eccentricity (columns 27-33)",
-         Columns(l2, 27, 33).find(' ') == std::string::npos && ParseFloat(eccText, set.eccentricity), line2At},
-        {"argument of perigee (columns 35-42)", ParseFloat(Columns(l2, 35, 42), set.argPerigee), line2At},
-        {"mean anomaly (columns 44-51)", ParseFloat(Columns(l2, 44, 51), set.meanAnomaly), line2At},
-        {"mean motion (columns 53-63)", ParseDouble(Columns(l2, 53, 63), set.meanMotion), line2At},
-        {"revolution number (columns 64-68)", ParseLong(Columns(l2, 64, 68), set.revolution), line2At},
-    };
-    bool sound = true;
-    for (const auto& c : checks) {
-      if (!c.ok) {
-        result.problems.push_back({file, c.at, std::string("the ") + c.label + " is not a number"});
-        sound = false;
-        break;
-      }
-    }
-    if (!sound) continue;
-    set.epochYear = static_cast<int>(year);
-    result.sets.push_back(set);
-  }
+  const std::vector<std::string> lines = SplitLines(text);
+  std::size_t next = 0;
+  while (std::optional<SetLines> setLines = NextSetLines(lines, next, file, result.problems))
+    if (std::optional<PublishedSet> set = ParseSet(*setLines, file, result.problems)) result.sets.push_back(*set);
   return result;
 }
 
-}  // namespace elementimport
+}  // namespace element_import

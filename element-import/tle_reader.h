@@ -6,7 +6,7 @@
 
 #include "element-import/published_set.h"
 
-namespace elementimport {
+namespace element_import {
 
 // The modulo-10 checksum of the first 68 characters of a line: digits count their
 // value, a minus sign counts 1.
@@ -20,4 +20,4 @@ long DecodeCatalogNumber(std::string_view field);
 
 ReadResult ReadTleText(const std::string& text, const std::string& file);
 
-}  // namespace elementimport
+}  // namespace element_import

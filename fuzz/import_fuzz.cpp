@@ -12,24 +12,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::vector<elementimport::PublishedSet> sets;
-  for (auto read : {elementimport::ReadTleText, elementimport::ReadOmmCsv, elementimport::ReadOmmJson}) {
-    elementimport::ReadResult result = read(text, "input");
+  std::vector<element_import::PublishedSet> sets;
+  for (auto read : {element_import::ReadTleText, element_import::ReadOmmCsv, element_import::ReadOmmJson}) {
+    element_import::ReadResult result = read(text, "input");
     for (const auto& problem : result.problems)
       if (problem.what.empty()) __builtin_trap();
     for (auto& set : result.sets) {
-      std::string name = elementimport::RecordName(set);
+      std::string name = element_import::RecordName(set);
       if (name.size() > 10) __builtin_trap();
-      (void)elementimport::ToRecord(set, name, 145.9f);
+      (void)element_import::ToRecord(set, name, 145.9f);
       sets.push_back(std::move(set));
     }
   }
   std::string path = fuzzsupport::WriteInput("IMPORT.DAT", nullptr, 0);
   auto file = files::ElementFile::Open(path);
   if (file) {
-    elementimport::ImportOptions options;
+    element_import::ImportOptions options;
     options.replaceAll = true;
-    (void)elementimport::Import(sets, options, *file);
+    (void)element_import::Import(sets, options, *file);
     if (file->ListedCount() > files::kMaxSatellites) __builtin_trap();
     (void)files::ReadSatelliteList(*file, files::kMaxSatellites, [](const files::ListedSatellite&) { return true; });
   }

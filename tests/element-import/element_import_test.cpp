@@ -15,7 +15,7 @@
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
-using namespace elementimport;
+using namespace element_import;
 using testsupport::Fixture;
 using testsupport::FixturePath;
 using testsupport::FreshFolder;
@@ -307,4 +307,23 @@ TEST(ElementImport, OmmEpochAndCatalogueNumbers) {
   EXPECT_NE(csv.problems[0].Text().find("NORAD_CAT_ID \"75300000000000000000000\" is not a number"),
             std::string::npos)
       << csv.problems[0].Text();
+}
+
+TEST(ElementImport, AnInputThatCannotBeReadIsNamedAndTheOthersAreImported) {
+  struct Case {
+    const char* label;
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"missing file", "absent.tle", "absent.tle: cannot be read: No such file or directory"},
+      {"a folder", "folder.tle", "folder.tle: cannot be read: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = FreshFolder("import-unreadable");
+    fs::create_directory(dir / "folder.tle");
+    Cli run = RunImport(dir, std::string(c.input) + " " + Quoted(FixturePath("element-import", "omm.csv")));
+    EXPECT_EQ(run.status, 0) << c.label << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.label << "\n" << run.output;
+    EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 3u * 62) << c.label;
+  }
 }
