@@ -130,4 +130,11 @@ bool CallSignStorable(const std::string& call) {
   return call.find_first_of(std::string_view("\",\r\n\x1a", 5)) == std::string::npos;
 }
 
+std::string PositionWords(float lat, float westLong) {
+  const std::string latitude = format::PlainNumber(std::fabs(lat)) + (lat < 0 ? " S" : " N");
+  if (westLong < 0) return latitude + " " + format::PlainNumber(-westLong) + " E";
+  if (westLong <= 180) return latitude + " " + format::PlainNumber(westLong) + " W";
+  return latitude + " " + format::PlainNumber(360.0f - westLong) + " E";
+}
+
 }  // namespace files

@@ -48,4 +48,9 @@ std::string CutCallSign(const std::string& call);
 // WriteStationFile refuses any other call sign.
 bool CallSignStorable(const std::string& call);
 
+// A position in plain words, as people write it: "35.68 N 139.77 E" for StationLat
+// 35.68 and StationLong 220.23 (degrees west). West longitudes up to 180 are W, those
+// beyond are 360 minus them E; 0 is "0 N" and "0 W".
+std::string PositionWords(float lat, float westLong);
+
 }  // namespace files

@@ -11,6 +11,7 @@
 #include "files/map_image.h"
 #include "files/status.h"
 #include "format/format.h"
+#include "station-setup/station_answers.h"
 
 namespace station_setup {
 
@@ -27,6 +28,9 @@ constexpr std::string_view kNumberKeys = "0123456789.-";
 constexpr int kMessageColor = 2;
 
 constexpr int kBlankWidth = 79;
+
+// The free row above the questions where the position is shown in plain words.
+constexpr int kPositionRow = 3;
 
 struct TextAt {
   int row;
@@ -84,12 +88,19 @@ OldFile ReadOldFile(const char* path) {
 const char kHelp[] =
     "station-setup: describe the ground station and prepare the world map.\n"
     "\n"
-    "Asks for the station's latitude (degrees, - = south, -90 to 90), longitude (degrees\n"
-    "west, 0 to 360), height above sea level (metres) and call sign (at most 10\n"
-    "characters), the longitude at the centre of the world map (0, 90, 180 or 270) and the\n"
-    "colour of the map (1 to 15). It then draws the map from the coastline points of\n"
+    "Asks for the station's latitude, longitude, height above sea level (metres) and call\n"
+    "sign (at most 10 characters), the west longitude at the centre of the world map and\n"
+    "the colour of the map (1 to 15). It then draws the map from the coastline points of\n"
     "LATLONG.DAT, saves the picture as MAP.DAT and writes the station file QTH.DAT, and\n"
     "returns to the menu. N at the first question returns to the menu at once.\n"
+    "\n"
+    "The suite counts longitudes west, 0 to 360: a bare number is degrees west.\n"
+    "  latitude   35.68 (north), -33.5 (south), or with a letter: 35.68N, 33.5s\n"
+    "  longitude  75.5 or 75.5W (west), 139.77E or -139.77 (east: 220.23 west)\n"
+    "The position is then shown in plain words (\"35.68 N 139.77 E\").\n"
+    "Map centre (degrees west longitude):\n"
+    "  0    Europe and Africa        90   the Americas\n"
+    "  180  the Pacific              270  Asia\n"
     "\n"
     "Files, all in the current folder:\n"
     "  LATLONG.DAT  read: coastline points, \"latitude,west longitude\" pairs\n"
@@ -117,6 +128,37 @@ void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points
       pc.PSet(static_cast<int>(x), static_cast<int>(y));
   }
   pc.VideoChanged();
+}
+
+SaveOutcome SaveMapAndStation(const files::MapBuffer& map, const files::StationParameters& station) {
+  // The old MAP.DAT, to put back if QTH.DAT cannot be written: the two files describe
+  // one map (its cut and bases) and must not come from different runs.
+  const OldFile oldMap = ReadOldFile(kMapFile);
+
+  if (const files::Status saved = files::WriteMapImage(kMapFile, map); !saved)
+    return {false,
+            "The map could not be written: " + saved.message +
+                "; the old MAP.DAT and QTH.DAT are unchanged.",
+            22};
+  if (const files::Status written = files::WriteStationFile(kStationFile, station); !written) {
+    files::Status restored = files::Status::Ok();
+    if (oldMap.read) {
+      restored = files::ReplaceFileAtomically(kMapFile, oldMap.bytes);
+    } else if (!oldMap.existed) {
+      std::error_code ec;
+      std::filesystem::remove(kMapFile, ec);
+      if (ec) restored = files::Status::Error(std::string(kMapFile) + ": " + ec.message());
+    } else {
+      restored = files::Status::Error("the old MAP.DAT could not be read");
+    }
+    std::string text = "The station file could not be written: " + written.message;
+    text += restored ? "; MAP.DAT was put back as it was, so the old MAP.DAT and QTH.DAT are "
+                       "unchanged."
+                     : "; the new MAP.DAT could not be taken back (" + restored.message +
+                           "): run the station set-up again.";
+    return {false, text, 21};
+  }
+  return {true, {}, 0};
 }
 
 void StationSetup::Run() {
@@ -161,18 +203,27 @@ void StationSetup::AskStation() {
     BlankRow(5);
     pc_.Locate(5, 5);
     pc_.Print("What is your Latitude in degrees ( - = South) ");
-    station_.StationLat = StationNumberEntry();
-    if (station_.StationLat <= 90 && station_.StationLat >= -90) break;
+    if (const std::optional<float> lat = LatitudeFromAnswer(screen::KeyEntry(pc_, kLatitudeKeys))) {
+      station_.StationLat = *lat;
+      break;
+    }
     InvalidInputNotice();
   }
   for (;;) {
     BlankRow(7);
     pc_.Locate(7, 5);
     pc_.Print("What is your Longitude in degrees (0 to 360 West) ");
-    station_.StationLong = StationNumberEntry();
-    if (station_.StationLong <= 360 && station_.StationLong >= 0) break;
+    if (const std::optional<float> west =
+            WestLongitudeFromAnswer(screen::KeyEntry(pc_, kLongitudeKeys))) {
+      station_.StationLong = *west;
+      break;
+    }
     InvalidInputNotice();
   }
+  // The position once in plain words, so that a longitude meant as east but typed as
+  // a bare number (west) shows at once.
+  pc_.Locate(kPositionRow, 5);
+  pc_.Print("Station position: " + files::PositionWords(station_.StationLat, station_.StationLong));
   // Any height is taken. One too large for single precision (a run of some forty digits)
   // becomes the largest single-precision value of its sign, as a number that overflows
   // does in the machine's arithmetic, so that QTH.DAT never holds an infinity.
@@ -274,34 +325,10 @@ void StationSetup::DrawAndSave() {
                                station_.MapXBaseHigh};
   DrawWorldMap(pc_, coast.points, map);
 
-  // The old MAP.DAT, to put back if QTH.DAT cannot be written: the two files describe
-  // one map (its cut and bases) and must not come from different runs.
-  const OldFile oldMap = ReadOldFile(kMapFile);
-
   // The picture is saved before any text is on the graphics screen.
-  if (const files::Status saved = files::WriteMapImage(kMapFile, pc_.videoBuffer()); !saved) {
-    PrintWrapped(22, 1, "The map could not be written: " + saved.message +
-                            "; the old MAP.DAT and QTH.DAT are unchanged. Depress any key to "
-                            "return to the menu.");
-    WaitAndReturn();
-  }
-  if (const files::Status written = files::WriteStationFile(kStationFile, station_); !written) {
-    files::Status restored = files::Status::Ok();
-    if (oldMap.read) {
-      restored = files::ReplaceFileAtomically(kMapFile, oldMap.bytes);
-    } else if (!oldMap.existed) {
-      std::error_code ec;
-      std::filesystem::remove(kMapFile, ec);
-      if (ec) restored = files::Status::Error(std::string(kMapFile) + ": " + ec.message());
-    } else {
-      restored = files::Status::Error("the old MAP.DAT could not be read");
-    }
-    std::string text = "The station file could not be written: " + written.message;
-    text += restored ? "; MAP.DAT was put back as it was, so the old MAP.DAT and QTH.DAT are "
-                       "unchanged."
-                     : "; the new MAP.DAT could not be taken back (" + restored.message +
-                           "): run the station set-up again.";
-    PrintWrapped(21, 1, text + " Depress any key to return to the menu.");
+  const SaveOutcome saved = SaveMapAndStation(pc_.videoBuffer(), station_);
+  if (!saved.saved) {
+    PrintWrapped(saved.messageRow, 1, saved.message + " Depress any key to return to the menu.");
     WaitAndReturn();
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/latlong_file.h"
+#include "files/map_image.h"
 #include "files/map_projection.h"
 #include "files/station_file.h"
 #include "screen/pc.h"
@@ -25,6 +26,19 @@ extern const char kHelp[];
 // else on the screen is touched, so the same points always give the same MAP.DAT.
 void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points,
                   files::MapSettings settings);
+
+// What became of saving the map and the station file.
+struct SaveOutcome {
+  bool saved = false;
+  std::string message;  // when not saved: what failed and what was kept, for the user
+  int messageRow = 0;   // the row the dialog shows the message from
+};
+
+// Writes MAP.DAT (the 640x200 picture `map`) and then QTH.DAT (`station`) in the
+// current folder, each replaced whole. When QTH.DAT cannot be written the old MAP.DAT is
+// put back (or the new one removed when there was none), so the two always describe the
+// same map. The dialog and the command-line set-up both save through here.
+SaveOutcome SaveMapAndStation(const files::MapBuffer& map, const files::StationParameters& station);
 
 // The dialog, with the answers it has collected so far.
 class StationSetup {

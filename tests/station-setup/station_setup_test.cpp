@@ -146,7 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "0,0,3.4028235E+38,\"X\",180,320,948,2\r\n"},
         AcceptedCase{"NegativeHeightBeyondSinglePrecision",
                      {"0", "0", "-9999999999999999999999999999999999999999", "X", "0", "2"},
-                     "0,0,-3.4028235E+38,\"X\",180,320,948,2\r\n"}),
+                     "0,0,-3.4028235E+38,\"X\",180,320,948,2\r\n"},
+        // Hemisphere letters (either case) and negative longitudes as east, stored as
+        // the suite's north latitude and west longitude.
+        AcceptedCase{"TokyoWithLetters", {"35.68N", "139.77E", "40", "JA1XYZ", "270", "14"},
+                     "35.68,220.23,40,\"JA1XYZ\",90,163,791,14\r\n"},
+        AcceptedCase{"LowerCaseLetters", {"33.5s", "75.5w", "0", "X", "0", "2"},
+                     "-33.5,75.5,0,\"X\",180,320,948,2\r\n"},
+        AcceptedCase{"NegativeIsEast", {"-33.5", "-139.77", "0", "X", "0", "2"},
+                     "-33.5,220.23,0,\"X\",180,320,948,2\r\n"},
+        AcceptedCase{"MinusHalfIsHalfADegreeEast", {"0", "-.5", "0", "X", "0", "2"},
+                     "0,359.5,0,\"X\",180,320,948,2\r\n"},
+        AcceptedCase{"ZeroEastIsGreenwich", {"90S", "0E", "0", "X", "0", "2"},
+                     "-90,0,0,\"X\",180,320,948,2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Answers refused and asked again ----
@@ -177,7 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
     Dialog, Refused,
     ::testing::Values(RefusedCase{"Latitude91", &Answers::lat, "91"},
                       RefusedCase{"LatitudeBelowSouthPole", &Answers::lat, "-90.01"},
-                      RefusedCase{"LongitudeMinusHalf", &Answers::lon, "-.5"},
+                      // A negative longitude is east; below -360 it is no longitude.
+                      RefusedCase{"LongitudeBeyond360East", &Answers::lon, "-360.5"},
+                      RefusedCase{"LatitudeNorthOf90", &Answers::lat, "90.5N"},
+                      RefusedCase{"LatitudeSignAndLetter", &Answers::lat, "-35S"},
+                      RefusedCase{"LatitudeLetterFirst", &Answers::lat, "N35"},
+                      RefusedCase{"LatitudeLetterAlone", &Answers::lat, "N"},
+                      RefusedCase{"LongitudeTwoLetters", &Answers::lon, "90WW"},
+                      RefusedCase{"LongitudeLetterInside", &Answers::lon, "9E0"},
                       RefusedCase{"Longitude360AndABit", &Answers::lon, "360.1"},
                       RefusedCase{"CallSignOf11", &Answers::call, "ABCDEFGHIJK"},
                       RefusedCase{"CallSignWithComma", &Answers::call, "HO,ME"},
@@ -219,6 +238,21 @@ TEST_F(StationSetupRun, RefusedLatitudeIsAskedAgainInPlace) {
   EXPECT_EQ(ScreenRow(run.screen, 1), "");
   // Row 5 blanked and the question asked again, the "?" marker one column after the text.
   EXPECT_EQ(ScreenRow(run.screen, 5), "    What is your Latitude in degrees ( - = South) ?");
+}
+
+// The position in plain words on row 3 once the longitude is taken, and the letters of
+// the other hemisphere question beep: "E" at the latitude is no key it takes.
+TEST_F(StationSetupRun, PositionInPlainWordsAfterTheLongitude) {
+  Put("LATLONG.DAT", kTinyCoast);
+  auto run = Run("y35.68E\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(ScreenRow(run.screen, 5), "    What is your Latitude in degrees ( - = South) 35.68");
+  EXPECT_EQ(ScreenRow(run.screen, 3), "");
+  run = Run("y35.68n\n139.77e\n");
+  EXPECT_EQ(ScreenRow(run.screen, 3), "    Station position: 35.68 N 139.77 E");
+  EXPECT_EQ(ScreenRow(run.screen, 7), "    What is your Longitude in degrees (0 to 360 West) 139.77e");
+  run = Run("y-33.5\n75.5\n");
+  EXPECT_EQ(ScreenRow(run.screen, 3), "    Station position: 33.5 S 75.5 W");
 }
 
 TEST_F(StationSetupRun, RefusedCentrePrintsTheMapTextAgain) {
