@@ -7,6 +7,7 @@
 #include "files/map_image.h"
 #include "fuzz/fuzz_file.h"
 #include "screen/pc.h"
+#include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static screen::Pc pc;
     pc.SetGraphicsMode();
-    std::copy(read.buffer.begin(), read.buffer.end(), pc.videoBuffer().begin());
-    pc.VideoChanged();
+    pc.LoadVideo(read.buffer);
     const std::uint8_t* b = read.buffer.data();
     int cx = b[0] * 3 - 64, cy = b[1] - 28;
     pc.Circle(cx, cy, 2);
@@ -44,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)screen::terminal::GraphicsCellChar(pc.CellAt(row, column), pixels, true);
         (void)screen::terminal::GraphicsCellChar(pc.CellAt(row, column), pixels, false);
       }
+    for (const auto& layout : {screen::terminal::GraphicsLayout(80, 25), screen::terminal::GraphicsLayout(203, 61)}) {
+      (void)screen::terminal::GraphicsPicture(pc, layout, true);
+      (void)screen::terminal::GraphicsPicture(pc, layout, false);
+    }
   }
   std::remove(path.c_str());
   return 0;

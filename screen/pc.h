@@ -148,6 +148,15 @@ class Pc {
   VideoBuffer& videoBuffer() { return video_; }
   const VideoBuffer& videoBuffer() const { return video_; }
   void VideoChanged();  // tells the front-end after writing videoBuffer() directly
+  // Copies a whole picture into the graphics buffer at once (a block move from memory)
+  // and starts the marker plane afresh.
+  void LoadVideo(const VideoBuffer& picture);
+  // The marker plane, in the layout of the graphics buffer, for the front-ends only: the
+  // pixels drawn since the last LoadVideo in this mode (set, lined, circled, filled or
+  // placed by exclusive-or; an exclusive-or placed twice leaves no mark). Empty while no
+  // picture was loaded since the mode was entered or the screen cleared; a printed
+  // character clears the marks of its cell. The graphics buffer never depends on it.
+  const VideoBuffer& markPlane() const { return marks_; }
   void Out(int port, std::uint8_t value);  // the CGA mode-control and colour-select registers
   bool videoOn() const { return videoOn_; }
   int colorSelect() const { return colorSelect_; }
@@ -203,6 +212,8 @@ class Pc {
   void DrawCellGlyph(int row, int column, char ch);
   void Feed(Frontend::Poll why);
   void SetPixel(int x, int y, bool on);
+  void InvertPixel(int x, int y);
+  void ClearMarks();
   void CursorLeft();
   void ClearCells();
 
@@ -210,6 +221,8 @@ class Pc {
   Clock clock_;
   std::array<Cell, kRows * kColumns> cells_{};
   VideoBuffer video_{};
+  VideoBuffer marks_{};
+  bool marking_ = false;  // a picture was loaded: drawing is recorded in marks_
   bool graphics_ = false;
   bool videoOn_ = true;
   int colorSelect_ = 0;

@@ -25,12 +25,31 @@ void Pc::SetGraphicsMode() {
 
 void Pc::SetPixel(int x, int y, bool on) {
   if (!OnScreen(x, y)) return;
-  std::uint8_t& byte = video_[static_cast<std::size_t>(PixelByte(x, y))];
+  const auto index = static_cast<std::size_t>(PixelByte(x, y));
   const std::uint8_t mask = static_cast<std::uint8_t>(1u << PixelBit(x));
+  std::uint8_t& byte = video_[index];
   if (on)
     byte = static_cast<std::uint8_t>(byte | mask);
   else
     byte = static_cast<std::uint8_t>(byte & ~mask);
+  if (marking_) {
+    std::uint8_t& mark = marks_[index];
+    mark = on ? static_cast<std::uint8_t>(mark | mask) : static_cast<std::uint8_t>(mark & ~mask);
+  }
+}
+
+// Exclusive-or toggles the mark too, so a block placed twice leaves none.
+void Pc::InvertPixel(int x, int y) {
+  if (!OnScreen(x, y)) return;
+  const auto index = static_cast<std::size_t>(PixelByte(x, y));
+  const std::uint8_t mask = static_cast<std::uint8_t>(1u << PixelBit(x));
+  video_[index] = static_cast<std::uint8_t>(video_[index] ^ mask);
+  if (marking_) marks_[index] = static_cast<std::uint8_t>(marks_[index] ^ mask);
+}
+
+void Pc::ClearMarks() {
+  marks_.fill(0);
+  marking_ = false;
 }
 
 void Pc::PSet(int x, int y, bool on) {
@@ -160,11 +179,18 @@ PixelBlock Pc::GetBlock(int x1, int y1, int x2, int y2) const {
 void Pc::PutXor(int x, int y, const PixelBlock& block) {
   for (int j = 0; j < block.height; ++j)
     for (int i = 0; i < block.width; ++i)
-      if (block.at(i, j) && OnScreen(x + i, y + j)) SetPixel(x + i, y + j, !Point(x + i, y + j));
+      if (block.at(i, j)) InvertPixel(x + i, y + j);
   Changed();
 }
 
 void Pc::VideoChanged() { Changed(); }
+
+void Pc::LoadVideo(const VideoBuffer& picture) {
+  video_ = picture;
+  marks_.fill(0);
+  marking_ = true;
+  Changed();
+}
 
 void Pc::Out(int port, std::uint8_t value) {
   if (port == kModeControlPort) {
@@ -178,8 +204,11 @@ void Pc::Out(int port, std::uint8_t value) {
 void Pc::DrawCellGlyph(int row, int column, char ch) {
   const auto& glyph = Glyph(ch);
   const int x = (column - 1) * 8;
-  for (int i = 0; i < 8; ++i)
-    video_[static_cast<std::size_t>(PixelByte(x, (row - 1) * 8 + i))] = glyph[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 8; ++i) {
+    const auto index = static_cast<std::size_t>(PixelByte(x, (row - 1) * 8 + i));
+    video_[index] = glyph[static_cast<std::size_t>(i)];
+    marks_[index] = 0;
+  }
 }
 
 }  // namespace screen

@@ -40,12 +40,14 @@ void Pc::SetTextMode() {
   bg_ = 0;
   cursorVisible_ = true;
   video_.fill(0);
+  ClearMarks();
   Cls();
 }
 
 void Pc::Cls() {
   ClearCells();
   if (graphics_) video_.fill(0);
+  ClearMarks();
   row_ = 1;
   column_ = 1;
   wrapPending_ = false;
@@ -81,12 +83,15 @@ void Pc::ScrollUp() {
   std::fill(cells_.end() - kColumns, cells_.end(), blank);
   if (graphics_) {
     // Every pixel row moves up by one text row (8 pixel rows); the last 8 are cleared.
-    for (int y = 0; y < kPixelHeight; ++y) {
-      std::uint8_t* to = &video_[static_cast<std::size_t>(PixelByte(0, y))];
-      if (y + 8 < kPixelHeight)
-        std::memcpy(to, &video_[static_cast<std::size_t>(PixelByte(0, y + 8))], kColumns);
-      else
-        std::memset(to, 0, kColumns);
+    // The marker plane moves with the picture.
+    for (VideoBuffer* plane : {&video_, &marks_}) {
+      for (int y = 0; y < kPixelHeight; ++y) {
+        std::uint8_t* to = &(*plane)[static_cast<std::size_t>(PixelByte(0, y))];
+        if (y + 8 < kPixelHeight)
+          std::memcpy(to, &(*plane)[static_cast<std::size_t>(PixelByte(0, y + 8))], kColumns);
+        else
+          std::memset(to, 0, kColumns);
+      }
     }
   }
 }

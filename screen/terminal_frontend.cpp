@@ -1,6 +1,9 @@
 // The terminal front-end: the PC's screen drawn with ncurses, the terminal's keys
 // decoded to the PC's key codes.
 //
+// Graphics are drawn at the window's size (terminal_picture.h); the text screen stays
+// 80x25 at the top left.
+//
 // Drawing is decoupled from the PC's changes: Changed only marks the screen dirty, and
 // the screen is drawn at most kFlushMs apart, always before a wait for a key, and when
 // the blinking cells turn on or off. A non-waiting key test that finds no key sleeps
@@ -35,8 +38,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "format/format.h"
+#include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
 
 // curses.h calls its screen type `struct screen`, the name of this suite's namespace:
@@ -170,7 +175,9 @@ class TerminalFrontend final : public Frontend {
   void CheckInputClosed();
   void Flush(const Pc& pc, bool force);
   void Draw(const Pc& pc, std::int64_t now);
-  void Put(int row, int column, char32_t ch, int fg, int bg);
+  void Put(int row, int column, char32_t ch, int fg, int bg);  // from 1
+  void DrawGraphics(const Pc& pc);
+  void DrawText(const Pc& pc, bool blinkOn, bool& blinking);
   bool TooSmall() const { return LINES < kRows || COLS < kColumns; }
   void WaitForSize();
   void Resized();
@@ -181,7 +188,7 @@ class TerminalFrontend final : public Frontend {
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
   ColorMode colorMode_ = ColorMode::Mono;
-  std::array<Shown, kRows * kColumns> shown_{};
+  std::vector<Shown> shown_;  // what each cell of the window shows, row by row
   bool dirty_ = true;
   std::int64_t lastFlush_ = 0;
   bool hasBlinking_ = false;
@@ -402,7 +409,7 @@ void TerminalFrontend::WaitForSize() {
 
 // After a change of size everything is drawn again, on a cleared terminal.
 void TerminalFrontend::Resized() {
-  shown_.fill(Shown{});
+  shown_.assign(static_cast<std::size_t>(LINES > 0 && COLS > 0 ? LINES * COLS : 0), Shown{});
   clearok(curscr, TRUE);
   dirty_ = true;
   cursorShown_ = -1;
@@ -453,7 +460,9 @@ void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg) {
     ch = U' ';
     pair = 7;
   }
-  Shown& s = shown_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  if (row < 1 || row > LINES || column < 1 || column > COLS) return;
+  const auto index = static_cast<std::size_t>((row - 1) * COLS + (column - 1));
+  Shown& s = shown_[index];
   if (s.ch == ch && s.attr == attr && s.pair == pair) return;
   s = Shown{ch, attr, pair};
   wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
@@ -462,33 +471,52 @@ void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg) {
   mvwadd_wch(stdscr, row - 1, column - 1, &cell);
 }
 
+// Graphics fill the window: the picture at the largest size with the proportions of
+// 80x25, the rest of the window blank.
+void TerminalFrontend::DrawGraphics(const Pc& pc) {
+  const terminal::GraphicsLayout layout(COLS, LINES);
+  const std::vector<terminal::PictureCell> picture = terminal::GraphicsPicture(pc, layout, utf8_);
+  for (int row = 1; row <= LINES; ++row)
+    for (int column = 1; column <= COLS; ++column) {
+      if (row <= layout.rows() && column <= layout.columns()) {
+        const auto& cell = picture[static_cast<std::size_t>((row - 1) * layout.columns() + (column - 1))];
+        Put(row, column, cell.ch, cell.fg, 0);
+      } else {
+        Put(row, column, U' ', 7, 0);
+      }
+    }
+}
+
+// The text screen stays 80x25 at the top left of the window.
+void TerminalFrontend::DrawText(const Pc& pc, bool blinkOn, bool& blinking) {
+  for (int row = 1; row <= LINES; ++row) {
+    for (int column = 1; column <= COLS; ++column) {
+      if (row > kRows || column > kColumns) {
+        Put(row, column, U' ', 7, 0);
+        continue;
+      }
+      const Cell& cell = pc.CellAt(row, column);
+      const auto code = static_cast<unsigned char>(cell.ch);
+      char32_t ch = utf8_ ? terminal::PcCharToUnicode(code)
+                          : (code >= 0x20 && code < 0x7F ? code : (code == 0 ? U' ' : U'?'));
+      if (cell.fg >= 16) {
+        blinking = true;
+        if (!blinkOn) ch = U' ';
+      }
+      Put(row, column, ch, cell.fg & 15, cell.bg & 7);
+    }
+  }
+}
+
 void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
   const bool blinkOn = BlinkVisible(now);
   bool blinking = false;
-  if (pc.graphicsMode()) {
-    const int color = pc.colorSelect() & 15;
-    for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= kColumns; ++column) {
-        auto pixels = terminal::CellPixels(pc.videoBuffer(), row, column);
-        char32_t ch = terminal::GraphicsCellChar(pc.CellAt(row, column), pixels, utf8_);
-        Put(row, column, ch, color, 0);
-      }
-    }
-  } else {
-    for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= kColumns; ++column) {
-        const Cell& cell = pc.CellAt(row, column);
-        const auto code = static_cast<unsigned char>(cell.ch);
-        char32_t ch = utf8_ ? terminal::PcCharToUnicode(code)
-                            : (code >= 0x20 && code < 0x7F ? code : (code == 0 ? U' ' : U'?'));
-        if (cell.fg >= 16) {
-          blinking = true;
-          if (!blinkOn) ch = U' ';
-        }
-        Put(row, column, ch, cell.fg & 15, cell.bg & 7);
-      }
-    }
-  }
+  const auto cells = static_cast<std::size_t>(LINES * COLS);
+  if (shown_.size() != cells) shown_.assign(cells, Shown{});
+  if (pc.graphicsMode())
+    DrawGraphics(pc);
+  else
+    DrawText(pc, blinkOn, blinking);
   int wantCursor = pc.cursorVisible() ? 1 : 0;
   if (wantCursor != cursorShown_) {
     curs_set(wantCursor);
@@ -499,7 +527,13 @@ void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
     int row = pc.CursorRow(), column = pc.CursorColumn();
     row = row < 1 ? 1 : (row > kRows ? kRows : row);
     column = column < 1 ? 1 : (column > kColumns ? kColumns : column);
-    wmove(stdscr, row - 1, column - 1);
+    if (pc.graphicsMode()) {
+      const terminal::CellPosition at =
+          terminal::GraphicsCursor(pc, terminal::GraphicsLayout(COLS, LINES), row, column);
+      wmove(stdscr, at.row, at.column);
+    } else {
+      wmove(stdscr, row - 1, column - 1);
+    }
   }
   wrefresh(stdscr);
   lastFlush_ = now;
@@ -518,7 +552,8 @@ const char* TerminalKeysHelp() {
          "PgDn, Ins, Del and F1 to F10 are passed on as the PC's keys. Ctrl-C ends the program\n"
          "at once (exit status 130). The window must be at least 80 columns by 25 rows; the\n"
          "colours are the PC's where the terminal has 256 or 16 colours, and in a UTF-8 locale\n"
-         "graphics show as braille dots (else as ASCII shading).\n";
+         "graphics show as braille dots (else as ASCII shading), scaled to the whole window;\n"
+         "markers drawn over a map show in a bright colour of their own.\n";
 }
 
 }  // namespace screen

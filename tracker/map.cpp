@@ -38,8 +38,7 @@ void Tracker::MapScreen() {
   pc_.Out(screen::kModeControlPort, kVideoOff);
   // MapCopyRoutine: the whole image into the screen buffer, in ascending address order,
   // while the video is off, so that the map appears at once.
-  std::copy(mapBuffer_.begin(), mapBuffer_.end(), pc_.videoBuffer().begin());
-  pc_.VideoChanged();
+  pc_.LoadVideo(mapBuffer_);
   SettleDelay();
   pc_.Out(screen::kModeControlPort, kVideoOn);
 

@@ -91,6 +91,33 @@ TEST(MapScreen, MapShownInItsColourWithTheVideoOn) {
   EXPECT_TRUE(run.pc.videoOn());
 }
 
+TEST(MapScreen, OnlyTheStationCircleAndTheMarkersAreMarked) {
+  // The front-ends show marked pixels in a colour of their own: the map itself is not
+  // marked, the station circle and each satellite's marker are.
+  auto folder = testsupport::FreshFolder("core-map-marks");
+  trackertest::WriteStation(folder);
+  trackertest::WriteElements(folder, {Oscar7()});
+
+  RunOnPc run(folder, "\n\n<F9><Idle 3><Esc>");
+  ASSERT_TRUE(run.pc.graphicsMode());
+  int mapPixels = 0, marks = 0, marksOff = 0;
+  for (int y = 0; y < screen::kPixelHeight; ++y)
+    for (int x = 0; x < screen::kPixelWidth; ++x) {
+      const auto byte = static_cast<std::size_t>(screen::PixelByte(x, y));
+      const bool set = (run.pc.videoBuffer()[byte] >> screen::PixelBit(x)) & 1u;
+      const bool marked = (run.pc.markPlane()[byte] >> screen::PixelBit(x)) & 1u;
+      mapPixels += set ? 1 : 0;
+      marks += marked ? 1 : 0;
+      marksOff += marked && !set ? 1 : 0;
+    }
+  EXPECT_GT(mapPixels, 1000);
+  // The circle of radius 2 (at most 5x3 pixels) and one cross of 13 pixels, some of
+  // which may invert map pixels.
+  EXPECT_GE(marks, 13 + 4);
+  EXPECT_LE(marks, 13 + 15);
+  EXPECT_LE(marksOff, 13);
+}
+
 // Types Enter at each wait (the clock dialog), and at the given event test the keys Esc
 // and F9 together, as a fast typist would; ends the program after `keyTests` key tests.
 class TypeAheadFrontend : public screen::Frontend {

@@ -1,0 +1,184 @@
+#include "screen/terminal_picture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "screen/terminal_render.h"
+
+namespace screen::terminal {
+
+namespace {
+
+// A pixel as the picture reads it.
+constexpr std::uint8_t kSet = 1;
+constexpr std::uint8_t kMarked = 2;
+
+// Braille dot bits by dot row for the left and right column of dots.
+constexpr unsigned kLeftDots[4] = {0x01, 0x02, 0x04, 0x40};
+constexpr unsigned kRightDots[4] = {0x08, 0x10, 0x20, 0x80};
+
+// Which PC cells show as the character printed there (its pixels are still its glyph).
+using TextGrid = std::array<std::array<bool, kColumns>, kRows>;
+
+TextGrid TextCells(const Pc& pc) {
+  TextGrid text{};
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = pc.CellAt(row, column);
+      text[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
+          cell.text && CellPixels(pc.videoBuffer(), row, column) == Glyph(cell.ch);
+    }
+  return text;
+}
+
+// The first column (from 0) of the run of printed characters holding `column`.
+int RunStart(const TextGrid& text, int row, int column) {
+  const auto& line = text[static_cast<std::size_t>(row)];
+  while (column > 0 && line[static_cast<std::size_t>(column - 1)]) --column;
+  return column;
+}
+
+char32_t TextChar(const Cell& cell, bool utf8) {
+  const auto code = static_cast<unsigned char>(cell.ch);
+  if (utf8) return PcCharToUnicode(code);
+  return code >= 0x20 && code < 0x7F ? code : (code == 0 ? U' ' : U'?');
+}
+
+}  // namespace
+
+GraphicsLayout::GraphicsLayout(int windowColumns, int windowRows) {
+  if (windowColumns < kColumns) windowColumns = kColumns;
+  if (windowRows < kRows) windowRows = kRows;
+  // Width bound or height bound, whichever is tighter; sizes round down.
+  if (static_cast<long>(windowColumns) * kRows <= static_cast<long>(windowRows) * kColumns) {
+    columns_ = windowColumns;
+    rows_ = windowColumns * kRows / kColumns;
+  } else {
+    rows_ = windowRows;
+    columns_ = windowRows * kColumns / kRows;
+  }
+  // Centre of terminal cell t, in PC cells: (2t + 1) * kColumns / (2 columns_).
+  pcColumnOf_.resize(static_cast<std::size_t>(columns_));
+  firstColumn_.assign(kColumns, -1);
+  for (int t = 0; t < columns_; ++t) {
+    const int c = (2 * t + 1) * kColumns / (2 * columns_);
+    pcColumnOf_[static_cast<std::size_t>(t)] = c;
+    if (firstColumn_[static_cast<std::size_t>(c)] < 0) firstColumn_[static_cast<std::size_t>(c)] = t;
+  }
+  pcRowOf_.resize(static_cast<std::size_t>(rows_));
+  firstRow_.assign(kRows, -1);
+  for (int t = 0; t < rows_; ++t) {
+    const int r = (2 * t + 1) * kRows / (2 * rows_);
+    pcRowOf_[static_cast<std::size_t>(t)] = r;
+    if (firstRow_[static_cast<std::size_t>(r)] < 0) firstRow_[static_cast<std::size_t>(r)] = t;
+  }
+}
+
+GraphicsLayout::Span GraphicsLayout::DotSpan(int dot, int dots, int pixels) {
+  const int first = dot * pixels / dots;
+  int last = (dot + 1) * pixels / dots;
+  if (last <= first) last = first + 1;  // more dots than pixels: a pixel shows in several
+  return {first, last};
+}
+
+int MarkerColor(int mapColor) {
+  // Bright yellow, or bright cyan on a yellow or brown map.
+  const int c = mapColor & 15;
+  return c == 14 || c == 6 ? 11 : 14;
+}
+
+std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8) {
+  const TextGrid text = TextCells(pc);
+  // Every pixel, set and marked, with those under printed characters left out (the
+  // characters show instead).
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPixelWidth * kPixelHeight));
+  const VideoBuffer& video = pc.videoBuffer();
+  const VideoBuffer& marks = pc.markPlane();
+  for (int y = 0; y < kPixelHeight; ++y)
+    for (int x = 0; x < kPixelWidth; ++x) {
+      if (text[static_cast<std::size_t>(y / 8)][static_cast<std::size_t>(x / 8)]) continue;
+      const auto byte = static_cast<std::size_t>(PixelByte(x, y));
+      const int bit = PixelBit(x);
+      std::uint8_t p = 0;
+      if ((video[byte] >> bit) & 1) p |= kSet;
+      if ((marks[byte] >> bit) & 1) p |= kMarked;
+      pixels[static_cast<std::size_t>(y * kPixelWidth + x)] = p;
+    }
+
+  const int color = pc.colorSelect() & 15;
+  const int markerColor = MarkerColor(color);
+  std::vector<PictureCell> picture(static_cast<std::size_t>(layout.columns() * layout.rows()));
+  for (int ty = 0; ty < layout.rows(); ++ty) {
+    const int pcRow = layout.PcRowOf(ty);
+    for (int tx = 0; tx < layout.columns(); ++tx) {
+      PictureCell& out = picture[static_cast<std::size_t>(ty * layout.columns() + tx)];
+      out.fg = color;
+      const int pcColumn = layout.PcColumnOf(tx);
+      if (text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(pcColumn)]) {
+        // The run's characters side by side from its first cell, on the row's first line.
+        const int start = RunStart(text, pcRow, pcColumn);
+        const int shown = start + (tx - layout.FirstColumnOf(start));
+        bool inRun = ty == layout.FirstRowOf(pcRow) && shown < kColumns;
+        for (int c = pcColumn; inRun && c <= shown; ++c)
+          inRun = text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(c)];
+        out.ch = inRun ? TextChar(pc.CellAt(pcRow + 1, shown + 1), utf8) : U' ';
+        continue;
+      }
+      // Dots: [dot row][left, right] as set pixels, and as set or marked pixels.
+      unsigned setDots = 0, markDots = 0;
+      bool marked = false;
+      int setCount = 0, markCount = 0, total = 0;
+      for (int dr = 0; dr < 4; ++dr) {
+        const GraphicsLayout::Span ys = layout.DotRowPixels(4 * ty + dr);
+        for (int dc = 0; dc < 2; ++dc) {
+          const GraphicsLayout::Span xs = layout.DotColumnPixels(2 * tx + dc);
+          const unsigned dotBit = dc == 0 ? kLeftDots[dr] : kRightDots[dr];
+          for (int y = ys.first; y < ys.last; ++y)
+            for (int x = xs.first; x < xs.last; ++x) {
+              const std::uint8_t p = pixels[static_cast<std::size_t>(y * kPixelWidth + x)];
+              ++total;
+              if (p & kSet) {
+                setDots |= dotBit;
+                ++setCount;
+              }
+              if (p & kMarked) marked = true;
+              if (p != 0) {
+                markDots |= dotBit;
+                ++markCount;
+              }
+            }
+        }
+      }
+      const unsigned dots = marked ? markDots : setDots;
+      const int count = marked ? markCount : setCount;
+      if (marked) out.fg = markerColor;
+      if (dots == 0) {
+        out.ch = U' ';
+      } else if (utf8) {
+        out.ch = 0x2800 + dots;
+      } else {
+        // The shading of an 8x8 cell, for the pixels this cell stands for.
+        const int per64 = (count * 64 + total - 1) / total;
+        out.ch = per64 <= 4 ? U'.' : (per64 <= 15 ? U':' : U'#');
+      }
+    }
+  }
+  return picture;
+}
+
+CellPosition GraphicsCursor(const Pc& pc, const GraphicsLayout& layout, int row, int column) {
+  const int pcRow = std::clamp(row, 1, kRows) - 1;
+  const int pcColumn = std::clamp(column, 1, kColumns) - 1;
+  CellPosition at{layout.FirstRowOf(pcRow), layout.FirstColumnOf(pcColumn)};
+  if (pcColumn > 0) {
+    const TextGrid text = TextCells(pc);
+    if (text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(pcColumn - 1)]) {
+      const int start = RunStart(text, pcRow, pcColumn - 1);
+      at.column = layout.FirstColumnOf(start) + (pcColumn - start);
+    }
+  }
+  if (at.column >= layout.columns()) at.column = layout.columns() - 1;
+  return at;
+}
+
+}  // namespace screen::terminal
