@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "files/station_file.h"
+
 namespace orbhome {
 
 namespace fs = std::filesystem;
@@ -13,12 +15,14 @@ namespace {
 
 constexpr int kTitleRow = 3;
 constexpr int kSubtitleRow = 5;
-constexpr int kFirstEntryRow = 9;   // entries every second row
-constexpr int kExitRow = 18;
+constexpr int kFirstEntryRow = 7;   // entry 1; entry n on every second row after it
+constexpr int kExitRow = 19;
 constexpr int kKeyColumn = 18;
 constexpr int kPurposeColumn = 40;
-constexpr int kFilesRow = 21;
-constexpr int kNoticeRow = 23;
+constexpr int kStationRow = 21;
+constexpr int kFolderRow = 22;
+constexpr int kFilesRow = 23;
+constexpr int kNoticeRow = 24;
 constexpr int kPromptRow = 25;
 
 constexpr const char* kTitle = "AMATEUR SATELLITE ORBIT SUITE";
@@ -32,6 +36,35 @@ int CentredColumn(const std::string& text) {
 void PrintCentred(screen::Pc& pc, int row, const std::string& text) {
   pc.Locate(row, CentredColumn(text));
   pc.Print(text);
+}
+
+// The station of QTH.DAT as the programs will use it: call sign and position.
+std::string StationText() {
+  const files::StationRead read = files::ReadStationFile("QTH.DAT", 4);
+  if (read.outcome == files::StationRead::Outcome::Missing)
+    return "Station: none yet (no QTH.DAT): choose 1 to set it up";
+  if (read.outcome == files::StationRead::Outcome::Unusable) return "Station: " + read.message;
+  const std::string call = files::CutCallSign(read.params.StationCall);
+  return "Station: " + (call.empty() ? std::string("(no call sign)") : call) + "   " +
+         files::PositionWords(read.params.StationLat, read.params.StationLong);
+}
+
+// The folder the programs work in; a long path keeps its end.
+std::string FolderText() {
+  std::error_code ec;
+  const std::string label = "Station folder: ";
+  std::string path = fs::current_path(ec).string();
+  if (ec) path = "(unknown: " + ec.message() + ")";
+  const std::size_t room = static_cast<std::size_t>(screen::kColumns) - 2 - label.size();
+  if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
+  return label + path;
+}
+
+// A text cut to one row of the screen.
+std::string OneRow(std::string text) {
+  const std::size_t room = static_cast<std::size_t>(screen::kColumns) - 2;
+  if (text.size() > room) text = text.substr(0, room - 3) + "...";
+  return text;
 }
 
 std::string FileState(const char* name) {
@@ -52,7 +85,9 @@ const char* const kHelp =
     "  4  tracker         the real-time table of up to eight satellites, and the world map\n"
     "  0 or Esc           leave the menu\n"
     "The programs are looked for beside orbhome and work on the data files of the current\n"
-    "folder. ORBIT_MENU tells the programs which menu to come back to (\"none\": none).\n";
+    "folder, the station folder. The screen shows that folder, the station of its QTH.DAT\n"
+    "(call sign and position, such as \"51.5 N 0 W\") and which data files are there.\n"
+    "ORBIT_MENU tells the programs which menu to come back to (\"none\": none).\n";
 
 fs::path OwnFolder() {
   std::error_code ec;
@@ -73,16 +108,17 @@ void Menu::Draw() {
   pc_.SetTextMode();
   PrintCentred(pc_, kTitleRow, kTitle);
   PrintCentred(pc_, kSubtitleRow, kSubtitle);
-  int row = kFirstEntryRow;
   for (const MenuEntry& entry : kMenuEntries) {
+    const int row = kFirstEntryRow + 2 * (entry.key - '1');
     pc_.Locate(row, kKeyColumn);
     pc_.Print(std::string(1, entry.key) + "  " + entry.title);
     pc_.Locate(row, kPurposeColumn);
     pc_.Print(entry.purpose);
-    row += 2;
   }
   pc_.Locate(kExitRow, kKeyColumn);
   pc_.Print("0  Exit");
+  PrintCentred(pc_, kStationRow, OneRow(StationText()));
+  PrintCentred(pc_, kFolderRow, FolderText());
   PrintCentred(pc_, kFilesRow,
                "Here: " + FileState("QTH.DAT") + "   " + FileState("MAP.DAT") + "   " +
                    FileState("ELEMENTS.DAT"));

@@ -56,6 +56,46 @@ TEST(MenuScreen, SaysWhichDataFilesAreInTheFolder) {
       << run.screen;
 }
 
+// The station row: what the programs will take from QTH.DAT, in plain words.
+TEST(MenuScreen, ShowsTheStationOfTheFolder) {
+  struct Case {
+    const char* name;
+    const char* qth;  // nullptr: no QTH.DAT
+    const char* shown;
+  };
+  for (const Case c : {
+           Case{"default", "51.5,0,45,\"NOCALL\",180,320,948,2\r\n", "Station: NOCALL   51.5 N 0 W"},
+           Case{"east", "35.68,220.23,40,\"JA1XYZ\",90,163,791,14\r\n", "Station: JA1XYZ   35.68 N 139.77 E"},
+           Case{"south", "-33.5,70.5,0,\"CE3 HOME\",180,320,948,2\r\n", "Station: CE3   33.5 S 70.5 W"},
+           Case{"nocall", "1,2,3,\"\"\r\n", "Station: (no call sign)   1 N 2 W"},
+           Case{"missing", nullptr, "Station: none yet (no QTH.DAT): choose 1 to set it up"},
+           Case{"unusable", "1,x,3,\"A\"\r\n", "Station: QTH.DAT: the station longitude \"x\" is not a number"},
+       }) {
+    fs::path folder = MenuFolder(std::string("menu-station-") + c.name, {});
+    if (c.qth != nullptr) testsupport::WriteFile(folder / "QTH.DAT", c.qth);
+    auto run = RunHeadless(Menu(folder), folder, "0");
+    EXPECT_EQ(run.status, 0) << c.name << run.stderrText;
+    const std::string row = ScreenRow(run.screen, 21);
+    EXPECT_EQ(row.substr(row.find_first_not_of(' ')), c.shown) << c.name;
+    // The folder row: the station folder the programs work in.
+    const std::string folderRow = ScreenRow(run.screen, 22);
+    EXPECT_EQ(folderRow.substr(folderRow.find_first_not_of(' ')),
+              "Station folder: " + fs::canonical(folder).string())
+        << c.name;
+  }
+}
+
+TEST(MenuScreen, ALongFolderKeepsItsEnd) {
+  fs::path folder = testsupport::FreshFolder(std::string(70, 'a')) / "the-station-folder";
+  fs::create_directories(folder);
+  fs::copy_file(ORBHOME_BINARY, folder / "orbhome");
+  auto run = RunHeadless(Menu(folder), folder, "0");
+  const std::string row = ScreenRow(run.screen, 22);
+  EXPECT_LE(row.size(), 80u);
+  EXPECT_NE(row.find("Station folder: ..."), std::string::npos) << row;
+  EXPECT_EQ(row.substr(row.size() - 19), "/the-station-folder") << row;
+}
+
 TEST(MenuChoice, EachKeyHandsOverToItsProgram) {
   fs::path folder = MenuFolder("menu-choice", {"station-setup", "element-editor", "predictor", "tracker"});
   const std::pair<const char*, const char*> cases[] = {
