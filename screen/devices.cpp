@@ -1,16 +1,9 @@
 // The output streams "SCRN:" and "LPT1:", and the hand-over to another program.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "format/format.h"
 #include "screen/pc.h"
+#include "screen/printer.h"
 
 namespace screen {
 
@@ -66,99 +59,6 @@ class ScreenDevice : public OutputDevice {
   Pc& pc_;
 };
 
-// "LPT1:" into a file, appended to. Output is gathered into blocks (a long table is
-// millions of short lines); a write error shows at the write of its block or at Close.
-class PrinterFile : public OutputDevice {
- public:
-  PrinterFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~PrinterFile() override { PrinterFile::Close(); }
-  void Close() override {
-    if (fd_ < 0) return;
-    Flush();
-    if (::close(fd_) != 0) SetError("printer file " + path_ + ": " + std::strerror(errno));
-    fd_ = -1;
-  }
-
- protected:
-  bool Write(std::string_view bytes) override {
-    if (fd_ < 0) {
-      SetError("printer file " + path_ + ": already closed");
-      return false;
-    }
-    pending_.append(bytes);
-    return pending_.size() < kBlock || Flush();
-  }
-  std::string_view LineEnd() const override { return "\r\n"; }
-
- private:
-  static constexpr std::size_t kBlock = 16384;
-
-  bool Flush() {
-    std::string_view bytes = pending_;
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        SetError("cannot write to printer file " + path_ + ": " + std::strerror(errno));
-        pending_.clear();
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    pending_.clear();
-    return true;
-  }
-
-  int fd_;
-  std::string path_;
-  std::string pending_;
-};
-
-// "LPT1:" piped into a print command. SIGPIPE is ignored while the pipe is open, so a
-// command that ends early shows as a write error instead of ending this program.
-class PrinterPipe : public OutputDevice {
- public:
-  PrinterPipe(std::FILE* pipe, std::string command, struct sigaction previous)
-      : pipe_(pipe), command_(std::move(command)), previous_(previous) {}
-  ~PrinterPipe() override { PrinterPipe::Close(); }
-  void Close() override {
-    if (pipe_ == nullptr) return;
-    if (std::fflush(pipe_) != 0) Failed();
-    const int status = ::pclose(pipe_);
-    pipe_ = nullptr;
-    ::sigaction(SIGPIPE, &previous_, nullptr);
-    if (status == -1) {
-      SetError("print command '" + command_ + "': " + std::strerror(errno));
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      SetError("print command '" + command_ + "' failed (" +
-               (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                  : std::string("killed by a signal")) +
-               ")");
-    }
-  }
-
- protected:
-  bool Write(std::string_view bytes) override {
-    if (pipe_ == nullptr) {
-      SetError("print command '" + command_ + "': already closed");
-      return false;
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), pipe_) != bytes.size() || std::fflush(pipe_) != 0) {
-      Failed();
-      return false;
-    }
-    return true;
-  }
-  std::string_view LineEnd() const override { return "\r\n"; }
-
- private:
-  void Failed() { SetError("cannot write to print command '" + command_ + "': " + std::strerror(errno)); }
-
-  std::FILE* pipe_;
-  std::string command_;
-  struct sigaction previous_;
-};
-
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -179,26 +79,9 @@ std::unique_ptr<OutputDevice> Pc::Open(std::string_view device, std::string& err
   }
   const char* setting = std::getenv("ORBIT_PRINTER");
   std::string destination = (setting != nullptr && *setting != '\0') ? setting : kDefaultPrinterFile;
-  if (destination[0] == '|') {
-    std::string command = destination.substr(1);
-    std::FILE* pipe = ::popen(command.c_str(), "w");
-    if (pipe == nullptr) {
-      error = "cannot start print command '" + command + "': " + std::strerror(errno);
-      return nullptr;
-    }
-    // Ignored only after the command has started, so that it runs with SIGPIPE as usual.
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &previous);
-    return std::make_unique<PrinterPipe>(pipe, command, previous);
-  }
-  const int fd = ::open(destination.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot open printer file " + destination + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  return std::make_unique<PrinterFile>(fd, destination);
+  printer::WaitHook hook = [this] { return KeysWhileWaiting(); };
+  if (destination[0] == '|') return printer::OpenCommand(destination.substr(1), std::move(hook), error);
+  return printer::OpenFile(destination, std::move(hook), error);
 }
 
 void Pc::HandOver(std::string_view program) { throw ProgramEnd{0, std::string(program), ""}; }

@@ -183,6 +183,10 @@ class Pc {
   bool TakeEvent(int n);
   // For front-ends: a key typed on the keyboard (function keys are routed here).
   void Type(Key key);
+  // For output devices that wait on their destination: lets the front-end hand over
+  // the keys typed meanwhile (Ctrl-C still ends the program); true when an Esc is
+  // among the typed keys.
+  bool KeysWhileWaiting();
   // For front-ends: how many typed keys wait in the queue.
   std::size_t keysWaiting() const { return typed_.size(); }
 

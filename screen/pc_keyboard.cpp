@@ -33,6 +33,11 @@ Key Pc::WaitKey() {
   return key;
 }
 
+bool Pc::KeysWhileWaiting() {
+  Feed(Frontend::Poll::EventTest);
+  return std::find(typed_.begin(), typed_.end(), kEsc) != typed_.end();
+}
+
 void Pc::DiscardKeys() {
   Feed(Frontend::Poll::Discard);
   typed_.clear();

@@ -106,7 +106,8 @@ std::string SettingsHelp() {
   text += "                 to pipe it into a print command (e.g. \"|lp\");\n";
   text += "                 default ";
   text += kDefaultPrinterFile;
-  text += " in the current folder\n";
+  text += " in the current folder; a printer file is locked while a table is\n";
+  text += "                 printed; Esc gives up a destination that takes nothing\n";
   text += "  ORBIT_CLOCK    start the PC clock at \"MM-DD-YYYY HH:MM:SS\" (UTC); in a --keys run\n";
   text += "                 the clock then stands still except for <Advance N>\n";
   text += "  ORBIT_MENU     the menu started at the end (default: orbhome beside this program;\n";

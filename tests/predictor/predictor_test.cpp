@@ -1,6 +1,8 @@
 // The predictor run headless with key scripts: the dialog on the screen, the element
 // summary and the table in the printer file, and every way out of the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -563,6 +565,73 @@ TEST(PredictorEnd, PrinterFailure) {
     EXPECT_TRUE(Contains(run.screen, c.message)) << run.screen;
     EXPECT_TRUE(Contains(run.screen, "\n\nDEPRESS ANY KEY TO RETURN TO MENU.\n")) << run.screen;
     EXPECT_FALSE(Contains(run.screen, "END OF JOB."));
+  }
+}
+
+// A printer FIFO that no program reads would block the predictor for ever: refused.
+TEST(PredictorEnd, PrinterFifoThatNobodyReads) {
+  fs::path dir = Folder("printer-fifo", {Ao10()}, 21.3f, 157.8f);
+  const fs::path fifo = dir / "lpt1.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto run = RunPredictor(dir, Dialog("2026", "11", "26", "22", "0", "1", "0", "30", 'P') + "1\n0\n" + kTableThenKey,
+                          {{"ORBIT_PRINTER", fifo.string()}});
+  EXPECT_EQ(run.status, 0) << run.stderrText;
+  // The long path wraps at column 80.
+  const std::string message =
+      "PRINTER ERROR: cannot open printer file " + fifo.string() + ": it is a FIFO that no program reads";
+  const std::string shown = message.size() > 80 ? message.substr(0, 80) + "\n" + message.substr(80) : message;
+  EXPECT_TRUE(Contains(run.screen, "\n" + shown + "\n")) << run.screen;
+  EXPECT_TRUE(Contains(run.screen, "DEPRESS ANY KEY TO RETURN TO MENU.\n")) << run.screen;
+}
+
+// Starts the predictor headless in `dir` with the key script `keys`, printing to
+// `printer`, without waiting for it.
+pid_t StartPredictor(const fs::path& dir, const std::string& keys, const fs::path& printer) {
+  const std::string keysFile = (dir / (".keys-" + std::to_string(std::hash<std::string>{}(keys)))).string();
+  WriteFile(keysFile, keys);
+  const std::string binary = PREDICTOR_BINARY;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("ORBIT_MENU", "none", 1);
+    setenv("ORBIT_PRINTER", printer.c_str(), 1);
+    execl(binary.c_str(), binary.c_str(), "--keys", keysFile.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Two predictors printing to one printer file at once: the file holds each table whole,
+// one after the other, as each prints alone. Each table (a few days of AO-10 at 1-minute
+// steps) is many of the blocks the printer file is written in.
+TEST(PredictorEnd, TwoPredictorsPrintingToOneFileDoNotMixLines) {
+  fs::path dir = Folder("two-printing", {Ao10()}, 21.3f, 157.8f);
+  const std::string keysA = Dialog("2026", "11", "26", "0", "0", "72", "0", "1", 'P') + "1\n0\n" + kTableThenKey;
+  const std::string keysB = Dialog("2026", "11", "27", "0", "0", "96", "0", "1", 'P') + "1\n0\n" + kTableThenKey;
+  auto alone = [&](const std::string& keys, const std::string& name) {
+    const pid_t pid = StartPredictor(dir, keys, dir / name);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return ReadFile(dir / name);
+  };
+  const std::string tableA = alone(keysA, "alone-a.prn");
+  const std::string tableB = alone(keysB, "alone-b.prn");
+  ASSERT_GT(tableA.size(), 100000u);
+  ASSERT_GT(tableB.size(), 100000u);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path shared = dir / ("shared-" + std::to_string(round) + ".prn");
+    const pid_t a = StartPredictor(dir, keysA, shared);
+    const pid_t b = StartPredictor(dir, keysB, shared);
+    for (pid_t pid : {a, b}) {
+      int status = -1;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string printed = ReadFile(shared);
+    EXPECT_TRUE(printed == tableA + tableB || printed == tableB + tableA)
+        << "the tables are mixed (" << printed.size() << " bytes)";
   }
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "screen/pc.h"
@@ -123,6 +128,132 @@ TEST(Printer, AFileThatCannotBeOpenedIsRefusedWithAMessage) {
   EXPECT_NE(error.find("/nonexistent-folder/printer.txt"), std::string::npos) << error;
   EXPECT_EQ(pc.Open("COM1:", error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+// A front-end whose keyboard acts while a printer waits on its destination: at the
+// `at`-th wait it runs `action` (by default: Esc is typed).
+class WaitingFrontend : public screen::Frontend {
+ public:
+  explicit WaitingFrontend(int at, std::function<void(Pc&)> action = {}) : at_(at), action_(std::move(action)) {}
+  void Feed(Pc& pc, Poll why) override {
+    if (why != Poll::EventTest || ++waits != at_) return;
+    if (action_)
+      action_(pc);
+    else
+      pc.Type(screen::kEsc);
+  }
+  void Changed(const Pc&) override {}
+  void Beep() override {}
+  int waits = 0;
+
+ private:
+  int at_;
+  std::function<void(Pc&)> action_;
+};
+
+// A megabyte of table lines: far more than a pipe or a FIFO holds.
+void PrintMegabyte(screen::OutputDevice& printer) {
+  const std::string line(99, 'x');
+  for (int i = 0; i < 10000 && printer.ok(); ++i) {
+    printer.Print(line);
+    printer.EndLine();
+  }
+}
+
+// A destination that takes nothing: the writes come back while the keyboard is read,
+// Esc gives the printing up (the writes go on being accepted, so the program reaches
+// its own Esc test), and Close says what happened, ends the print command and returns.
+TEST(Printer, EscGivesUpADestinationThatTakesNothing) {
+  const fs::path dir = testsupport::FreshFolder("printer-stuck");
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string destination;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"|echo $$ > '" + (dir / "pid").string() + "'; exec sleep 600", "print command '"},
+      {fifo.string(), "printer file " + fifo.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    // A reader of the FIFO that never reads.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    PrinterSetting setting(c.destination);
+    Pc pc;
+    WaitingFrontend keyboard(3);
+    pc.SetFrontend(&keyboard);
+    std::string error;
+    auto printer = pc.Open("LPT1:", error);
+    ASSERT_NE(printer, nullptr) << error;
+    PrintMegabyte(*printer);
+    EXPECT_TRUE(printer->ok()) << printer->error();
+    EXPECT_EQ(keyboard.waits, 3);  // no more waiting once given up
+    EXPECT_EQ(pc.Inkey(), screen::kEsc);  // the Esc is left for the program
+    printer->Close();
+    EXPECT_FALSE(printer->ok());
+    EXPECT_NE(printer->error().find(c.named), std::string::npos) << printer->error();
+    EXPECT_NE(printer->error().find("printing stopped by Esc"), std::string::npos) << printer->error();
+    close(reader);
+  }
+  // The print command was ended and waited for.
+  const std::string pid = testsupport::ReadFile(dir / "pid");
+  ASSERT_FALSE(pid.empty());
+  EXPECT_EQ(kill(std::stoi(pid), 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+TEST(Printer, AFifoThatNobodyReadsIsRefused) {
+  const fs::path dir = testsupport::FreshFolder("printer-fifo-unread");
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PrinterSetting setting(fifo.string());
+  Pc pc;
+  std::string error;
+  EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
+  EXPECT_EQ(error, "cannot open printer file " + fifo.string() + ": it is a FIFO that no program reads");
+}
+
+// Two programs printing to one file: the second waits for the first to finish its
+// table (the keyboard still read meanwhile), so each table is whole.
+TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
+  const fs::path dir = testsupport::FreshFolder("printer-lock");
+  const fs::path file = dir / "shared.prn";
+  PrinterSetting setting(file.string());
+  const std::string lineA(98, 'a'), lineB(98, 'b');
+  Pc first;
+  std::string error;
+  auto printerA = first.Open("LPT1:", error);
+  ASSERT_NE(printerA, nullptr) << error;
+  for (int i = 0; i < 200; ++i) {  // 20,000 bytes: the first block has gone to the file
+    printerA->Print(lineA);
+    printerA->EndLine();
+  }
+  Pc second;
+  // While the second waits, the first prints its last lines and closes.
+  WaitingFrontend keyboard(2, [&](Pc&) {
+    for (int i = 0; i < 200; ++i) {
+      printerA->Print(lineA);
+      printerA->EndLine();
+    }
+    printerA->Close();
+  });
+  second.SetFrontend(&keyboard);
+  auto printerB = second.Open("LPT1:", error);
+  ASSERT_NE(printerB, nullptr) << error;
+  for (int i = 0; i < 400; ++i) {
+    printerB->Print(lineB);
+    printerB->EndLine();
+  }
+  printerB->Close();
+  EXPECT_TRUE(printerA->ok()) << printerA->error();
+  EXPECT_TRUE(printerB->ok()) << printerB->error();
+  EXPECT_GE(keyboard.waits, 2);
+  std::string expected;
+  for (int i = 0; i < 400; ++i) expected += lineA + "\r\n";
+  for (int i = 0; i < 400; ++i) expected += lineB + "\r\n";
+  EXPECT_TRUE(testsupport::ReadFile(file) == expected);
 }
 
 TEST(OutputDevice, ColumnAndTabTo) {
