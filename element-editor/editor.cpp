@@ -28,7 +28,11 @@ const char* const kHelp =
     "    record is being edited leaves the file as it was. A deletion and its empty\n"
     "    record in slot 20 are one write as well.\n"
     "  - When ELEMENTS.DAT cannot be written, a message names it, a key is awaited and\n"
-    "    the list is shown again with the file unchanged.\n";
+    "    the list is shown again with the file unchanged.\n"
+    "  - When another program (element-import, a second editor) changed ELEMENTS.DAT\n"
+    "    after this one read it, a change is not saved over it: a message says so, the\n"
+    "    file is read again and its list shown. Writers of the file take turns (a lock\n"
+    "    on the file); the predictor and the tracker read it without waiting.\n";
 
 namespace {
 
@@ -386,10 +390,26 @@ ElementEditor::ListStart ElementEditor::Save() {
   pending_ = Pending::None;
 
   files::Status written = file_->WriteRaw(slots);
+  if (written.changed) return ChangedMeanwhile(written.message);
   if (!written) return Failure(written.message);
   pc_.Cls();
   pc_.PrintLine("Update complete.");
   return ListStart::BelowMessage;
+}
+
+ElementEditor::ListStart ElementEditor::ChangedMeanwhile(const std::string& message) {
+  // Another program (element-import, a second editor) wrote the file after this one
+  // read it: the list and the record shown were of the old file, so nothing is saved.
+  files::Status reloaded = file_->Reload();
+  pc_.Color(kNormalFg, kNormalBg);
+  pc_.Cls();
+  pc_.Locate(1, 1);
+  pc_.PrintLine(message + ".");
+  pc_.PrintLine("Your change is not saved. The file is read again; make the change once more.");
+  if (!reloaded) pc_.PrintLine(reloaded.message);
+  pc_.PrintLine("Depress any key to continue.");
+  pc_.WaitKey();
+  return ListStart::Cleared;
 }
 
 ElementEditor::ListStart ElementEditor::Failure(const std::string& message) {

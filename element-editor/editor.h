@@ -50,6 +50,7 @@ class ElementEditor {
   std::string NameEntry();
   ListStart Save();
   ListStart Failure(const std::string& message);
+  ListStart ChangedMeanwhile(const std::string& message);
 
   screen::Pc& pc_;
   std::string path_;

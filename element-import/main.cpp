@@ -50,9 +50,14 @@ const char* kHelp =
     "past it, and keep their published number.\n"
     "\n"
     "The decay rate stored is the first derivative of the mean motion divided by two,\n"
-    "as published (rev/day^2). ELEMENTS.DAT is replaced in one step, never half written.\n"
+    "as published (rev/day^2). ELEMENTS.DAT is replaced in one step, never half written,\n"
+    "under a lock on the file: a second import or the element editor waits its turn\n"
+    "(up to 30 seconds) and then works on the file this one wrote.\n"
     "Exit status: 0 when ELEMENTS.DAT was written, 1 when nothing could be imported,\n"
     "2 for a usage error.\n";
+
+// How long to wait for another writer of ELEMENTS.DAT.
+constexpr int kLockWaitMs = 30000;
 
 // The whole of an input file, or of standard input for "-"; false with the message
 // when it cannot be read.
@@ -167,7 +172,9 @@ int main(int argc, char** argv) {
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
   const std::vector<element_import::PublishedSet> sets = ReadSets(args.inputs);
 
-  auto file = files::ElementFile::Open("ELEMENTS.DAT");
+  // Read, merged and written under the file's lock, so that two imports (or an
+  // import and the editor) never lose each other's changes.
+  auto file = files::ElementFile::OpenForChange("ELEMENTS.DAT", kLockWaitMs);
   if (!file) {
     std::cerr << file.message << "\n";
     return 1;

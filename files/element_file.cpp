@@ -1,12 +1,16 @@
 #include "files/element_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/file_kind.h"
 #include "files/mbf.h"
 #include "files/read_file.h"
+#include "files/replace_file.h"
 
 namespace files {
 namespace {
@@ -37,23 +41,74 @@ bool PutField(RawRecord& raw, int offset, const R& result, const char* field,
   return true;
 }
 
-// The file's bytes as Open and Reload find them: created empty when missing.
-Result<std::string> LoadOrCreate(const std::string& path) {
-  FileBytes f = ReadWholeFile(path);
-  if (f.outcome == FileBytes::Outcome::Ok) return Result<std::string>::Of(std::move(f.bytes));
-  if (f.outcome == FileBytes::Outcome::Missing) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno != EEXIST)
+constexpr std::size_t kSlotBytes = static_cast<std::size_t>(kRecordSize) * kMaxSatellites;
+
+// Slots 1..20 of the file at `path`, which is created empty when missing.
+Result<std::string> LoadSlots(const std::string& path) {
+  if (std::string problem = NotARegularFile(path); !problem.empty())
+    return Result<std::string>::Error(path + " cannot be read: it " + problem);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
       return Result<std::string>::Error(path + " cannot be created: " + std::strerror(errno));
-    if (fd >= 0) {
-      close(fd);
-      return Result<std::string>::Of(std::string());
-    }
-    // Someone created it meanwhile: read what is there.
-    f = ReadWholeFile(path);
-    if (f.outcome == FileBytes::Outcome::Ok) return Result<std::string>::Of(std::move(f.bytes));
   }
-  return Result<std::string>::Error(path + " cannot be read: " + std::strerror(f.error));
+  if (fd < 0) return Result<std::string>::Error(path + " cannot be read: " + std::strerror(errno));
+  struct stat st {};
+  std::string slots;
+  bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadHeadOf(fd, kSlotBytes, slots);
+  int err = errno;
+  close(fd);
+  if (!S_ISREG(st.st_mode))
+    return Result<std::string>::Error(path + " cannot be read: it " + KindProblem(st.st_mode));
+  if (!read) return Result<std::string>::Error(path + " cannot be read: " + std::strerror(err));
+  return Result<std::string>::Of(std::move(slots));
+}
+
+int WriteAt(int fd, const char* p, std::size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t w = pwrite(fd, p, n, at);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += w;
+    at += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+// Copies bytes [start, end) of `from` to the same offsets of `to`, leaving out holes
+// and blocks of zeros (they read as zeros once the file is given its length), so a
+// sparse file stays sparse and a large one is never held in memory.
+int CopyTail(int from, int to, off_t start, off_t end) {
+  char buf[65536];
+  off_t pos = start;
+  while (pos < end) {
+    off_t data = lseek(from, pos, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // only a hole up to the end
+    if (data < 0) data = pos;               // no hole information: copy everything
+    if (data >= end) break;
+    off_t hole = lseek(from, data, SEEK_HOLE);
+    if (hole < 0 || hole > end) hole = end;
+    for (off_t at = data; at < hole;) {
+      std::size_t want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(sizeof buf), hole - at));
+      ssize_t n = pread(from, buf, want, at);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (n == 0) return EIO;  // the file became shorter under the lock: never expected
+      std::size_t got = static_cast<std::size_t>(n);
+      bool zeros = std::all_of(buf, buf + got, [](char c) { return c == 0; });
+      if (!zeros)
+        if (int err = WriteAt(to, buf, got, at); err != 0) return err;
+      at += n;
+    }
+    pos = hole;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -117,39 +172,79 @@ RawRecord EmptyRecord() {
 }
 
 Result<ElementFile> ElementFile::Open(std::string path) {
-  Result<std::string> bytes = LoadOrCreate(path);
-  if (!bytes) return Result<ElementFile>::Error(bytes.message);
+  RemoveStaleTemporaryFiles(path);
+  Result<std::string> slots = LoadSlots(path);
+  if (!slots) return Result<ElementFile>::Error(slots.message);
   ElementFile file;
   file.path_ = std::move(path);
-  file.bytes_ = std::move(*bytes);
+  file.slots_ = std::move(*slots);
+  return Result<ElementFile>::Of(std::move(file));
+}
+
+Result<ElementFile> ElementFile::OpenForChange(std::string path, int waitMs) {
+  RemoveStaleTemporaryFiles(path);
+  Result<FileLock> lock = FileLock::Acquire(path, waitMs);
+  if (!lock) return Result<ElementFile>::Error(lock.message);
+  ElementFile file;
+  if (!ReadHeadOf(lock->fd(), kSlotBytes, file.slots_))
+    return Result<ElementFile>::Error(path + " cannot be read: " + std::strerror(errno));
+  file.path_ = std::move(path);
+  file.lock_.emplace(std::move(*lock));
   return Result<ElementFile>::Of(std::move(file));
 }
 
 RawRecord ElementFile::ReadRaw(int slot) const {
   RawRecord raw{};
   if (slot < 1 || slot > kMaxSatellites) return raw;
-  std::size_t offset = static_cast<std::size_t>(kRecordSize) * (slot - 1);
-  if (offset >= bytes_.size()) return raw;
-  std::size_t n = std::min<std::size_t>(kRecordSize, bytes_.size() - offset);
-  std::memcpy(raw.data(), bytes_.data() + offset, n);  // a cut-off last record: rest zero
+  std::size_t offset = static_cast<std::size_t>(kRecordSize) * static_cast<std::size_t>(slot - 1);
+  if (offset >= slots_.size()) return raw;
+  std::size_t n = std::min<std::size_t>(kRecordSize, slots_.size() - offset);
+  std::memcpy(raw.data(), slots_.data() + offset, n);  // a cut-off last record: rest zero
   return raw;
 }
 
 ElementRecord ElementFile::Read(int slot) const { return DecodeElementRecord(ReadRaw(slot)); }
 
 Status ElementFile::WriteRaw(const std::vector<std::pair<int, RawRecord>>& slots) {
-  std::string copy = bytes_;
+  std::string copy = slots_;
   for (const auto& [slot, raw] : slots) {
     if (slot < 1 || slot > kMaxSatellites)
       return Status::Error(path_ + ": slot " + std::to_string(slot) + " is outside 1 to " +
                            std::to_string(kMaxSatellites));
-    std::size_t offset = static_cast<std::size_t>(kRecordSize) * (slot - 1);
+    std::size_t offset = static_cast<std::size_t>(kRecordSize) * static_cast<std::size_t>(slot - 1);
     if (copy.size() < offset + kRecordSize) copy.resize(offset + kRecordSize, '\0');
     std::memcpy(copy.data() + offset, raw.data(), kRecordSize);
   }
-  Status s = ReplaceFileAtomically(path_, copy);
+
+  std::optional<FileLock> forThisWrite;
+  if (!lock_) {
+    Result<FileLock> lock = FileLock::Acquire(path_, kWriteWaitMs);
+    if (!lock) return Status::Error(lock.message);
+    forThisWrite.emplace(std::move(*lock));
+  }
+  FileLock& lock = lock_ ? *lock_ : *forThisWrite;
+
+  // What is on disk now, under the lock: the change is made to the slots as read.
+  std::string current;
+  struct stat st {};
+  if (!ReadHeadOf(lock.fd(), kSlotBytes, current) || fstat(lock.fd(), &st) != 0)
+    return Status::Error(path_ + " cannot be read: " + std::strerror(errno));
+  if (current != slots_)
+    return Status::Changed(path_ + " was changed by another program since it was read");
+
+  const off_t oldSize = st.st_size;
+  const int from = lock.fd();
+  Status s = ReplaceFile(
+      path_,
+      [&](int fd) {
+        if (int err = WriteAt(fd, copy.data(), copy.size(), 0); err != 0) return err;
+        if (int err = CopyTail(from, fd, static_cast<off_t>(kSlotBytes), oldSize); err != 0) return err;
+        if (ftruncate(fd, std::max(static_cast<off_t>(copy.size()), oldSize)) != 0) return errno;
+        return 0;
+      },
+      &lock);
   if (!s) return s;
-  bytes_ = std::move(copy);
+  slots_ = std::move(copy);
   return Status::Ok();
 }
 
@@ -166,9 +261,16 @@ int ElementFile::ListedCount() const {
 }
 
 Status ElementFile::Reload() {
-  Result<std::string> bytes = LoadOrCreate(path_);
-  if (!bytes) return Status::Error(bytes.message);
-  bytes_ = std::move(*bytes);
+  if (lock_) {
+    std::string slots;
+    if (!ReadHeadOf(lock_->fd(), kSlotBytes, slots))
+      return Status::Error(path_ + " cannot be read: " + std::strerror(errno));
+    slots_ = std::move(slots);
+    return Status::Ok();
+  }
+  Result<std::string> slots = LoadSlots(path_);
+  if (!slots) return Status::Error(slots.message);
+  slots_ = std::move(*slots);
   return Status::Ok();
 }
 

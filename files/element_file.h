@@ -1,13 +1,15 @@
 // ELEMENTS.DAT: fixed 62-byte records, slot n (from 1) at byte 62*(n-1). No header.
-// Slots 1..20 are used; bytes beyond slot 20 are kept as they are and never read.
+// Slots 1..20 are used; bytes beyond slot 20 are kept as they are and never loaded.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "files/file_lock.h"
 #include "files/status.h"
 
 namespace files {
@@ -66,11 +68,20 @@ RawRecord EmptyRecord();
 
 // The element file on disk. Every change is written to a temporary file and renamed
 // over ELEMENTS.DAT, so a change that touches several slots is all or nothing.
+//
+// Only slots 1..20 are read into memory; the bytes beyond them (however many) are
+// copied through from the file at each write, holes of a sparse file staying holes.
+// Writers take turns with a lock on the file (FileLock); a write checks, under the
+// lock, that slots 1..20 are still as they were read, so a change made meanwhile by
+// another program is never overwritten. A folder, FIFO or device is refused.
 class ElementFile {
  public:
-  // Opens the file, creating it empty (length 0) when it is missing. The whole file is
-  // held in memory; the message names the file when it cannot be created or read.
+  // Opens the file, creating it empty (length 0) when it is missing; the message names
+  // the file when it cannot be created or read or is not a regular file. No lock.
   static Result<ElementFile> Open(std::string path = "ELEMENTS.DAT");
+  // The same for a read, change and write in one go: the lock is taken first (waiting
+  // up to `waitMs` for another writer) and held until the object goes.
+  static Result<ElementFile> OpenForChange(std::string path, int waitMs);
 
   const std::string& path() const { return path_; }
 
@@ -83,6 +94,10 @@ class ElementFile {
   // extends it; skipped slots become 62 zero bytes. Bytes beyond slot 20 are kept.
   // A slot outside 1..20 is refused. When the write fails (message naming the file and
   // the system's reason) the file and the copy held here keep their old content.
+  // Without the lock of OpenForChange the lock is taken for the write (waiting up to
+  // kWriteWaitMs). When slots 1..20 on disk are no longer those read (another program
+  // wrote the file), nothing is written and the status says `changed`: Reload, then
+  // decide again.
   Status WriteRaw(const std::vector<std::pair<int, RawRecord>>& slots);
   Status Write(int slot, const ElementRecord& record);
 
@@ -92,9 +107,13 @@ class ElementFile {
   // Re-reads the file from disk (after another writer).
   Status Reload();
 
+  // How long a write waits for another writer's lock.
+  static constexpr int kWriteWaitMs = 5000;
+
  private:
   std::string path_;
-  std::string bytes_;  // the whole file as last read or written
+  std::string slots_;  // bytes of slots 1..20 (fewer at the end of the file) as last read or written
+  std::optional<FileLock> lock_;
 };
 
 // One satellite of the readers' list.

@@ -2,34 +2,59 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "files/file_kind.h"
 
 namespace files {
 
-FileBytes ReadWholeFile(const std::string& path) {
+bool ReadHeadOf(int fd, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  char buf[65536];
+  while (bytes.size() < limit) {
+    std::size_t want = std::min(sizeof buf, limit - bytes.size());
+    ssize_t n = pread(fd, buf, want, static_cast<off_t>(bytes.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+FileBytes ReadFileHead(const std::string& path, std::size_t limit) {
   FileBytes out;
-  int fd = open(path.c_str(), O_RDONLY);
+  auto notAFile = [&](std::string problem) {
+    out.outcome = FileBytes::Outcome::NotAFile;
+    out.problem = std::move(problem);
+    return out;
+  };
+  // Looked at before it is opened: opening some devices has effects of its own.
+  if (std::string problem = NotARegularFile(path); !problem.empty()) return notAFile(problem);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     out.error = errno;
     out.outcome = errno == ENOENT ? FileBytes::Outcome::Missing : FileBytes::Outcome::Unreadable;
     return out;
   }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      out.error = errno;
-      out.outcome = FileBytes::Outcome::Unreadable;
-      out.bytes.clear();
-      close(fd);
-      return out;
-    }
-    if (n == 0) break;
-    out.bytes.append(buf, static_cast<std::size_t>(n));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return notAFile(KindProblem(st.st_mode));
   }
+  if (!ReadHeadOf(fd, limit, out.bytes)) {
+    out.error = errno;
+    out.outcome = FileBytes::Outcome::Unreadable;
+  }
+  out.size = std::max<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), out.bytes.size());
   close(fd);
   return out;
 }
+
+FileBytes ReadWholeFile(const std::string& path) { return ReadFileHead(path, kWholeFileLimit); }
 
 }  // namespace files

@@ -1,19 +1,35 @@
-// Reading a whole data file into memory, for the readers of this folder.
+// Reading a data file into memory, for the readers of this folder. Only regular files
+// are read (opened without blocking, so a FIFO or a device never stops a program), and
+// only as much as the format can use.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace files {
 
 struct FileBytes {
-  enum class Outcome { Ok, Missing, Unreadable };
+  enum class Outcome { Ok, Missing, Unreadable, NotAFile };
   Outcome outcome = Outcome::Ok;
-  std::string bytes;  // the whole file when Ok
-  int error = 0;      // errno when not Ok
+  std::string bytes;       // when Ok: the file's bytes, at most the limit asked for
+  std::uint64_t size = 0;  // when Ok: the file's whole length
+  int error = 0;           // errno for Missing and Unreadable
+  std::string problem;     // for NotAFile: e.g. "is a folder, not a file"
+  bool cut() const { return size > bytes.size(); }
 };
 
-// Missing when the file does not exist; Unreadable when it exists but cannot be
-// opened or read (a directory, no permission, an I/O error).
+// The most ReadWholeFile reads: far more than any coastline or station file holds.
+constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
+
+// Missing when the file does not exist; NotAFile when a folder, FIFO, device or socket
+// stands there; Unreadable when it exists but cannot be opened or read (no
+// permission, an I/O error). Reads the first `limit` bytes.
+FileBytes ReadFileHead(const std::string& path, std::size_t limit);
 FileBytes ReadWholeFile(const std::string& path);
+
+// The first `limit` bytes of an open file from offset 0 (fewer at its end); false on a
+// read error (errno set).
+bool ReadHeadOf(int fd, std::size_t limit, std::string& bytes);
 
 }  // namespace files

@@ -10,9 +10,11 @@ namespace files {
 struct Status {
   bool ok = true;
   std::string message;  // names the file (or field) and what is wrong; empty when ok
+  bool changed = false;  // not ok because another program changed the file since it was read
 
   static Status Ok() { return {}; }
   static Status Error(std::string text) { return {false, std::move(text)}; }
+  static Status Changed(std::string text) { return {false, std::move(text), true}; }
   explicit operator bool() const { return ok; }
 };
 

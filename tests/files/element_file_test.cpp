@@ -128,7 +128,7 @@ class ElementFileTest : public ::testing::Test {
   ElementFile OpenFile() {
     auto f = ElementFile::Open(path_);
     EXPECT_TRUE(f) << f.message;
-    return *f;
+    return std::move(*f);
   }
   // A file of the named records, one after another.
   void WriteRecords(std::initializer_list<std::string> names, const std::string& tail = "") {
@@ -355,6 +355,55 @@ TEST_F(ElementFileTest, GarbageFilesNeverCrash) {
     EXPECT_LE(n, 20);
     for (int slot = 1; slot <= 20; ++slot) (void)f.Read(slot);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two handles on one file, as two programs have: a write based on slots that another
+// writer has changed since they were read is refused and writes nothing; after Reload
+// the same change goes through and keeps the other writer's record.
+TEST_F(ElementFileTest, AWriteOverAnotherWritersChangeIsRefused) {
+  WriteRecords({"AO10"});
+  ElementFile mine = OpenFile();
+  ElementFile theirs = OpenFile();
+  ASSERT_TRUE(theirs.Write(2, Satellite("UO9")));
+  const std::string afterTheirs = ReadFile(path_);
+
+  files::Status s = mine.Write(2, Satellite("RS5"));
+  EXPECT_FALSE(s);
+  EXPECT_TRUE(s.changed);
+  EXPECT_EQ(s.message, path_ + " was changed by another program since it was read");
+  EXPECT_EQ(ReadFile(path_), afterTheirs);
+  EXPECT_EQ(mine.ListedCount(), 1);  // the copy held is the one read
+
+  ASSERT_TRUE(mine.Reload());
+  EXPECT_EQ(files::TrimmedName(mine.ReadRaw(2)), "UO9");
+  files::Status again = mine.Write(3, Satellite("RS5"));
+  ASSERT_TRUE(again) << again.message;
+  ElementFile both = OpenFile();
+  EXPECT_EQ(both.ListedCount(), 3);
+  EXPECT_EQ(files::TrimmedName(both.ReadRaw(2)), "UO9");
+}
+
+// A writer holding the lock (OpenForChange) makes the others wait: a write with no
+// time to wait is refused with a message, and goes through once the lock is let go,
+// also after the holder's own write has renamed a new file into place.
+TEST_F(ElementFileTest, TheLockMakesWritersTakeTurns) {
+  WriteRecords({"AO10"});
+  auto holder = ElementFile::OpenForChange(path_, 0);
+  ASSERT_TRUE(holder) << holder.message;
+  auto waiting = files::FileLock::Acquire(path_, 50);
+  EXPECT_FALSE(waiting);
+  EXPECT_EQ(waiting.message, path_ + " is being changed by another program; try again later");
+
+  ASSERT_TRUE(holder->Write(2, Satellite("UO9")));
+  // The lock moved to the new file with the rename.
+  EXPECT_FALSE(files::FileLock::Acquire(path_, 50));
+  holder.value.reset();
+  auto free = files::FileLock::Acquire(path_, 0);
+  EXPECT_TRUE(free) << free.message;
 }
 
 }  // namespace

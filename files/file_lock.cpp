@@ -1,0 +1,78 @@
+#include "files/file_lock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "files/file_kind.h"
+
+namespace files {
+namespace {
+
+constexpr int kPollMs = 10;
+
+void Sleep(int ms) {
+  timespec pause{0, static_cast<long>(ms) * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
+  for (int waited = 0;;) {
+    if (std::string problem = NotARegularFile(path); !problem.empty())
+      return Result<FileLock>::Error(path + " " + problem);
+    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+      return Result<FileLock>::Error(path + " cannot be written: " + std::strerror(errno));
+    struct stat held {};
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      close(fd);
+      return Result<FileLock>::Error(path + " is not a regular file");
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // The file locked must still be the one at the path: a save may have renamed a
+      // newer one over it meanwhile.
+      struct stat now {};
+      if (stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+        return Result<FileLock>::Of(FileLock(fd));
+      close(fd);
+      continue;
+    }
+    int err = errno;
+    close(fd);
+    if (err != EWOULDBLOCK && err != EINTR)
+      return Result<FileLock>::Error(path + " cannot be locked: " + std::strerror(err));
+    if (waited >= waitMs)
+      return Result<FileLock>::Error(path +
+                                     " is being changed by another program; try again later");
+    Sleep(kPollMs);
+    waited += kPollMs;
+  }
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void FileLock::Adopt(int lockedFd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = lockedFd;
+}
+
+}  // namespace files

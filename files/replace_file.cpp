@@ -1,0 +1,190 @@
+#include "files/replace_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "files/file_kind.h"
+
+namespace files {
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+constexpr const char* kTempMarker = ".tmp";
+constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The prefix a file in the folder of `path` gets: empty for a bare name.
+std::string FolderPrefix(const std::string& path) {
+  return path.find('/') == std::string::npos ? std::string() : DirectoryOf(path) + "/";
+}
+
+std::string TempPrefix(const std::string& target) { return "." + BaseOf(target) + kTempMarker; }
+
+Status Failure(const std::string& path, const char* what, int err) {
+  return Status::Error(path + ": " + what + ": " + std::strerror(err));
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A temporary file beside `target`, locked, still at its name; -1 with errno set.
+int CreateTemporary(const std::string& target, std::string& name) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    name = FolderPrefix(target) + TempPrefix(target) + "XXXXXX";
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Locked at once, so that RemoveStaleTemporaryFiles leaves it alone; should a
+    // cleaner have taken it in between, start again with another name.
+    struct stat held {}, now {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+        stat(name.c_str(), &now) == 0 && SameFile(held, now))
+      return fd;
+    close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+// Gives the new file the old one's owner and group where allowed, and its mode (set
+// last: a change of owner clears the set-user and set-group bits).
+void TakeOverIdentity(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither may be given: the new file is the running user's, in the user's group.
+  }
+  fchmod(fd, old.st_mode & 07777);
+}
+
+}  // namespace
+
+Result<std::string> SaveTarget(const std::string& path) {
+  std::string p = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Result<std::string>::Of(p);
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= buf.size())
+      return Result<std::string>::Error(path + ": cannot be written: the link " + p +
+                                        " cannot be read");
+    std::string link(buf.data(), static_cast<std::size_t>(n));
+    p = link.front() == '/' ? link : FolderPrefix(p) + link;
+  }
+  return Result<std::string>::Error(path + ": cannot be written: " + std::strerror(ELOOP));
+}
+
+Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lock) {
+  Result<std::string> resolved = SaveTarget(path);
+  if (!resolved) return Status::Error(resolved.message);
+  const std::string target = *resolved;
+  RemoveStaleTemporaryFiles(target);
+
+  struct stat old {};
+  const bool replacing = stat(target.c_str(), &old) == 0;
+  if (replacing) {
+    if (std::string problem = KindProblem(old.st_mode); !problem.empty())
+      return Status::Error(path + ": cannot be replaced: it " + problem);
+    // The folder's permission allows the rename, but the file's own says who may
+    // change it.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+      return Failure(path, "cannot be written", EACCES);
+  }
+
+  std::string tempName;
+  int fd = CreateTemporary(target, tempName);
+  if (fd < 0) return Failure(path, "cannot be written", errno);
+
+  auto fail = [&](const char* what, int err) {
+    close(fd);
+    unlink(tempName.c_str());
+    return Failure(path, what, err);
+  };
+
+  if (replacing) {
+    TakeOverIdentity(fd, old);
+  } else {
+    // mkstemp makes the file 0600; a new data file gets the usual permissions.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+
+  if (int err = fill(fd); err != 0) return fail("cannot be written", err);
+  if (fsync(fd) != 0) return fail("cannot be written", errno);
+  if (rename(tempName.c_str(), target.c_str()) != 0) return fail("cannot be replaced", errno);
+  if (lock) {
+    lock->Adopt(fd);  // the new file, locked since it was created
+  } else {
+    close(fd);
+  }
+  // Make the rename itself durable.
+  int dfd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return Status::Ok();
+}
+
+Status ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+  return ReplaceFile(path, [&](int fd) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      ssize_t n = write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+  });
+}
+
+void RemoveStaleTemporaryFiles(const std::string& path) {
+  Result<std::string> target = SaveTarget(path);
+  if (!target) return;
+  const std::string prefix = TempPrefix(*target);
+  DIR* dir = opendir(DirectoryOf(*target).c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() == prefix.size() + kTempSuffixLength && name.compare(0, prefix.size(), prefix) == 0)
+      stale.push_back(FolderPrefix(*target) + name);
+  }
+  closedir(dir);
+  for (const std::string& name : stale) {
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A writer holds the lock on its temporary file until it is renamed; the kernel
+    // lets it go when the writer dies.
+    struct stat held {}, now {};
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(name.c_str(), &now) == 0 && SameFile(held, now))
+      unlink(name.c_str());
+    close(fd);
+  }
+}
+
+}  // namespace files

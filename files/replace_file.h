@@ -1,0 +1,42 @@
+// Replacing a data file whole: the new content is written to a temporary file beside
+// the file and renamed over it, so that a crash or kill at any moment leaves the old
+// content or the new, never a mix.
+//
+// What is replaced is the file a path names: symbolic links are followed and the
+// link's target is replaced (the link stays a link). The new file keeps the old one's
+// mode and group, and its owner where the running user may give it (root, or the owner
+// itself); a file the running user may not write is not replaced. Another hard link to
+// the old file keeps the old content: the name is given a new file, the old one is not
+// written in place. A folder, FIFO or device at the path is refused.
+//
+// Temporary files are named ".NAME.tmpXXXXXX" and locked while they are written; one
+// left behind by a killed program is removed by the next save of that file, and by
+// RemoveStaleTemporaryFiles.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "files/file_lock.h"
+#include "files/status.h"
+
+namespace files {
+
+// Writes the new content to the open temporary file; returns 0, or the errno of a
+// failure.
+using FileFiller = std::function<int(int fd)>;
+
+// The path a save replaces: `path` with its symbolic links followed (a dangling
+// link gives the path it points to). The message names `path` and the problem.
+Result<std::string> SaveTarget(const std::string& path);
+
+// Replaces the file at `path` (see above) with what `fill` writes. With `lock` (held
+// on the file at `path`), the new file is locked before it is renamed into place and
+// the lock moves to it, so writers waiting for the lock see the new content.
+Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lock = nullptr);
+
+// Removes the temporary files of saves of `path` whose writer is gone (a program
+// killed while saving); a temporary file still being written is left alone.
+void RemoveStaleTemporaryFiles(const std::string& path);
+
+}  // namespace files

@@ -1,0 +1,22 @@
+// Starting programs of the suite as child processes in a folder, without waiting, so
+// that several run at once.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace datasafety {
+
+// Starts `binary args...` in `folder`, standard input from `stdinFile` (or /dev/null
+// when empty), standard output and error to `outputFile`. Returns the process id.
+pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
+            const std::filesystem::path& folder, const std::filesystem::path& outputFile,
+            const std::filesystem::path& stdinFile = {});
+
+// Waits for `pid`; its exit status, or 128 + the signal that ended it.
+int WaitExit(pid_t pid);
+
+}  // namespace datasafety
