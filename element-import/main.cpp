@@ -1,7 +1,9 @@
 // element-import: brings two-line element sets and OMM records into ELEMENTS.DAT.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -69,8 +71,22 @@ bool ReadInput(const std::string& name, std::string& text, std::string& error) {
     return true;
   }
   files::FileBytes file = files::ReadWholeFile(name);
+  if (file.outcome == files::FileBytes::Outcome::NotAFile && file.error != EISDIR) {
+    // A pipe given by name (a shell's <(command)) is read as a stream, like "-".
+    std::ifstream stream(name, std::ios::binary);
+    std::ostringstream in;
+    in << stream.rdbuf();
+    text = in.str();
+    return true;
+  }
   if (file.outcome != files::FileBytes::Outcome::Ok) {
-    error = name + ": cannot be read: " + std::strerror(file.error);
+    error = name + ": cannot be read: " +
+            (file.error != 0 ? std::string(std::strerror(file.error)) : file.problem);
+    return false;
+  }
+  if (file.cut()) {
+    error = name + ": cannot be read: it is larger than " +
+            std::to_string(files::kWholeFileLimit >> 20) + " MiB";
     return false;
   }
   text = std::move(file.bytes);

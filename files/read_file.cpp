@@ -31,6 +31,7 @@ FileBytes ReadFileHead(const std::string& path, std::size_t limit) {
   auto notAFile = [&](std::string problem) {
     out.outcome = FileBytes::Outcome::NotAFile;
     out.problem = std::move(problem);
+    if (out.problem == KindProblem(S_IFDIR)) out.error = EISDIR;
     return out;
   };
   // Looked at before it is opened: opening some devices has effects of its own.

@@ -14,7 +14,7 @@ struct FileBytes {
   Outcome outcome = Outcome::Ok;
   std::string bytes;       // when Ok: the file's bytes, at most the limit asked for
   std::uint64_t size = 0;  // when Ok: the file's whole length
-  int error = 0;           // errno for Missing and Unreadable
+  int error = 0;           // errno for Missing and Unreadable; EISDIR for a folder
   std::string problem;     // for NotAFile: e.g. "is a folder, not a file"
   bool cut() const { return size > bytes.size(); }
 };
