@@ -1,6 +1,7 @@
 #include "element-import/importer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -49,10 +50,11 @@ struct NamedSet {
   std::string name;
 };
 
-// What the merge made of the file's slots.
+// What the merge made of the file's slots 1..20.
 struct MergedSlots {
-  std::vector<files::RawRecord> slots;  // slot 1 first
-  std::vector<std::string> report;      // a line per stored set, for after the write
+  std::vector<std::pair<int, files::RawRecord>> writes;  // the slots that change
+  std::vector<std::string> report;  // a line per stored set, for after the write
+  int satellites = 0;               // satellites the file would hold
 };
 
 // The sets that --sat asks for (all when it is not given); a key that matches no set
@@ -131,48 +133,60 @@ float BeaconOf(const NamedSet& named, const ImportOptions& options, const files:
   return replaced != nullptr ? files::DecodeElementRecord(*replaced).BeaconFreq : 0.0f;
 }
 
-// The listed slots (none with --replace-all) with each set put in place: over the
-// record of the same name, else after the last. A set that cannot be encoded is skipped.
+// Each set put in place among slots 1..20: over the record of the same name, else in
+// the first empty slot (a gap between records first); no other record moves. With
+// --replace-all every slot starts empty. A set that cannot be encoded is skipped; a set
+// with no empty slot left is counted in `satellites` and not placed.
 MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptions& options,
                            const files::ElementFile& file, std::vector<std::string>& log) {
+  constexpr std::size_t kSlots = files::kMaxSatellites;
+  std::array<files::RawRecord, kSlots> slots{};
+  std::array<bool, kSlots> occupied{}, changed{};
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    slots[i] = file.ReadRaw(static_cast<int>(i) + 1);
+    occupied[i] = !files::IsEmptySlot(slots[i]);
+    if (options.replaceAll && occupied[i]) {
+      slots[i] = files::EmptyRecord();
+      occupied[i] = false;
+      changed[i] = true;
+    }
+  }
   MergedSlots merged;
-  std::vector<files::RawRecord>& slots = merged.slots;
-  const int listed = options.replaceAll ? 0 : file.ListedCount();
-  for (int slot = 1; slot <= listed; ++slot) slots.push_back(file.ReadRaw(slot));
+  int unplaced = 0;
   for (const NamedSet& entry : named) {
     const std::string padded = format::PaddedName(entry.name, kSatNameWidth);
-    int at = -1;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-      if (std::string(slots[i].begin(), slots[i].begin() + kSatNameWidth) == padded) at = static_cast<int>(i);
-    const float beacon = BeaconOf(entry, options, at >= 0 ? &slots[static_cast<std::size_t>(at)] : nullptr);
+    std::optional<std::size_t> at;
+    for (std::size_t i = 0; i < kSlots && !at; ++i)
+      if (occupied[i] && std::string(slots[i].begin(), slots[i].begin() + kSatNameWidth) == padded) at = i;
+    const bool replacing = at.has_value();
+    const float beacon = BeaconOf(entry, options, replacing ? &slots[*at] : nullptr);
     auto raw = files::EncodeElementRecord(ToRecord(*entry.set, entry.name, beacon));
     if (!raw) {
       log.push_back("skipped " + Describe(*entry.set) + ": " + raw.message);
       continue;
     }
-    const char* verb = at >= 0 ? "replaced" : "added";
-    if (at >= 0) {
-      slots[static_cast<std::size_t>(at)] = *raw;
-    } else {
-      slots.push_back(*raw);
-      at = static_cast<int>(slots.size()) - 1;
+    for (std::size_t i = 0; i < kSlots && !at; ++i)
+      if (!occupied[i]) at = i;
+    if (!at) {
+      ++unplaced;
+      continue;
     }
+    slots[*at] = *raw;
+    occupied[*at] = true;
+    changed[*at] = true;
     char line[200];
     std::snprintf(line, sizeof line, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %.7g MHz",
-                  verb, entry.name.c_str(), at + 1, Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(),
-                  RecordEpochOrbit(*entry.set), entry.set->revolution, static_cast<double>(beacon));
+                  replacing ? "replaced" : "added", entry.name.c_str(), static_cast<int>(*at) + 1,
+                  Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(), RecordEpochOrbit(*entry.set),
+                  entry.set->revolution, static_cast<double>(beacon));
     merged.report.push_back(line);
   }
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    if (changed[i]) merged.writes.push_back({static_cast<int>(i) + 1, slots[i]});
+    merged.satellites += occupied[i] ? 1 : 0;
+  }
+  merged.satellites += unplaced;
   return merged;
-}
-
-// Writes the slots in one step; listed slots beyond them become empty records.
-files::Status WriteSlots(const std::vector<files::RawRecord>& slots, files::ElementFile& file) {
-  std::vector<std::pair<int, files::RawRecord>> writes;
-  for (std::size_t i = 0; i < slots.size(); ++i) writes.push_back({static_cast<int>(i) + 1, slots[i]});
-  for (int slot = static_cast<int>(slots.size()) + 1; slot <= file.ListedCount(); ++slot)
-    writes.push_back({slot, files::EmptyRecord()});
-  return file.WriteRaw(writes);
 }
 
 }  // namespace
@@ -205,14 +219,14 @@ ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions&
     log.push_back("no element set could be stored; nothing written");
     return outcome;
   }
-  if (merged.slots.size() > static_cast<std::size_t>(files::kMaxSatellites)) {
-    log.push_back("error: " + std::to_string(merged.slots.size()) + " satellites would be in " + file.path() +
+  if (merged.satellites > files::kMaxSatellites) {
+    log.push_back("error: " + std::to_string(merged.satellites) + " satellites would be in " + file.path() +
                   ", which holds at most " + std::to_string(files::kMaxSatellites) +
                   "; nothing written (pick fewer with --sat, or use --replace-all)");
     return outcome;
   }
 
-  if (files::Status written = WriteSlots(merged.slots, file); !written) {
+  if (files::Status written = file.WriteRaw(merged.writes); !written) {
     log.push_back("error: " + written.message + "; nothing written");
     return outcome;
   }

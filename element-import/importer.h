@@ -27,8 +27,10 @@ struct ImportOutcome {
 };
 
 // Merges `sets` (read from the files, problems already reported) into `file`: a set
-// whose record name matches a listed record replaces it in its slot, new ones are
-// appended; all in one atomic write, or nothing when anything stands in the way.
+// whose record name matches a record of slots 1..20 replaces it in its slot, new ones
+// go into the empty slots, the first first (so a gap between records is filled), and
+// no other record moves; all in one atomic write, or nothing when anything stands in
+// the way.
 ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions& options,
                      files::ElementFile& file);
 

@@ -327,3 +327,87 @@ TEST(ElementImport, AnInputThatCannotBeReadIsNamedAndTheOthersAreImported) {
     EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 3u * 62) << c.label;
   }
 }
+
+namespace {
+
+// A record of ELEMENTS.DAT by name (values the importer never looks at), as bytes.
+std::string StoredRecord(const std::string& name) {
+  files::ElementRecord r;
+  r.SatName = name;
+  r.EpochYear = 25;
+  r.EpochDay = 100.5;
+  r.MeanMotion = 14.8;
+  r.BeaconFreq = 145.9f;
+  auto raw = files::EncodeElementRecord(r);
+  return std::string(raw->begin(), raw->end());
+}
+
+// The slots of a file as names; an empty slot is "-".
+std::string SlotNames(const fs::path& folder) {
+  auto file = files::ElementFile::Open((folder / "ELEMENTS.DAT").string());
+  std::string names;
+  for (int slot = 1; slot <= 20; ++slot) {
+    files::RawRecord raw = file->ReadRaw(slot);
+    if (slot > 1) names += ",";
+    names += files::IsEmptySlot(raw) ? "-" : files::TrimmedName(raw);
+  }
+  while (names.size() > 2 && names.compare(names.size() - 2, 2, ",-") == 0) names.resize(names.size() - 2);
+  return names;
+}
+
+}  // namespace
+
+// An empty slot between records is filled first, then the slots after the last record;
+// a set of a name already in the file, before or after a gap, takes that record's slot;
+// no other record moves, and each record not replaced keeps its bytes.
+TEST(ElementImport, NewSetsFillOnlyEmptySlots) {
+  const std::string empty = std::string(10, ' ') + std::string(52, '\0');
+  const std::string gapFile = StoredRecord("S1") + empty + StoredRecord("S3") + StoredRecord("S4");
+  struct Case {
+    const char* what;
+    std::string start;
+    std::string args;
+    std::string slots;
+    std::vector<int> kept;  // slots whose bytes must not change
+  } cases[] = {
+      {"one into the gap", gapFile, "--sat ISS", "S1,ISS,S3,S4", {1, 3, 4}},
+      {"three: the gap, then after S4", gapFile, "--sat ISS --sat SO-50 --sat AO-7", "S1,ISS,S3,S4,SO50,AO7",
+       {1, 3, 4}},
+      {"a name after the gap keeps its slot", gapFile, "--sat ISS --name ISS=S4", "S1,-,S3,S4", {1, 2, 3}},
+      {"a gap of NUL bytes", StoredRecord("S1") + std::string(62, '\0') + StoredRecord("S3"), "--sat ISS",
+       "S1,ISS,S3", {1, 3}},
+      {"replace-all empties records after a gap too", gapFile, "--replace-all --sat ISS", "ISS", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = FreshFolder("import-gap");
+    testsupport::WriteFile(dir / "ELEMENTS.DAT", c.start);
+    Cli run = RunImport(dir, c.args + " " + Quoted(fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-sample.tle"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(SlotNames(dir), c.slots) << run.output;
+    const std::string after = ReadFile(dir / "ELEMENTS.DAT");
+    for (int slot : c.kept) {
+      const std::size_t at = static_cast<std::size_t>(slot - 1) * 62;
+      EXPECT_EQ(after.substr(at, 62), c.start.substr(at, 62)) << "slot " << slot << " changed";
+    }
+  }
+}
+
+// Slots taken all but one, by records before and after a gap: two new sets do not fit,
+// and nothing is written.
+TEST(ElementImport, NoEmptySlotLeftWritesNothing) {
+  std::string start;
+  for (int slot = 1; slot <= 20; ++slot)
+    start += slot == 7 ? std::string(10, ' ') + std::string(52, '\0') : StoredRecord("S" + std::to_string(slot));
+  fs::path dir = FreshFolder("import-full");
+  testsupport::WriteFile(dir / "ELEMENTS.DAT", start);
+  Cli run = RunImport(dir, "--sat ISS --sat SO-50 " + Quoted(fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-sample.tle"));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("error: 21 satellites would be in ELEMENTS.DAT, which holds at most 20"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT"), start);
+  Cli one = RunImport(dir, "--sat ISS " + Quoted(fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-sample.tle"));
+  EXPECT_EQ(one.status, 0) << one.output;
+  EXPECT_EQ(SlotNames(dir).substr(0, 16), "S1,S2,S3,S4,S5,S");
+  EXPECT_NE(SlotNames(dir).find("S6,ISS,S8"), std::string::npos) << SlotNames(dir);
+}
