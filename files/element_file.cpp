@@ -132,10 +132,8 @@ ElementRecord DecodeElementRecord(const RawRecord& raw) {
 
 Result<RawRecord> EncodeElementRecord(const ElementRecord& record) {
   RawRecord raw{};
-  for (int i = 0; i < kSatNameWidth; ++i)
-    raw[kSatName + i] = i < static_cast<int>(record.SatName.size())
-                            ? static_cast<std::uint8_t>(record.SatName[i])
-                            : std::uint8_t{' '};
+  for (std::size_t i = 0; i < kSatNameWidth; ++i)
+    raw[kSatName + i] = i < record.SatName.size() ? static_cast<std::uint8_t>(record.SatName[i]) : std::uint8_t{' '};
   // Field names as the editor labels them.
   std::string m;
   bool ok = PutField(raw, kEpochYear, EncodeInt16LE(record.EpochYear), "Epoch Year", m) &&
@@ -160,14 +158,14 @@ bool IsEmptySlot(const RawRecord& raw) { return raw[0] == ' ' || raw[0] == 0; }
 
 std::string TrimmedName(const RawRecord& raw) {
   std::string name;
-  for (int i = 0; i < kSatNameWidth && raw[kSatName + i] != ' '; ++i)
+  for (std::size_t i = 0; i < kSatNameWidth && raw[kSatName + i] != ' '; ++i)
     name += static_cast<char>(raw[kSatName + i]);
   return name;
 }
 
 RawRecord EmptyRecord() {
   RawRecord raw{};
-  for (int i = 0; i < kSatNameWidth; ++i) raw[kSatName + i] = ' ';
+  for (std::size_t i = 0; i < kSatNameWidth; ++i) raw[kSatName + i] = ' ';
   return raw;
 }
 

@@ -49,7 +49,7 @@ double DecodeMbfDouble(const MbfDoubleBytes& b) {
   if (e == 0) return 0.0;
   bool negative = (b[6] & 0x80) != 0;
   std::uint64_t m = static_cast<std::uint64_t>(b[6] | 0x80) << 48;
-  for (int i = 0; i < 6; ++i) m |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+  for (std::size_t i = 0; i < 6; ++i) m |= static_cast<std::uint64_t>(b[i]) << (8 * i);
   // The 56-bit mantissa rounded once to 53 bits (nearest, ties to even); the scaling
   // by a power of two is exact for every MBF exponent.
   double v = std::ldexp(static_cast<double>(m), e - 128 - 56);
@@ -91,7 +91,7 @@ Result<MbfDoubleBytes> EncodeMbfDouble(double value) {
   if (exponent < 1) return Result<MbfDoubleBytes>::Of(out);
   // 53 significant bits fit the 56-bit mantissa exactly.
   auto m = static_cast<std::uint64_t>(std::ldexp(f, 56));
-  for (int i = 0; i < 6; ++i) out[i] = static_cast<std::uint8_t>((m >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 6; ++i) out[i] = static_cast<std::uint8_t>((m >> (8 * i)) & 0xFF);
   out[6] = static_cast<std::uint8_t>(((m >> 48) & 0x7F) | (value < 0 ? 0x80 : 0));
   out[7] = static_cast<std::uint8_t>(exponent);
   return Result<MbfDoubleBytes>::Of(out);

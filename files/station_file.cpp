@@ -82,7 +82,7 @@ StationRead ReadStationFile(const std::string& path, int valuesNeeded) {
                        &p.MapSplitLong, &p.MapXBaseLow, &p.MapXBaseHigh, &p.MapColor};
   int count = std::min(valuesNeeded, 8);
   for (int i = 0; i < count; ++i) {
-    const std::string& text = fields[i];
+    const std::string& text = fields[static_cast<std::size_t>(i)];
     if (i == 3) {
       p.StationCall = Unquote(text);
       continue;

@@ -41,6 +41,10 @@ Decimal PrintedDecimal(double value, int precision) {
   return d;
 }
 
+// Digit counts and positions are worked out as int (they may go below zero); this is
+// one of them used as an index or a length, once it is known not to be negative.
+constexpr std::size_t Index(int position) { return static_cast<std::size_t>(position); }
+
 constexpr int kShortPrecision = 40;
 constexpr int kExactPrecision = 780;
 
@@ -53,7 +57,7 @@ Decimal DecimalFor(double value, int keep, bool decimals) {
   Decimal d = PrintedDecimal(value, kShortPrecision);
   if (d.digits.empty()) return d;
   int at = decimals ? d.pointPos + keep : keep;
-  bool ambiguous = at >= 0 && static_cast<int>(d.digits.size()) == at + 1 && d.digits[at] == '5';
+  bool ambiguous = at >= 0 && static_cast<int>(d.digits.size()) == at + 1 && d.digits[Index(at)] == '5';
   if (ambiguous || at + 1 > kShortPrecision) d = PrintedDecimal(value, kExactPrecision);
   return d;
 }
@@ -67,16 +71,16 @@ void RoundToDigits(Decimal& d, int keep) {
     d.digits.clear();
     return;
   }
-  bool up = d.digits[keep] >= '5';
-  d.digits.resize(keep);
+  bool up = d.digits[Index(keep)] >= '5';
+  d.digits.resize(Index(keep));
   if (up) {
     int i = keep - 1;
-    while (i >= 0 && d.digits[i] == '9') {
-      d.digits[i] = '0';
+    while (i >= 0 && d.digits[Index(i)] == '9') {
+      d.digits[Index(i)] = '0';
       --i;
     }
     if (i >= 0) {
-      ++d.digits[i];
+      ++d.digits[Index(i)];
     } else {
       d.digits.insert(d.digits.begin(), '1');
       d.pointPos += 1;
@@ -109,8 +113,8 @@ void RoundToDecimals(Decimal& d, int decimals) {
 // Digits of the integer part ("" when below 1) and of the fraction padded to `decimals`.
 std::string IntegerPart(const Decimal& d) {
   if (d.digits.empty() || d.pointPos <= 0) return "";
-  std::string s = d.digits.substr(0, std::min<std::size_t>(d.pointPos, d.digits.size()));
-  if (static_cast<int>(s.size()) < d.pointPos) s.append(d.pointPos - s.size(), '0');
+  std::string s = d.digits.substr(0, std::min(Index(d.pointPos), d.digits.size()));
+  if (s.size() < Index(d.pointPos)) s.append(Index(d.pointPos) - s.size(), '0');
   return s;
 }
 
@@ -119,7 +123,7 @@ std::string FractionPart(const Decimal& d, int decimals) {
   for (int i = 0; i < decimals; ++i) {
     int idx = d.pointPos + i;  // index of the digit at place i+1 after the point
     char c = '0';
-    if (idx >= 0 && idx < static_cast<int>(d.digits.size())) c = d.digits[idx];
+    if (idx >= 0 && idx < static_cast<int>(d.digits.size())) c = d.digits[Index(idx)];
     s += c;
   }
   return s;
@@ -130,11 +134,11 @@ std::string FixedText(const Decimal& d) {
   int n = static_cast<int>(d.digits.size());
   std::string s;
   if (d.pointPos <= 0) {
-    s.append(1, '.').append(-d.pointPos, '0').append(d.digits);
+    s.append(1, '.').append(Index(-d.pointPos), '0').append(d.digits);
     return s;
   }
-  if (d.pointPos >= n) return d.digits + std::string(d.pointPos - n, '0');
-  s.append(d.digits, 0, d.pointPos).append(1, '.').append(d.digits, d.pointPos);
+  if (d.pointPos >= n) return d.digits + std::string(Index(d.pointPos - n), '0');
+  s.append(d.digits, 0, Index(d.pointPos)).append(1, '.').append(d.digits, Index(d.pointPos));
   return s;
 }
 
@@ -214,7 +218,7 @@ std::string FieldText(double value, int width, int decimals) {
   std::string text(negative ? "-" : "");
   text.append(body);
   if (static_cast<int>(text.size()) > width) return text.insert(0, 1, '%');
-  return std::string(width - text.size(), ' ') + text;
+  return std::string(Index(width) - text.size(), ' ') + text;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

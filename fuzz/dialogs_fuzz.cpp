@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   EnterOwnFolder();
   const bool editor = data[0] % 2 == 0;
-  const std::size_t length = (data[1] | (data[2] << 8)) % (editor ? 1400 : 600);
+  const std::size_t length = static_cast<std::size_t>((data[1] | (data[2] << 8)) % (editor ? 1400 : 600));
   const std::size_t fileSize = std::min(length, size - 3);
   const std::string file(reinterpret_cast<const char*>(data) + 3, fileSize);
   const std::string keys(reinterpret_cast<const char*>(data) + 3 + fileSize, size - 3 - fileSize);
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (!screen::ParseKeyScript(keys, items, error)) {
     items.clear();
-    for (unsigned char c : keys) items.push_back({screen::ScriptItem::Kind::Key, c, 0});
+    for (char c : keys) items.push_back({screen::ScriptItem::Kind::Press, static_cast<unsigned char>(c), 0});
   }
   screen::Pc pc(screen::Clock::Frozen(1795608000));  // 11-25-2026 12:00:00
   auto frontend = screen::MakeHeadlessFrontend(std::move(items));

@@ -71,8 +71,8 @@ bool EncodePng(const files::MapBuffer& buffer, int color, std::string& out, std:
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
   png_set_IHDR(png, info, kWidth, kRows * kRowRepeat, 1, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[2] = {{0, 0, 0}, {kCgaColors[color][0], kCgaColors[color][1],
-                                      kCgaColors[color][2]}};
+  const auto& rgb = kCgaColors[static_cast<std::size_t>(color)];
+  png_color palette[2] = {{0, 0, 0}, {rgb[0], rgb[1], rgb[2]}};
   png_set_PLTE(png, info, palette, 2);
   png_write_info(png, info);
   std::vector<png_byte> row(kWidth / 8);

@@ -130,10 +130,10 @@ float YearAngleOfYear(int fullYear) {
 
 YearTable BuildYearTable() {
   YearTable table{};
-  for (int i = 1; i <= 19; ++i) {
-    const int y = 1980 + i;
-    table[i - 1].YearAngle = YearAngleOfYear(y);
-    table[i - 1].TableYear = static_cast<float>(y) - 1900.0f;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const int y = 1981 + static_cast<int>(i);
+    table[i].YearAngle = YearAngleOfYear(y);
+    table[i].TableYear = static_cast<float>(y) - 1900.0f;
   }
   return table;
 }

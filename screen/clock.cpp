@@ -86,7 +86,7 @@ bool Clock::ParseInstant(std::string_view text, std::int64_t& unixSeconds) {
   if (text.size() != 19 || text[2] != '-' || text[5] != '-' || text[10] != ' ' || text[13] != ':' ||
       text[16] != ':')
     return false;
-  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18})
+  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u})
     if (text[i] < '0' || text[i] > '9') return false;
   const int month = Number(text.substr(0, 2)), day = Number(text.substr(3, 2));
   const int year = Number(text.substr(6, 4));

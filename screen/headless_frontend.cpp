@@ -64,7 +64,7 @@ class HeadlessFrontend : public Frontend {
           const ScriptItem& item = Next();
           if (item.kind == ScriptItem::Kind::Advance)
             pc.clock().Advance(static_cast<double>(item.count));
-          else if (item.kind == ScriptItem::Kind::Key)
+          else if (item.kind == ScriptItem::Kind::Press)
             pc.Type(item.key);
         }
         return;
@@ -92,7 +92,7 @@ class HeadlessFrontend : public Frontend {
 bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std::string& error) {
   items.clear();
   error.clear();
-  auto key = [&](Key k) { items.push_back(ScriptItem{ScriptItem::Kind::Key, k, 0}); };
+  auto key = [&](Key k) { items.push_back(ScriptItem{ScriptItem::Kind::Press, k, 0}); };
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char ch = script[i];
     if (ch == '\r' && i + 1 < script.size() && script[i + 1] == '\n') continue;

@@ -17,8 +17,8 @@
 namespace screen {
 
 struct ScriptItem {
-  enum class Kind { Key, Idle, Advance };
-  Kind kind = Kind::Key;
+  enum class Kind { Press, Idle, Advance };
+  Kind kind = Kind::Press;
   Key key = kNoKey;
   long long count = 0;  // Idle: key tests; Advance: seconds
 };

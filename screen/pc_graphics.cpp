@@ -59,7 +59,7 @@ void Pc::PSet(int x, int y, bool on) {
 
 bool Pc::Point(int x, int y) const {
   if (!OnScreen(x, y)) return false;
-  return (video_[static_cast<std::size_t>(PixelByte(x, y))] >> PixelBit(x)) & 1u;
+  return ((video_[static_cast<std::size_t>(PixelByte(x, y))] >> PixelBit(x)) & 1) != 0;
 }
 
 void Pc::Line(int x1, int y1, int x2, int y2) {

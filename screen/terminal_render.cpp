@@ -65,7 +65,8 @@ Key KeyForTypedCharacter(char32_t ch) {
 std::array<std::uint8_t, 8> CellPixels(const VideoBuffer& video, int row, int column) {
   std::array<std::uint8_t, 8> pixels{};
   const int x = 8 * (column - 1);
-  for (int dy = 0; dy < 8; ++dy) pixels[dy] = video[PixelByte(x, 8 * (row - 1) + dy)];
+  for (int dy = 0; dy < 8; ++dy)
+    pixels[static_cast<std::size_t>(dy)] = video[static_cast<std::size_t>(PixelByte(x, 8 * (row - 1) + dy))];
   return pixels;
 }
 
@@ -75,7 +76,7 @@ char32_t BrailleForCell(const std::array<std::uint8_t, 8>& pixels) {
   constexpr unsigned kLeft[4] = {0x01, 0x02, 0x04, 0x40};
   constexpr unsigned kRight[4] = {0x08, 0x10, 0x20, 0x80};
   unsigned dots = 0;
-  for (int dotRow = 0; dotRow < 4; ++dotRow) {
+  for (std::size_t dotRow = 0; dotRow < 4; ++dotRow) {
     const unsigned both = pixels[2 * dotRow] | pixels[2 * dotRow + 1];
     if (both & 0xF0) dots |= kLeft[dotRow];
     if (both & 0x0F) dots |= kRight[dotRow];

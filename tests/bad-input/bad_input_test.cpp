@@ -100,7 +100,7 @@ struct Row {
 
 std::string Printable(const std::string& text) {
   std::string out;
-  for (unsigned char c : text) out += (c >= 0x20 && c < 0x7F) || c == '\n' ? static_cast<char>(c) : '.';
+  for (char c : text) out += (c >= 0x20 && c < 0x7F) || c == '\n' ? c : '.';
   return out;
 }
 
@@ -328,7 +328,7 @@ TEST(BadInput, ElementEditor) {
 const std::string kSetupRun = "y10\n20\n5\nAB\n0\n2\nx";
 
 bool MapPixel(const std::string& mapFile, int x, int y) {
-  const std::size_t byte = files::kMapHeaderSize + 0x2000 * (y % 2) + 80 * (y / 2) + x / 8;
+  const std::size_t byte = files::kMapHeaderSize + static_cast<std::size_t>(0x2000 * (y % 2) + 80 * (y / 2) + x / 8);
   return (static_cast<unsigned char>(mapFile.at(byte)) >> (7 - x % 8)) & 1;
 }
 

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BeepCase{"confirmation", "AN\n" + kFO12Numbers + "q<F9>", 2},
         BeepCase{"change_question", "CUO9\nA<F9>", 2},
         BeepCase{"delete_question", "DUO9\nA<F10>N", 2}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& tested) { return std::string(tested.param.what); });
 
 TEST(ElementEditorDialog, EmptyFileAcceptsNoPosition) {
   Dialog d;

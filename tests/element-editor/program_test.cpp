@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"\nY2\n", 2},
                       // a number must begin the answer: a plus sign or a blank gives 0
                       PositionCase{"+1\n 1\n2\n", 2}),
-    [](const auto& info) { return "answers_" + NameOf(info.param.answers); });
+    [](const auto& tested) { return "answers_" + NameOf(tested.param.answers); });
 
 TEST(ElementEditorAdd, FullFileGivesTheMaximumMessageAndChangesNothing) {
   Outcome shown = Edit(TwentySatellites(), "A");  // ends at the key wait
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateCase{"UO9\nRS5\nQ\n", "Q"},       // a second duplicate
                       DuplicateCase{"uo9\n", "uo9"},             // case counts
                       DuplicateCase{"UO9x\n", "UO9x"}),
-    [](const auto& info) { return "keys_" + NameOf(info.param.keys); });
+    [](const auto& tested) { return "keys_" + NameOf(tested.param.keys); });
 
 TEST(ElementEditorDuplicateName, DeletedNameCanBeAddedAgain) {
   Outcome out = Edit(ThreeSatellites(), "DUO9\nYANUO9\n" + kFO12Numbers + "YE");
@@ -412,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{5, "1.7E38"}, FitCase{5, "1D309"}, FitCase{6, "1E39"},
                       FitCase{6, "1.71e38"}, FitCase{8, "-2E38"}, FitCase{11, "2D38"},
                       FitCase{12, "-1e400"}, FitCase{13, "40000"}, FitCase{14, "-1.8E38"}),
-    [](const auto& info) {
-      return "row" + std::to_string(info.param.row) + "_" + NameOf(info.param.refused);
+    [](const auto& tested) {
+      return "row" + std::to_string(tested.param.row) + "_" + NameOf(tested.param.refused);
     });
 
 TEST(ElementEditorFit, LimitsOfTheIntegerFieldsAreAccepted) {
@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailureCase{"insert", "AY1\nFO12\n" + kFO12Numbers + "Y"},
                       WriteFailureCase{"change", "CUO9\nY\n\n\n98.1\n" + std::string(8, '\n') + "Y"},
                       WriteFailureCase{"delete", "DUO9\nY"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& tested) { return std::string(tested.param.what); });
 
 }  // namespace
 }  // namespace editor_test

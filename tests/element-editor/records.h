@@ -40,7 +40,7 @@ inline std::string Bytes(std::initializer_list<ElementRecord> records) {
 }
 
 // Slots that were never written.
-inline std::string ZeroSlots(int count) { return std::string(files::kRecordSize * count, '\0'); }
+inline std::string ZeroSlots(std::size_t count) { return std::string(files::kRecordSize * count, '\0'); }
 
 // The empty record the editor writes: ten blanks, then zeros.
 inline std::string EmptySlot() {
@@ -68,7 +68,8 @@ inline std::string TwentySatellites() {
 }
 
 inline std::string Slot(const std::string& file, int slot) {
-  return file.substr(static_cast<std::size_t>(files::kRecordSize) * (slot - 1), files::kRecordSize);
+  return file.substr(static_cast<std::size_t>(files::kRecordSize) * static_cast<std::size_t>(slot - 1),
+                     files::kRecordSize);
 }
 
 }  // namespace editor_test

@@ -32,7 +32,7 @@ TEST(BrailleCell, EachDotStandsForItsBlockOfPixels) {
   };
   for (const Case& c : cases) {
     Pixels pixels{};
-    pixels[c.y] = static_cast<std::uint8_t>(0x80 >> c.x);
+    pixels[static_cast<std::size_t>(c.y)] = static_cast<std::uint8_t>(0x80 >> c.x);
     EXPECT_EQ(BrailleForCell(pixels), c.expected) << c.x << "," << c.y;
   }
   EXPECT_EQ(BrailleForCell(Pixels{}), char32_t{0x2800});
@@ -133,7 +133,7 @@ TEST(Colors, The256ColourPaletteIsCloseToTheCga) {
       {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
   for (int c = 0; c < 16; ++c) {
     auto rgb = XtermRgb(CgaTo256(c));
-    for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(rgb[k] - cga[c][k]), 10) << "colour " << c;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_LE(std::abs(rgb[k] - cga[c][k]), 10) << "colour " << c;
   }
 }
 

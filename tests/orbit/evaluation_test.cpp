@@ -325,7 +325,7 @@ TEST(SecularUpdate, DecayRaisesTheMeanMotionTwiceAsFast) {
 const char* const kIssLine1 = "1 25544U 98067A   26329.13827942  .00005490  00000+0  10559-3 0  9998";
 const char* const kIssLine2 = "2 25544  51.6318 223.5847 0007441  62.8824 297.2922 15.49581740596707";
 
-double Field(const std::string& line, int column, int width) {
+double Field(const std::string& line, std::size_t column, std::size_t width) {
   return std::stod(line.substr(column - 1, width));
 }
 

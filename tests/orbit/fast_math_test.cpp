@@ -134,7 +134,7 @@ TEST(FastMath, MeanAnomalyCache) {
   const float twoPi = 6.28318548f;
   std::vector<float> ms;
   for (int k = 0; k < 256; ++k) ms.push_back(static_cast<float>(k) * (twoPi / 256.0f));
-  for (int k = 0; k < 256; k += 7) ms.push_back(std::nextafter(ms[k], 1.0f));  // same slots
+  for (std::size_t k = 0; k < 256; k += 7) ms.push_back(std::nextafter(ms[k], 1.0f));  // same slots
   for (float m : {0.0f, -0.0f, 1e-30f, 1e-45f, 6.2831850f, 6.2831855f, 6.99f, 7.0f, 7.01f,
                   -1.0f, 100.0f, kInf, kNaN}) {
     ms.push_back(m);

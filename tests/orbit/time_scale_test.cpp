@@ -36,7 +36,7 @@ double RevDistance(double a, double b) {
 
 TEST(YearTable, RowsAndKnownAngles) {
   const YearTable table = BuildYearTable();
-  for (int i = 0; i < 19; ++i) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(table[i].TableYear, static_cast<float>(81 + i));
     EXPECT_GE(table[i].YearAngle, 0.0f);
     EXPECT_LT(table[i].YearAngle, 1.0f);
@@ -45,7 +45,7 @@ TEST(YearTable, RowsAndKnownAngles) {
   for (const Known k : {Known{81, 0.2765980f}, Known{83, 0.2752705f}, Known{84, 0.2746086f},
                         Known{90, 0.2761059f}, Known{99, 0.2756135f}}) {
     SCOPED_TRACE(k.year);
-    EXPECT_NEAR(table[k.year - 81].YearAngle, k.angle, 2.5e-7f);  // two units of the 7th digit
+    EXPECT_NEAR(table[static_cast<std::size_t>(k.year - 81)].YearAngle, k.angle, 2.5e-7f);  // two units of the 7th digit
   }
 }
 

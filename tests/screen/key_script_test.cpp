@@ -22,7 +22,7 @@ std::vector<ScriptItem> Parse(std::string_view script) {
 
 std::vector<Key> KeysOf(const std::vector<ScriptItem>& items) {
   std::vector<Key> keys;
-  for (const ScriptItem& item : items) keys.push_back(item.kind == Kind::Key ? item.key : -100 - static_cast<int>(item.kind));
+  for (const ScriptItem& item : items) keys.push_back(item.kind == Kind::Press ? item.key : -100 - static_cast<int>(item.kind));
   return keys;
 }
 

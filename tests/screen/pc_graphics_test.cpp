@@ -177,7 +177,8 @@ TEST(Graphics, TextOverGraphicsReplacesTheWholeCell) {
   pc.Print("A ");
   const auto& glyph = screen::Glyph('A');
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(pc.videoBuffer()[static_cast<std::size_t>(screen::PixelByte(16, 8 + i))], glyph[i]);
+    EXPECT_EQ(pc.videoBuffer()[static_cast<std::size_t>(screen::PixelByte(16, 8 + i))],
+              glyph[static_cast<std::size_t>(i)]);
     EXPECT_EQ(pc.videoBuffer()[static_cast<std::size_t>(screen::PixelByte(24, 8 + i))], 0);  // the blank
     EXPECT_EQ(pc.videoBuffer()[static_cast<std::size_t>(screen::PixelByte(32, 8 + i))], 0xFF);
   }

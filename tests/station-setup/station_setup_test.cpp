@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "0,359.5,0,\"X\",180,320,948,2\r\n"},
         AcceptedCase{"ZeroEastIsGreenwich", {"90S", "0E", "0", "X", "0", "2"},
                      "-90,0,0,\"X\",180,320,948,2\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- Answers refused and asked again ----
 
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"Colour16", &Answers::colour, "16"},
                       RefusedCase{"ColourJustOver15", &Answers::colour, "15.01"},
                       RefusedCase{"ColourEmpty", &Answers::colour, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- The screen: explanation, questions in place, the notice ----
 
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, FirstKey,
                                            FirstKeyCase{"OtherLetter", "q", true},
                                            FirstKeyCase{"Enter", "\n", true},
                                            FirstKeyCase{"Escape", "<Esc>", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- The map ----
 
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 270 -> 163, 360 -> 6.
         MapCase{"Centre180", "180",
                 {{0, 58}, {320, 93}, {320, 58}, {477, 42}, {163, 128}, {319, 3}, {634, 183}, {6, 93}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(StationSetupRun, ThreePairsDrawTwoPoints) {
   // 10 N 10 W -> (303, 87); 20 N 20 W -> (285, 80); 30 N 30 W would be (268, 72).
@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnusableCase{"NotANumber", "10,20\r\n30,4O\r\n", "LATLONG.DAT line 2"},
                       UnusableCase{"OddCount", "10,20\r\n30\r\n", "odd count"},
                       UnusableCase{"Empty", "", "LATLONG.DAT holds no points"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A MAP.DAT that cannot be replaced (here a folder of that name) stops before QTH.DAT.
 TEST_F(StationSetupRun, MapThatCannotBeWrittenKeepsTheOldFiles) {
