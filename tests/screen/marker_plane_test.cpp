@@ -11,7 +11,7 @@ namespace {
 using screen::Pc;
 
 bool Marked(const Pc& pc, int x, int y) {
-  return (pc.markPlane()[static_cast<std::size_t>(screen::PixelByte(x, y))] >> screen::PixelBit(x)) & 1u;
+  return (pc.markPlane()[static_cast<std::size_t>(screen::PixelByte(x, y))] >> screen::PixelBit(x)) & 1;
 }
 
 int MarkCount(const Pc& pc) {

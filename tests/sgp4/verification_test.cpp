@@ -134,7 +134,7 @@ TEST(Sgp4Verification, EveryListedStateAndEveryError) {
     ASSERT_EQ(got.size(), want.rows.size());
     for (std::size_t k = 0; k < got.size(); ++k) {
       EXPECT_NEAR(got[k][0], want.rows[k][0], 1e-7);
-      for (int axis = 1; axis <= 3; ++axis) {
+      for (std::size_t axis = 1; axis <= 3; ++axis) {
         EXPECT_NEAR(got[k][axis], want.rows[k][axis], 1e-6) << "position at " << want.rows[k][0] << " min";
         EXPECT_NEAR(got[k][axis + 3], want.rows[k][axis + 3], 1e-6) << "velocity at " << want.rows[k][0] << " min";
         worstPosition = std::max(worstPosition, std::fabs(got[k][axis] - want.rows[k][axis]));

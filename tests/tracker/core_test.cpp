@@ -104,8 +104,8 @@ TEST(MapScreen, OnlyTheStationCircleAndTheMarkersAreMarked) {
   for (int y = 0; y < screen::kPixelHeight; ++y)
     for (int x = 0; x < screen::kPixelWidth; ++x) {
       const auto byte = static_cast<std::size_t>(screen::PixelByte(x, y));
-      const bool set = (run.pc.videoBuffer()[byte] >> screen::PixelBit(x)) & 1u;
-      const bool marked = (run.pc.markPlane()[byte] >> screen::PixelBit(x)) & 1u;
+      const bool set = (run.pc.videoBuffer()[byte] >> screen::PixelBit(x)) & 1;
+      const bool marked = (run.pc.markPlane()[byte] >> screen::PixelBit(x)) & 1;
       mapPixels += set ? 1 : 0;
       marks += marked ? 1 : 0;
       marksOff += marked && !set ? 1 : 0;
