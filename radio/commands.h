@@ -1,0 +1,72 @@
+// What a rotator and a radio are told, and when: the rules of the links, free of any
+// socket or thread, so that they can be tested on their own.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace radio {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// ---- Rotator ----
+
+// An antenna direction as sent: azimuth 0..360 degrees from north through east,
+// elevation 0..90 degrees.
+struct Pointing {
+  double azimuth = 0;
+  double elevation = 0;
+  bool operator==(const Pointing&) const = default;
+};
+
+// The direction for a satellite at `azimuth`, `elevation` (degrees): clamped to 0..360
+// and 0..90; below the horizon the antenna waits at the satellite's azimuth with
+// elevation 0, ready for its rise.
+Pointing AimAt(double azimuth, double elevation);
+
+// rotctld's set_pos command for it, with two decimals: "P 123.45 6.70".
+std::string SetPositionCommand(const Pointing& p);
+
+struct RotatorPacing {
+  double minChange = 1.0;                              // degrees, azimuth or elevation
+  SteadyClock::duration refresh = std::chrono::seconds(10);  // sent again at least this often
+};
+// Whether `want` is to be sent now, when `sent` went out `sinceSent` ago (none yet: nullopt).
+bool RotatorDue(const Pointing& want, const std::optional<Pointing>& sent, SteadyClock::duration sinceSent,
+                const RotatorPacing& pacing = {});
+
+// ---- Radio ----
+
+constexpr double kSpeedOfLight = 299792.5;  // km/s, the orbit model's value
+
+// The frequencies as sent, in Hz. uplink 0: the radio has no transmit frequency to set.
+struct Tuning {
+  double downlink = 0;
+  double uplink = 0;
+  bool operator==(const Tuning&) const = default;
+};
+
+// The receive frequency for a downlink of `downlinkMHz` heard from a satellite whose
+// range grows at `rangeRate` km/s, f (1 - v/c); and the transmit frequency at which the
+// satellite hears `uplinkMHz` (0: none), f / (1 - v/c). Rounded to whole Hz.
+Tuning TuneFor(double downlinkMHz, double uplinkMHz, double rangeRate);
+
+struct RigPacing {
+  double minChange = 10.0;                                          // Hz, either frequency
+  SteadyClock::duration minInterval = std::chrono::milliseconds(250);  // at most 4 a second
+};
+// Whether `want` differs enough from `sent` (none yet: nullopt) to be sent.
+bool RigChanged(const Tuning& want, const std::optional<Tuning>& sent, const RigPacing& pacing = {});
+
+// rigctld's commands: set_freq "F 145800000", set_split_vfo "S 1 VFOB" / "S 0 VFOA",
+// set_split_freq "I 435000000".
+std::string SetFrequencyCommand(double hz);
+std::string SetSplitCommand(bool on);
+std::string SetSplitFrequencyCommand(double hz);
+
+// The values as the link state shows them: "AZ 123.4 EL 6.7", "RX 145.977321 TX 435.012345".
+std::string PointingText(const Pointing& p);
+std::string TuningText(const Tuning& t);
+
+}  // namespace radio

@@ -1,0 +1,144 @@
+// Links to Hamlib's daemons: rotctld for an antenna rotator, rigctld for a radio.
+//
+// Each link runs on a thread of its own and speaks the daemon's TCP text protocol (one
+// command a line, "RPRT 0" for success). The program only hands it the newest wanted
+// value; a newer one replaces one not yet sent, so commands never queue up behind a
+// slow device, and nothing the program does waits for the network. A refused or lost
+// connection, a daemon that stops answering or answers with an error: the link says so
+// in its state and tries again every `retry`. Closing a link (its destructor) still
+// sends the newest value not yet sent if the daemon takes it within `closeGrace`, then
+// ends the connection.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "radio/commands.h"
+#include "radio/endpoint.h"
+
+namespace radio {
+
+struct LinkState {
+  enum class Phase { Connecting, Connected, Failed, Closed };
+  Phase phase = Phase::Connecting;
+  std::string sent;    // the last value the device took ("AZ 123.4 EL 6.7"), empty before
+  std::string error;   // the last trouble, while Failed or after a refused command
+  std::uint64_t version = 0;  // grows with every change of the state
+};
+
+struct LinkTiming {
+  SteadyClock::duration retry = std::chrono::seconds(5);           // again after a failure
+  SteadyClock::duration connectTimeout = std::chrono::seconds(3);
+  SteadyClock::duration replyTimeout = std::chrono::seconds(5);    // later counts as no answer
+  SteadyClock::duration closeGrace = std::chrono::seconds(1);      // for the last value at close
+};
+
+class WakePipe;
+class LineSocket;
+
+// The thread, the connection and the protocol; the device's rules come from below.
+class Link {
+ public:
+  virtual ~Link();
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  LinkState State() const;
+  const Endpoint& endpoint() const { return endpoint_; }
+  // How many commands the device has taken since the link was made.
+  std::uint64_t commandsTaken() const { return taken_.load(); }
+
+ protected:
+  Link(std::string daemon, Endpoint endpoint, LinkTiming timing);
+  // The derived constructor starts the thread, the derived destructor stops it (so the
+  // device's rules are still there while the thread runs).
+  void Start();
+  void Stop();
+  void Wake();  // a new wanted value
+
+  // What is due now, asked under `mutex_`: the commands to send (none: nothing is due,
+  // and `wakeAt` says when to ask again) and the text the state shows once they are taken.
+  struct Plan {
+    std::vector<std::string> commands;
+    std::string shown;
+  };
+  virtual Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) = 0;
+  // Under `mutex_`: every command of the last plan was taken, or the connection was
+  // made afresh (the device's state is then unknown).
+  virtual void Taken(SteadyClock::time_point now) = 0;
+  virtual void Reconnected() = 0;
+
+  mutable std::mutex mutex_;
+
+ private:
+  void Run();
+  bool ConnectNow(SteadyClock::time_point deadline);
+  // Sends the plan's commands, each answered before the next. False when the connection
+  // is to be given up.
+  bool Send(const Plan& plan, SteadyClock::time_point deadlineOrMax);
+  void Fail(const std::string& what);
+  void SetState(LinkState::Phase phase, const std::string* sent, const std::string* error);
+  SteadyClock::time_point Limit(SteadyClock::time_point deadline) const;
+
+  const std::string daemon_;
+  const Endpoint endpoint_;
+  const LinkTiming timing_;
+  LinkState state_;                 // under mutex_
+  std::atomic<bool> stopping_{false};
+  SteadyClock::time_point closeBy_{};  // set before stopping_
+  std::atomic<std::uint64_t> taken_{0};
+  std::unique_ptr<WakePipe> wake_;
+  std::unique_ptr<LineSocket> socket_;
+  std::thread thread_;
+};
+
+// A rotator behind rotctld. Want() the satellite's direction (AimAt) while one is
+// followed, nullopt when none: then nothing more is sent.
+class RotatorLink : public Link {
+ public:
+  RotatorLink(Endpoint endpoint, LinkTiming timing = {}, RotatorPacing pacing = {});
+  ~RotatorLink() override;
+  void Want(std::optional<Pointing> pointing);
+
+ private:
+  Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
+  void Taken(SteadyClock::time_point now) override;
+  void Reconnected() override;
+
+  const RotatorPacing pacing_;
+  std::optional<Pointing> want_, inFlight_, sent_;
+  SteadyClock::time_point sentAt_{};
+};
+
+// A radio behind rigctld. Want() the Doppler-corrected frequencies (TuneFor) while a
+// satellite is followed, nullopt when none. With an uplink the radio is put in split
+// mode once (transmit on VFO B) and its transmit frequency set with each change.
+class RigLink : public Link {
+ public:
+  RigLink(Endpoint endpoint, LinkTiming timing = {}, RigPacing pacing = {});
+  ~RigLink() override;
+  void Want(std::optional<Tuning> tuning);
+
+ private:
+  Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
+  void Taken(SteadyClock::time_point now) override;
+  void Reconnected() override;
+
+  const RigPacing pacing_;
+  std::optional<Tuning> want_, inFlight_, sent_;
+  std::optional<bool> split_, splitInFlight_;  // what the radio's split mode was set to
+  SteadyClock::time_point sentAt_{};
+};
+
+// One line of the link's state for a screen, at most `width` characters:
+// "ROT AZ 123.4 EL 6.7", "ROT 127.0.0.1:4533 connection refused", ...
+std::string StateText(const std::string& label, const Endpoint& endpoint, const LinkState& state,
+                      std::size_t width);
+
+}  // namespace radio

@@ -1,0 +1,167 @@
+// The links against Hamlib's dummy daemons and against fake ones that fail on purpose.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "radio/radio.h"
+#include "tests/support/hamlib_daemon.h"
+#include "tests/support/run_program.h"
+
+namespace radio {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Eventually;
+
+Endpoint Local(std::uint16_t port) { return Endpoint{"127.0.0.1", port}; }
+
+// Short waits, so that the faults below are seen and mended within a test's time.
+LinkTiming Quick() {
+  LinkTiming t;
+  t.retry = 200ms;
+  t.connectTimeout = 1s;
+  t.replyTimeout = 1s;
+  return t;
+}
+
+bool Connected(const Link& link) { return link.State().phase == LinkState::Phase::Connected; }
+
+TEST(RotatorLink, TellsRotctldTheNewestDirection) {
+  const auto folder = testsupport::FreshFolder("rotator-link");
+  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  {
+    RotatorLink link(Local(rotctld.port()));
+    link.Want(Pointing{123.4, 45.6});
+    ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 123.4 EL 45.6"; })) << link.State().error;
+    // Less than a degree: not worth moving the antenna for.
+    link.Want(Pointing{123.9, 45.6});
+    link.Want(Pointing{200.0, 10.0});
+    ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 200.0 EL 10.0"; }));
+    link.Want(std::nullopt);  // the choice cleared: nothing more
+  }
+  const auto set = rotctld.PositionsSet();
+  ASSERT_FALSE(set.empty()) << rotctld.Log();
+  EXPECT_EQ(set.front(), std::make_pair(123.4, 45.6));
+  EXPECT_EQ(set.back(), std::make_pair(200.0, 10.0));
+  for (const auto& [az, el] : set) EXPECT_NE(az, 123.9) << "a change under a degree was sent";
+}
+
+TEST(RotatorLink, ClosingSendsTheLastValueNotYetSent) {
+  const auto folder = testsupport::FreshFolder("rotator-close");
+  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  for (double az : {10.0, 20.0, 30.0}) {
+    RotatorLink link(Local(rotctld.port()));
+    link.Want(Pointing{az, 5.0});
+  }  // each closed at once, before or after its thread got to it
+  const auto set = rotctld.PositionsSet();
+  ASSERT_EQ(set.size(), 3u) << rotctld.Log();
+  EXPECT_EQ(set[2], std::make_pair(30.0, 5.0));
+}
+
+TEST(RigLink, TunesRigctldWithSplitUplink) {
+  const auto folder = testsupport::FreshFolder("rig-link");
+  testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  RigLink link(Local(rigctld.port()));
+  link.Want(Tuning{145'980'123, 435'099'876});
+  ASSERT_TRUE(Eventually([&] { return !link.State().sent.empty(); })) << link.State().error;
+  EXPECT_EQ(link.State().sent, "RX 145.980123 TX 435.099876");
+  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "f", 1), std::vector<std::string>{"145980123"});
+  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "i", 1), std::vector<std::string>{"435099876"});
+  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 2), (std::vector<std::string>{"1", "VFOB"}));
+
+  // A satellite without an uplink: split off again.
+  link.Want(Tuning{437'800'000, 0});
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 437.800000"; }));
+  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "f", 1), std::vector<std::string>{"437800000"});
+  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 1), std::vector<std::string>{"0"});
+}
+
+// However fast the wanted frequency moves, the radio is told at most 4 times a second.
+TEST(RigLink, AtMostFourTimesASecond) {
+  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  RigLink link(Local(fake.port()));
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 120; ++k) {
+    link.Want(Tuning{145'000'000.0 + 100.0 * k, 0});
+    std::this_thread::sleep_for(10ms);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 145.011900"; }));
+  const auto received = fake.Received();
+  EXPECT_GE(received.size(), 2u);
+  EXPECT_LE(static_cast<double>(received.size()), 4.0 * (seconds + 0.25) + 1.0);
+  for (const std::string& line : received) EXPECT_EQ(line.rfind("F ", 0), 0u) << line;
+}
+
+TEST(Links, NoDaemonListening) {
+  const std::uint16_t port = testsupport::FreePort();
+  RotatorLink rotator(Local(port), Quick());
+  RigLink rig(Local(port), Quick());
+  rotator.Want(Pointing{1, 2});
+  ASSERT_TRUE(Eventually([&] { return rotator.State().phase == LinkState::Phase::Failed; }));
+  ASSERT_TRUE(Eventually([&] { return rig.State().phase == LinkState::Phase::Failed; }));
+  EXPECT_EQ(rotator.State().error, "connection refused");
+  EXPECT_EQ(StateText("ROT", rotator.endpoint(), rotator.State(), 79),
+            "ROT 127.0.0.1:" + std::to_string(port) + " connection refused");
+}
+
+// A daemon that dies is noticed at once; when it is back, the link connects again by
+// itself and sends the newest value.
+TEST(Links, DaemonKilledAndStartedAgain) {
+  const auto folder = testsupport::FreshFolder("link-killed");
+  auto rotctld = std::make_unique<testsupport::HamlibDaemon>("rotctld", folder / "first.log");
+  const std::uint16_t port = rotctld->port();
+  RotatorLink link(Local(port), Quick());
+  link.Want(Pointing{50, 5});
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 50.0 EL 5.0"; }));
+  rotctld->Kill();
+  ASSERT_TRUE(Eventually([&] { return link.State().phase == LinkState::Phase::Failed; }))
+      << "the lost connection is seen without a command";
+  link.Want(Pointing{70, 8});
+  rotctld = std::make_unique<testsupport::HamlibDaemon>("rotctld", folder / "second.log", port);
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 70.0 EL 8.0"; })) << link.State().error;
+  EXPECT_TRUE(Connected(link));
+  const auto set = rotctld->PositionsSet();
+  ASSERT_FALSE(set.empty());
+  EXPECT_EQ(set.back(), std::make_pair(70.0, 8.0));
+}
+
+// A daemon that answers only after 3 s: the values wanted meanwhile replace one another
+// instead of queueing, and closing does not wait for the answer beyond its grace.
+TEST(Links, SlowDaemonGetsOnlyTheNewestValue) {
+  testsupport::FakeDaemon slow("RPRT 0", 3000ms);
+  auto link = std::make_unique<RotatorLink>(Local(slow.port()));
+  link->Want(Pointing{10, 1});
+  ASSERT_TRUE(Eventually([&] { return slow.Received().size() == 1; }));
+  for (int k = 0; k < 1000; ++k) link->Want(Pointing{20.0 + k * 0.1, 2});
+  EXPECT_EQ(slow.Received().size(), 1u);
+  ASSERT_TRUE(Eventually([&] { return slow.Received().size() == 2; }, 6s)) << "after the answer, the newest";
+  EXPECT_EQ(slow.Received()[1], "P 119.90 2.00");
+  link.reset();  // a reply still outstanding: closed within the grace
+  EXPECT_EQ(slow.Received().size(), 2u);
+}
+
+// An error reply leaves the connection standing; the value is tried again after `retry`.
+TEST(Links, RefusedCommandIsTriedAgain) {
+  testsupport::FakeDaemon refusing("RPRT -1", 0ms);
+  RotatorLink link(Local(refusing.port()), Quick());
+  link.Want(Pointing{10, 95});
+  ASSERT_TRUE(Eventually([&] { return !link.State().error.empty(); }));
+  EXPECT_EQ(link.State().error, "RPRT -1 to P 10.00 95.00");
+  EXPECT_TRUE(Connected(link));
+  ASSERT_TRUE(Eventually([&] { return refusing.Received().size() >= 3; }));
+  EXPECT_EQ(refusing.connections(), 1);
+}
+
+TEST(Links, NotADaemonOfHamlib) {
+  testsupport::FakeDaemon web("HTTP/1.0 400 Bad Request", 0ms);
+  RotatorLink link(Local(web.port()), Quick());
+  link.Want(Pointing{10, 10});
+  ASSERT_TRUE(Eventually([&] { return link.State().phase == LinkState::Phase::Failed; }));
+  EXPECT_EQ(link.State().error, "not rotctld: \"HTTP/1.0 400 Bad Req\"");
+}
+
+}  // namespace
+}  // namespace radio
