@@ -2,7 +2,8 @@
 # Installs the Debian packages the suite builds and tests with, when any is missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libpng-dev nlohmann-json3-dev tmux clang libclang-rt-dev locales)
+          libncurses-dev libpng-dev nlohmann-json3-dev tmux clang libclang-rt-dev locales
+          libhamlib-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
