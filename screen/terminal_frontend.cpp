@@ -6,10 +6,18 @@
 //
 // Drawing is decoupled from the PC's changes: Changed only marks the screen dirty, and
 // the screen is drawn at most kFlushMs apart, always before a wait for a key, and when
-// the blinking cells turn on or off. A non-waiting key test that finds no key sleeps
-// for two milliseconds, so a program that loops on it does not use up a core: the
-// tracker's table loop then takes about 2-3% of one core (1 ms gave 5-6%), and its
-// rounds still come far faster than the screen is drawn.
+// the blinking cells turn on or off.
+//
+// Pacing: a wait for a key blocks on the terminal's input (it wakes only for a key, a
+// change of the window's size or a blink of the screen), so a program that waits uses
+// no processor. A real-time loop (one that reads the clock between its key tests, as the
+// tracker does) is paced at its key tests: one that finds no key waits on the input with
+// a timeout, so a key still ends the wait at once. The timeout is short after a test
+// that saw a screen not seen yet in the clock's second, and doubles while the screens
+// only repeat, but never reaches past the clock's next second (when the shown time and
+// everything computed from it turn over), the next blink or, while the program asks
+// for beeps, the next beep (terminal_pacing.h). The tracker's rows are renewed within a
+// few steps of each second and the loop then sleeps until the next one.
 //
 // Restoring the terminal: the destructor calls endwin. SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT are caught by a handler that only does what is safe in a handler: it writes
@@ -31,6 +39,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdint>
@@ -41,6 +50,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "screen/terminal_pacing.h"
 #include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
 
@@ -62,19 +72,31 @@ namespace {
 using terminal::BlinkVisible;
 
 constexpr std::int64_t kFlushMs = 33;        // at most about 30 drawings a second
-constexpr int kWaitSliceMs = 200;            // a wait wakes this often for resizes and blinking
+constexpr int kSizeSliceMs = 200;            // a too small window is looked at this often
 constexpr std::int64_t kBeepGapMs = 200;     // beeps closer together sound as one
-constexpr long kIdleSleepNs = 2'000'000;     // a key test that finds nothing sleeps this long
-constexpr unsigned kTestsPerPause = 1000;    // ... or once in so many, without clock reads
+constexpr long kComputePauseNs = 2'000'000;  // a loop without clock reads pauses this long
+constexpr unsigned kTestsPerPause = 1000;    // ... once in so many key tests
+constexpr std::int64_t kEventTestGapNs = 1'000'000;  // event tests closer than this share a look
 constexpr int kEscDelayMs = 25;              // how long a lone Esc waits for a sequence
 
 constexpr Key kCtrlC = 0x03;
 
-std::int64_t NowMs() {
+std::int64_t NowNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
+std::int64_t NowMs() { return NowNs() / 1'000'000; }
+
+// The computer's clock on the coarse clock that time(2) reads too, so that the PC clock
+// has surely moved on when the next second has begun here.
+timespec RealNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+  return ts;
+}
+std::int64_t RealSecond() { return static_cast<std::int64_t>(RealNow().tv_sec); }
+int MsToNextSecond() { return static_cast<int>(1000 - RealNow().tv_nsec / 1'000'000); }
 
 // ---- Restoring the terminal from a signal handler ----
 
@@ -173,6 +195,8 @@ class TerminalFrontend final : public Frontend {
 
   Input ReadInput(Pc* pc, int timeoutMs);
   void CheckInputClosed();
+  void PaceKeyTest(Pc& pc);
+  bool InputWaiting(int timeoutMs);
   void Flush(const Pc& pc, bool force);
   void Draw(const Pc& pc, std::int64_t now);
   void Put(int row, int column, char32_t ch, int fg, int bg);  // from 1
@@ -194,6 +218,10 @@ class TerminalFrontend final : public Frontend {
   bool hasBlinking_ = false;
   std::uint64_t clockReadsSeen_ = 0;  // the clock's read count at the last key test
   unsigned computeTests_ = 0;         // idle key tests with no clock read between them
+  int pauseMs_ = terminal::kMinPauseMs;  // what the next paced key test starts from
+  terminal::RepeatFilter shownScreens_;  // the screens paced key tests saw this second
+  std::int64_t lastInputCheck_ = 0;   // NowNs of the last look at the terminal's input
+  std::int64_t lastBeepAsked_ = -kBeepGapMs;
   bool blinkShown_ = true;
   int cursorShown_ = -1;  // curs_set state, -1 unknown
   std::int64_t lastBeep_ = -kBeepGapMs;
@@ -366,29 +394,66 @@ void TerminalFrontend::Feed(Pc& pc, Poll why) {
     return;
   }
   bool any = false;
-  while (ReadInput(&pc, 0) != Input::None) any = true;
+  // A step of a program tests for events several times in a row: the terminal is asked
+  // at most once in kEventTestGapNs for those.
+  const std::int64_t now = NowNs();
+  if (why != Poll::EventTest || now - lastInputCheck_ >= kEventTestGapNs) {
+    lastInputCheck_ = now;
+    if (InputWaiting(0))
+      while (ReadInput(&pc, 0) != Input::None) any = true;
+  }
   if (TooSmall()) WaitForSize();
   Flush(pc, false);
-  if (why == Poll::KeyTest && !any) {
-    // A program that reads the clock between its key tests keeps pace with real time
-    // (the tracker's loop): it gives up the processor for a moment at every test. One
-    // that only computes between them (a prediction table) runs on at full speed and
-    // pauses once in kTestsPerPause tests, so that even an endless loop of that kind
-    // leaves most of a core free.
-    const std::uint64_t reads = pc.clock().reads();
-    const bool pacing = reads != clockReadsSeen_;
-    clockReadsSeen_ = reads;
-    if (pacing || ++computeTests_ % kTestsPerPause == 0) {
-      timespec pause{0, kIdleSleepNs};
-      nanosleep(&pause, nullptr);
-    }
-  }
+  if (why == Poll::KeyTest && !any) PaceKeyTest(pc);
 }
 
+// Whether the terminal has input (or has hung up) within timeoutMs. Every read drains
+// what curses holds, so what is not on standard input has not been typed.
+bool TerminalFrontend::InputWaiting(int timeoutMs) {
+  pollfd fd{};
+  fd.fd = fileno(stdin);
+  fd.events = POLLIN;
+  return poll(&fd, 1, timeoutMs) != 0;  // an error too: the read then finds out
+}
+
+// A program that reads the clock between its key tests keeps pace with real time (the
+// tracker's loop): its key test waits on the input for a while. One that only computes
+// between them (a prediction table) runs on at full speed and pauses once in
+// kTestsPerPause tests, so that even an endless loop of that kind leaves most of a core
+// free.
+void TerminalFrontend::PaceKeyTest(Pc& pc) {
+  const std::uint64_t reads = pc.clock().reads();
+  const bool realTime = reads != clockReadsSeen_;
+  clockReadsSeen_ = reads;
+  if (!realTime) {
+    if (++computeTests_ % kTestsPerPause == 0) {
+      timespec pause{0, kComputePauseNs};
+      nanosleep(&pause, nullptr);
+    }
+    return;
+  }
+  const std::int64_t now = NowMs();
+  terminal::PaceInput in;
+  in.fresh = shownScreens_.IsNew(terminal::ScreenDigest(pc), RealSecond());
+  in.previousPauseMs = pauseMs_;
+  in.msToNextSecond = MsToNextSecond();
+  in.beeping = now - lastBeepAsked_ < 2 * kBeepGapMs;
+  if (hasBlinking_) in.msToBlink = WaitTimeoutMs();
+  if (dirty_) in.msToFlush = static_cast<int>(std::max<std::int64_t>(0, lastFlush_ + kFlushMs - now));
+  const terminal::Pace pace = terminal::NextPace(in);
+  pauseMs_ = pace.nextPauseMs;
+  const int timeout = pace.timeoutMs;
+  if (InputWaiting(timeout)) {
+    while (ReadInput(&pc, 0) != Input::None) {
+    }
+  }
+  lastInputCheck_ = NowNs();
+}
+
+// A wait for a key wakes only to turn the blinking cells on or off; with none it blocks.
 int TerminalFrontend::WaitTimeoutMs() const {
-  if (!hasBlinking_) return kWaitSliceMs;
-  std::int64_t toToggle = 500 - NowMs() % 500 + 1;
-  return static_cast<int>(toToggle < kWaitSliceMs ? toToggle : kWaitSliceMs);
+  if (!hasBlinking_) return -1;
+  return static_cast<int>(500 - NowMs() % 500 + 1);
 }
 
 // ---- Window size ----
@@ -402,7 +467,7 @@ void TerminalFrontend::WaitForSize() {
     for (const std::string& line : format::WrapWords(notice, static_cast<std::size_t>(COLS > 0 ? COLS : 1)))
       mvwaddnstr(stdscr, row++, 0, line.c_str(), static_cast<int>(line.size()));
     wrefresh(stdscr);
-    ReadInput(nullptr, kWaitSliceMs);  // keys typed meanwhile are dropped, Ctrl-C still ends
+    ReadInput(nullptr, kSizeSliceMs);  // keys typed meanwhile are dropped, Ctrl-C still ends
   }
   Resized();
 }
@@ -425,6 +490,7 @@ void TerminalFrontend::Changed(const Pc& pc) {
 
 void TerminalFrontend::Beep() {
   std::int64_t now = NowMs();
+  lastBeepAsked_ = now;
   if (now - lastBeep_ < kBeepGapMs) return;
   lastBeep_ = now;
   beep();

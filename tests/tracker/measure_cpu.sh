@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Not a test (it measures time): the processor time of the tracker with eight satellites
 # in a real terminal (tmux), in the table view and in the map view, 10 s each, from
-# utime+stime in /proc/<pid>/stat; and the loop's steps in that time, counted by perf as
-# clock_nanosleep calls (the terminal front-end pauses once at each step's key test).
+# utime+stime in /proc/<pid>/stat; and how often the terminal front-end looked at the
+# terminal's input in that time, counted by perf as poll calls (a paced key test waits
+# in one; the loop's other key tests of the same moment share a look).
 #   measure_cpu.sh TRACKER_BINARY      (run from the source tree's root, or set SUITE_SOURCE_DIR)
 set -u
 tracker=$(realpath "$1")
 SUITE_SOURCE_DIR=${SUITE_SOURCE_DIR:-$PWD}
 source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
 tmux_require
-command -v perf >/dev/null || { echo "perf is needed to count the steps"; exit 77; }
+command -v perf >/dev/null || { echo "perf is needed to count the input checks"; exit 77; }
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/tracker-cpu.XXXXXX")
 cd "$folder" || exit 1
@@ -31,13 +32,13 @@ child=$(pgrep -P "$pid" | head -1)
 tick=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 measure() {
-  local before after steps
+  local before after polls
   before=$(cpu)
-  steps=$(perf stat -x, -e syscalls:sys_enter_clock_nanosleep -p "$pid" -- sleep 10 2>&1 |
-          awk -F, '/nanosleep/ {print $1}')
+  polls=$(perf stat -x, -e syscalls:sys_enter_poll -p "$pid" -- sleep 10 2>&1 |
+          awk -F, '/sys_enter_poll/ {print $1 + 0}')
   after=$(cpu)
   echo "$1: $(echo "scale=2; 100 * ($after - $before) / $tick / 10" | bc)% of one core," \
-       "$((steps / 10)) steps/s, $((steps / 80)) renewals/s of each of the 8 satellites"
+       "$((polls / 10)) input checks/s"
 }
 sleep 1
 measure table
