@@ -155,6 +155,11 @@ enum class Input { None, Key, Other };
 // The PC key of a curses key code, or kNoKey.
 Key KeyForCode(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(10)) return kF1 + (code - KEY_F(1));
+  // Terminal descriptions of the xterm kind number the function keys with Shift from
+  // F13, with Ctrl from F25 and with Alt from F49.
+  if (code >= KEY_F(13) && code <= KEY_F(22)) return terminal::ModifiedKey(kF1 + (code - KEY_F(13)), terminal::kShift);
+  if (code >= KEY_F(25) && code <= KEY_F(34)) return terminal::ModifiedKey(kF1 + (code - KEY_F(25)), terminal::kCtrl);
+  if (code >= KEY_F(49) && code <= KEY_F(58)) return terminal::ModifiedKey(kF1 + (code - KEY_F(49)), terminal::kAlt);
   switch (code) {
     case KEY_ENTER: return kEnter;
     case KEY_BACKSPACE: return kBackspace;
@@ -168,8 +173,12 @@ Key KeyForCode(int code) {
     case KEY_NPAGE: return kPageDown;
     case KEY_IC: return kInsert;
     case KEY_DC: return kDelete;
-    default: return kNoKey;
+    case KEY_BTAB: return Extended(0x0F);
+    default: break;
   }
+  // Keys with modifiers that the terminal description names ("kLFT5": Ctrl+Left).
+  const char* name = keyname(code);
+  return name != nullptr ? terminal::KeyForModifiedName(name) : kNoKey;
 }
 
 // ---- The front-end ----
@@ -194,6 +203,7 @@ class TerminalFrontend final : public Frontend {
   };
 
   Input ReadInput(Pc* pc, int timeoutMs);
+  Key KeyAfterEsc();
   void CheckInputClosed();
   void PaceKeyTest(Pc& pc);
   bool InputWaiting(int timeoutMs);
@@ -242,13 +252,25 @@ TerminalFrontend::TerminalFrontend() {
     sigaction(kCaughtSignals[i], nullptr, &oldActions_[i]);
 
   screen_ = newterm(nullptr, stdout, stdin);
+  const char* why = "";
+  if (screen_ != nullptr) {
+    set_term(screen_);
+    // A terminal that cannot place the cursor (TERM=dumb) would show the screen as a
+    // stream of lines: refused like an unknown one.
+    const char* cup = tigetstr("cup");
+    if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+      endwin();
+      delscreen(screen_);
+      screen_ = nullptr;
+      why = ": it cannot place the cursor";
+    }
+  }
   if (screen_ == nullptr) {
     const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "cannot use the terminal (TERM=%s); run with --keys FILE for no terminal\n",
-                 term != nullptr ? term : "");
+    std::fprintf(stderr, "cannot use the terminal (TERM=%s)%s; run with --keys FILE for no terminal\n",
+                 term != nullptr ? term : "", why);
     std::exit(1);
   }
-  set_term(screen_);
   raw();
   noecho();
   nonl();
@@ -360,11 +382,52 @@ Input TerminalFrontend::ReadInput(Pc* pc, int timeoutMs) {
     key = KeyForCode(static_cast<int>(ch));
   } else {
     if (ch == static_cast<wint_t>(kCtrlC)) throw ProgramEnd{128 + SIGINT, "", ""};
-    key = terminal::KeyForTypedCharacter(static_cast<char32_t>(ch));
+    key = ch == static_cast<wint_t>(kEsc) ? KeyAfterEsc() : terminal::KeyForTypedCharacter(static_cast<char32_t>(ch));
   }
   if (key == kNoKey || pc == nullptr) return Input::Other;
   pc->Type(key);
   return Input::Key;
+}
+
+// An Esc that curses handed over as a character: alone, it is the Esc key. Followed at
+// once by more (curses has already waited kEscDelayMs for the rest of a key sequence,
+// so what follows is there now), it is Alt held with a key (a character, or a key
+// curses decodes), or a key sequence the terminal description does not name (Ctrl
+// with an arrow under some terminal types): those are the keys they stand for, or
+// nothing, never an Esc.
+Key TerminalFrontend::KeyAfterEsc() {
+  wint_t next = 0;
+  wtimeout(stdscr, 0);
+  const int result = wget_wch(stdscr, &next);
+  if (result == ERR) return kEsc;
+  if (result == KEY_CODE_YES) {
+    if (next == KEY_RESIZE) {
+      Resized();
+      return kEsc;
+    }
+    return KeyForCode(static_cast<int>(next));  // Alt with a special key: that key
+  }
+  if (next == static_cast<wint_t>(kEsc)) {
+    unget_wch(static_cast<wchar_t>(next));  // two Esc presses
+    return kEsc;
+  }
+  if (next == static_cast<wint_t>(kCtrlC)) throw ProgramEnd{128 + SIGINT, "", ""};
+  if (next == L'[' || next == L'O') {
+    // The rest of the sequence: parameter bytes up to a final byte (40h..7Eh).
+    std::string body;
+    wtimeout(stdscr, kEscDelayMs);
+    while (body.size() < 32) {
+      wint_t c = 0;
+      const int r = wget_wch(stdscr, &c);
+      if (r == ERR) break;
+      if (r == KEY_CODE_YES || c < 0x20 || c > 0x7E) break;  // not a sequence after all
+      body += static_cast<char>(c);
+      if (c >= 0x40) return terminal::KeyForSequence(static_cast<char>(next), body);
+    }
+    // "Esc [" or "Esc O" and nothing more: Alt with that character.
+    return body.empty() ? terminal::AltKey(static_cast<char32_t>(next)) : kNoKey;
+  }
+  return terminal::AltKey(static_cast<char32_t>(next));
 }
 
 // A read that finds nothing while standard input says it is readable (or hung up) means
@@ -615,8 +678,9 @@ std::unique_ptr<Frontend> MakeTerminalFrontend() { return std::make_unique<Termi
 const char* TerminalKeysHelp() {
   return "Keys in a terminal: Ctrl-N stands for F9 and Ctrl-T for F10, for terminals that keep\n"
          "those keys for themselves; Esc, Enter, Backspace, Tab, the arrows, Home, End, PgUp,\n"
-         "PgDn, Ins, Del and F1 to F10 are passed on as the PC's keys. Ctrl-C ends the program\n"
-         "at once (exit status 130). The window must be at least 80 columns by 25 rows; the\n"
+         "PgDn, Ins, Del and F1 to F10 are passed on as the PC's keys, and so are Alt with a\n"
+         "letter or digit and Ctrl or Alt with the arrows (a lone Esc stays Esc). Ctrl-C ends\n"
+         "the program at once (exit status 130). The window must be at least 80 columns by 25 rows; the\n"
          "colours are the PC's where the terminal has 256 or 16 colours, and in a UTF-8 locale\n"
          "graphics show as braille dots (else as ASCII shading), scaled to the whole window;\n"
          "markers drawn over a map show in a bright colour of their own.\n";

@@ -62,6 +62,153 @@ Key KeyForTypedCharacter(char32_t ch) {
   return code < 0 ? kNoKey : code;
 }
 
+namespace {
+
+// PC scan codes of the letters A..Z and of the digits 1..9, 0 with Alt.
+constexpr int kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+struct ModifiedCodes {
+  Key base;
+  int shift, ctrl, alt;  // scan codes, 0: the PC has none (the key itself)
+};
+constexpr ModifiedCodes kModified[] = {
+    {kUp, 0, 0x8D, 0x98},    {kDown, 0, 0x91, 0xA0},     {kLeft, 0, 0x73, 0x9B},
+    {kRight, 0, 0x74, 0x9D}, {kHome, 0, 0x77, 0x97},     {kEnd, 0, 0x75, 0x9F},
+    {kPageUp, 0, 0x84, 0x99}, {kPageDown, 0, 0x76, 0xA1}, {kInsert, 0, 0x92, 0xA2},
+    {kDelete, 0, 0x93, 0xA3}, {Extended(0x85), 0x87, 0x89, 0x8B}, {Extended(0x86), 0x88, 0x8A, 0x8C},
+};
+
+constexpr Key kF11 = Extended(0x85);
+constexpr Key kF12 = Extended(0x86);
+
+// F1..F12 from the number of "CSI n ~".
+Key FunctionKeyOfNumber(int n) {
+  if (n >= 11 && n <= 15) return kF1 + (n - 11);
+  if (n >= 17 && n <= 21) return kF1 + 5 + (n - 17);
+  if (n == 23) return kF11;
+  if (n == 24) return kF12;
+  return kNoKey;
+}
+
+}  // namespace
+
+Key ModifiedKey(Key base, int modifiers) {
+  if (base == kNoKey || modifiers == 0) return base;
+  if (base >= kF1 && base < kF1 + 10) {
+    const int n = base - kF1;
+    if (modifiers & kCtrl) return Extended(0x5E + n);
+    if (modifiers & kAlt) return Extended(0x68 + n);
+    return Extended(0x54 + n);
+  }
+  for (const ModifiedCodes& m : kModified) {
+    if (m.base != base) continue;
+    const int scan = (modifiers & kCtrl) ? m.ctrl : (modifiers & kAlt) ? m.alt : m.shift;
+    return scan != 0 ? Extended(scan) : base;
+  }
+  return base;
+}
+
+Key AltKey(char32_t ch) {
+  if (ch >= U'a' && ch <= U'z') return Extended(kLetterScan[ch - U'a']);
+  if (ch >= U'A' && ch <= U'Z') return Extended(kLetterScan[ch - U'A']);
+  if (ch >= U'1' && ch <= U'9') return Extended(0x78 + static_cast<int>(ch - U'1'));
+  if (ch == U'0') return Extended(0x81);
+  if (ch == U'-') return Extended(0x82);
+  if (ch == U'=') return Extended(0x83);
+  return kNoKey;
+}
+
+Key KeyForSequence(char intro, std::string_view body) {
+  if (body.empty()) return kNoKey;
+  const char final = body.back();
+  // The numbers before the final byte: "1;5" is key 1, modifier parameter 5.
+  int numbers[2] = {0, 0};
+  int count = 0;
+  for (std::size_t i = 0; i + 1 < body.size(); ++i) {
+    const char c = body[i];
+    if (c >= '0' && c <= '9') {
+      if (count >= 2) return kNoKey;
+      if (numbers[count] > 1000) return kNoKey;
+      numbers[count] = numbers[count] * 10 + (c - '0');
+    } else if (c == ';') {
+      if (++count >= 2) return kNoKey;
+    } else {
+      return kNoKey;  // private or intermediate bytes: mouse reports and the like
+    }
+  }
+  int modifiers = numbers[1] >= 2 ? numbers[1] - 1 : 0;
+  if (intro == 'O') {
+    switch (final) {
+      case 'A': return ModifiedKey(kUp, modifiers);
+      case 'B': return ModifiedKey(kDown, modifiers);
+      case 'C': return ModifiedKey(kRight, modifiers);
+      case 'D': return ModifiedKey(kLeft, modifiers);
+      case 'H': return ModifiedKey(kHome, modifiers);
+      case 'F': return ModifiedKey(kEnd, modifiers);
+      case 'P': case 'Q': case 'R': case 'S': return ModifiedKey(kF1 + (final - 'P'), modifiers);
+      case 'M': return kEnter;  // the keypad's Enter
+      // rxvt: Ctrl with the arrows.
+      case 'a': return ModifiedKey(kUp, kCtrl);
+      case 'b': return ModifiedKey(kDown, kCtrl);
+      case 'c': return ModifiedKey(kRight, kCtrl);
+      case 'd': return ModifiedKey(kLeft, kCtrl);
+      default: return kNoKey;
+    }
+  }
+  if (intro != '[') return kNoKey;
+  switch (final) {
+    case 'A': return ModifiedKey(kUp, modifiers);
+    case 'B': return ModifiedKey(kDown, modifiers);
+    case 'C': return ModifiedKey(kRight, modifiers);
+    case 'D': return ModifiedKey(kLeft, modifiers);
+    case 'H': return ModifiedKey(kHome, modifiers);
+    case 'F': return ModifiedKey(kEnd, modifiers);
+    case 'P': case 'Q': case 'R': case 'S': return ModifiedKey(kF1 + (final - 'P'), modifiers);
+    case 'Z': return Extended(0x0F);  // Shift+Tab
+    // rxvt: Shift with the arrows.
+    case 'a': return kUp;
+    case 'b': return kDown;
+    case 'c': return kRight;
+    case 'd': return kLeft;
+    case '~': case '^': case '$': case '@': {
+      if (final == '^') modifiers |= kCtrl;
+      if (final == '$') modifiers |= kShift;
+      if (final == '@') modifiers |= kCtrl | kShift;
+      Key base = kNoKey;
+      switch (numbers[0]) {
+        case 1: case 7: base = kHome; break;
+        case 2: base = kInsert; break;
+        case 3: base = kDelete; break;
+        case 4: case 8: base = kEnd; break;
+        case 5: base = kPageUp; break;
+        case 6: base = kPageDown; break;
+        default: base = FunctionKeyOfNumber(numbers[0]); break;
+      }
+      return ModifiedKey(base, modifiers);
+    }
+    default: return kNoKey;
+  }
+}
+
+Key KeyForModifiedName(std::string_view name) {
+  struct Named {
+    std::string_view name;
+    Key key;
+  };
+  static constexpr Named kNames[] = {{"kUP", kUp},     {"kDN", kDown},   {"kLFT", kLeft},  {"kRIT", kRight},
+                                     {"kHOM", kHome},  {"kEND", kEnd},   {"kPRV", kPageUp}, {"kNXT", kPageDown},
+                                     {"kIC", kInsert}, {"kDC", kDelete}};
+  for (const Named& n : kNames) {
+    if (name.substr(0, n.name.size()) != n.name) continue;
+    const std::string_view rest = name.substr(n.name.size());
+    if (rest.empty()) return ModifiedKey(n.key, kShift);  // the shifted key of terminfo
+    if (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8') return ModifiedKey(n.key, rest[0] - '1');
+    return kNoKey;
+  }
+  return kNoKey;
+}
+
 std::array<std::uint8_t, 8> CellPixels(const VideoBuffer& video, int row, int column) {
   std::array<std::uint8_t, 8> pixels{};
   const int x = 8 * (column - 1);

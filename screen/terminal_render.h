@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "screen/pc.h"
 
@@ -23,6 +24,30 @@ int UnicodeToPcChar(char32_t ch);
 constexpr char32_t kF9Stand = 0x0E;   // Ctrl-N
 constexpr char32_t kF10Stand = 0x14;  // Ctrl-T
 Key KeyForTypedCharacter(char32_t ch);
+
+// Modifier keys held with a key, as terminals report them (xterm's parameter minus 1).
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+
+// The PC key of `base` (an arrow, Home, End, PgUp, PgDn, Ins, Del, F1..F12) held with
+// the modifiers: the PC's own code for Ctrl (Ctrl+Left is 173h) or Alt (Alt+Up 198h)
+// where it has one, Shift+F1..F10 and so on likewise; otherwise the key itself.
+Key ModifiedKey(Key base, int modifiers);
+
+// Alt held with a typed character: the PC's Alt code of a letter, digit, '-' or '='
+// (Alt+A is 11Eh, Alt+1 178h), or kNoKey, for a key the PC has no Alt code of.
+Key AltKey(char32_t ch);
+
+// The PC key of a terminal's key sequence that the terminal description did not name:
+// `intro` '[' (CSI) or 'O' (SS3), `body` the bytes after it up to and including the
+// final byte ("1;5D" is Ctrl+Left). kNoKey for a sequence that is no key (focus and
+// mouse reports) or not known: it is ignored, never taken for Esc.
+Key KeyForSequence(char intro, std::string_view body);
+
+// The PC key of a curses key name for a key with modifiers ("kLFT5": Ctrl+Left,
+// "kUP3": Alt+Up, "kRIT": Shift+Right), or kNoKey.
+Key KeyForModifiedName(std::string_view name);
 
 // The eight bytes of the 8x8 cell at text row `row`, column `column` (from 1) of the
 // graphics buffer, top row first, bit 7 the leftmost pixel.

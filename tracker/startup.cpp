@@ -168,6 +168,7 @@ void Tracker::LoadSatellites(const files::ElementFile& file) {
   loadedCount_ = 0;
   for (const files::ListedSatellite& listed : list.satellites) {
     orbit::Satellite sat = files::ToSatellite(listed);
+    sat.SatName = ShownName(sat.SatName);
     sat.BeaconFreq = 0;  // the tracker has no use for the beacon
     sats_[static_cast<std::size_t>(loadedCount_++)] = sat;
   }
@@ -176,7 +177,7 @@ void Tracker::LoadSatellites(const files::ElementFile& file) {
 }
 
 void Tracker::StaleElementsNotice(const orbit::Satellite& sat) {
-  pc_.PrintLine("ELEMENTS FOR SATELLITE " + sat.SatName + " NOT FROM CURRENT OR PRECEEDING YEAR.");
+  pc_.PrintLine("ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " NOT FROM CURRENT OR PRECEEDING YEAR.");
   pc_.PrintLine("THE CURRENT DATE IS " + pc_.clock().Read().date + " ACCORDING TO YOUR COMPUTER.");
   pc_.PrintLine("SET SYSTEM DATE OR UPDATE SATELLITE ORBITAL ELEMENTS.");
   pc_.DiscardKeys();
@@ -190,7 +191,7 @@ void Tracker::StaleElementsNotice(const orbit::Satellite& sat) {
 // of 0 or less, a value that is not a number) would give nonsense or no end to Kepler's
 // equation; the user is told which satellite it is.
 void Tracker::UnusableElementsNotice(const orbit::Satellite& sat) {
-  pc_.PrintLine("ELEMENTS FOR SATELLITE " + sat.SatName + " CANNOT BE USED.");
+  pc_.PrintLine("ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " CANNOT BE USED.");
   pc_.DiscardKeys();
   pc_.PrintLine();
   pc_.PrintLine("DEPRESS ANY KEY TO CONTINUE.");

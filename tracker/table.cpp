@@ -11,6 +11,13 @@ int NameColumn(std::string_view name) {
   return static_cast<int>(format::RoundHalfAway((12.0f - length) * 0.5f + 2.0f));
 }
 
+std::string ShownName(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown)
+    if (c == '\a' || c == '\b' || c == '\n' || c == '\r') c = '?';
+  return shown;
+}
+
 int CallSignColumn(std::string_view call) {
   const float length = static_cast<float>(call.size());
   return static_cast<int>(format::RoundHalfAway(40.0f - length * 0.5f));

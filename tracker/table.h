@@ -30,6 +30,11 @@ constexpr int SatelliteRow(int i) { return 2 * i + 7; }
 // (12 - length) x 0.5 + 2 rounded (halves away from zero: a 3-letter name in column 7).
 int NameColumn(std::string_view name);
 
+// A name from ELEMENTS.DAT as the tracker shows it: the bytes that printing acts on
+// (bell, backspace, line feed, carriage return) become '?', so that a name never moves
+// the cursor or rings the bell; other bytes show as their PC characters.
+std::string ShownName(std::string_view name);
+
 // Column of the call sign on row 1, centred on column 40: 40 - length x 0.5 rounded.
 int CallSignColumn(std::string_view call);
 

@@ -268,6 +268,13 @@ TEST(BadInput, Tracker) {
        {"ELEMENTS FOR SATELLITE AO7 CANNOT BE USED.\n", "DEPRESS ANY KEY TO CONTINUE."}, {"%"}, menu},
       {"tracker-epoch-day-1.69e38", t, StationFolder({{"ELEMENTS.DAT", WithEpochDay(1.69e38)}}), kTrackerRun,
        {"ELEMENTS FOR SATELLITE AO7 CANNOT BE USED.\n", "DEPRESS ANY KEY TO CONTINUE."}, {"%"}, menu},
+      // A name with the bytes printing acts on: shown as '?', in its place on the row,
+      // and in the notices; the cursor is never moved.
+      {"tracker-name-control-bytes", t, StationFolder({{"ELEMENTS.DAT", Record(Oscar7("A\a\b\r\n7"))}}),
+       kTrackerRun, {"\n    A????7      7    10     3631     1450    78.0   344.7       622      189\n"}, {}, menu},
+      {"tracker-name-control-bytes-notice", t,
+       StationFolder({{"ELEMENTS.DAT", Record([] { auto r = Oscar7("A\a\b\r\n7"); r.Eccentricity = 1.5f; return r; }())}}),
+       kTrackerRun, {"ELEMENTS FOR SATELLITE A????7 CANNOT BE USED.\n"}, {}, menu},
       {"tracker-random-record", t, StationFolder({{"ELEMENTS.DAT", RandomRecord(1, false)}}), kTrackerRun,
        {stale}, {}, menu},
       {"tracker-random-record-of-this-year", t, StationFolder({{"ELEMENTS.DAT", RandomRecord(2, true)}}),

@@ -47,6 +47,18 @@ expect 0149 PPage
 expect 0151 NPage
 expect 0152 IC
 expect 0153 DC
+# Alt with a key, and Ctrl with the arrows (which some terminal types send as sequences
+# their description does not name): the PC's codes, never an Esc that ends the loop.
+expect 011E M-a
+expect 012D M-x
+expect 0178 M-1
+expect 0173 C-Left
+expect 0174 C-Right
+expect 018D C-Up
+expect 0191 C-Down
+expect 0198 M-Up
+expect 0148 S-Up
+expect 0041 A
 
 # The screen keeps changing while the loop runs: two readings a quarter second apart.
 first=$(tmux_screen | grep TURN)

@@ -164,6 +164,63 @@ TEST(TypedKeys, TerminalCharactersBecomeThePcKeys) {
   EXPECT_EQ(KeyForTypedCharacter(U'\u4E00'), kNoKey);
 }
 
+// Key sequences the terminal description may not name, as xterm, rxvt and tmux send
+// them; the PC codes are those of its keyboard (Ctrl+Left 73h, Alt+Up 98h, ...).
+TEST(TypedKeys, SequencesWithModifiersBecomeThePcKeys) {
+  struct Case {
+    char intro;
+    const char* body;
+    Key key;
+  };
+  const Case cases[] = {
+      {'[', "1;5D", Extended(0x73)}, {'[', "1;5C", Extended(0x74)}, {'[', "1;5A", Extended(0x8D)},
+      {'[', "1;5B", Extended(0x91)}, {'[', "1;5H", Extended(0x77)}, {'[', "1;5F", Extended(0x75)},
+      {'[', "1;3A", Extended(0x98)}, {'[', "1;3D", Extended(0x9B)}, {'[', "1;2A", kUp},
+      {'[', "1;7D", Extended(0x73)},  // Ctrl+Alt: Ctrl's code
+      {'[', "D", kLeft},             {'O', "D", kLeft},             {'O', "1;5D", Extended(0x73)},
+      {'[', "5;5~", Extended(0x84)}, {'[', "6;5~", Extended(0x76)}, {'[', "3;5~", Extended(0x93)},
+      {'[', "3~", kDelete},          {'[', "2~", kInsert},          {'[', "7~", kHome},
+      {'[', "20~", kF9},             {'[', "21~", kF10},            {'[', "20;2~", Extended(0x5C)},
+      {'[', "21;5~", Extended(0x67)}, {'[', "11~", kF1},            {'O', "P", kF1},
+      {'[', "1;3P", Extended(0x68)}, {'[', "24~", Extended(0x86)},  {'[', "Z", Extended(0x0F)},
+      // rxvt
+      {'O', "d", Extended(0x73)},    {'[', "d", kLeft},             {'[', "5^", Extended(0x84)},
+      // no keys: focus and mouse reports, unknown numbers, too many parameters
+      {'[', "I", kNoKey},            {'[', "O", kNoKey},            {'[', "<0;10;5M", kNoKey},
+      {'[', "99~", kNoKey},          {'[', "1;5;3D", kNoKey},       {'[', "?1h", kNoKey},
+      {'[', "", kNoKey},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyForSequence(c.intro, c.body), c.key) << "Esc " << c.intro << c.body;
+}
+
+TEST(TypedKeys, AltWithACharacterIsThePcAltCode) {
+  EXPECT_EQ(AltKey(U'a'), Extended(0x1E));
+  EXPECT_EQ(AltKey(U'A'), Extended(0x1E));
+  EXPECT_EQ(AltKey(U'q'), Extended(0x10));
+  EXPECT_EQ(AltKey(U'm'), Extended(0x32));
+  EXPECT_EQ(AltKey(U'z'), Extended(0x2C));
+  EXPECT_EQ(AltKey(U'1'), Extended(0x78));
+  EXPECT_EQ(AltKey(U'9'), Extended(0x80));
+  EXPECT_EQ(AltKey(U'0'), Extended(0x81));
+  EXPECT_EQ(AltKey(U'='), Extended(0x83));
+  EXPECT_EQ(AltKey(U'.'), kNoKey);
+  EXPECT_EQ(AltKey(U'\u00E9'), kNoKey);
+}
+
+TEST(TypedKeys, CursesNamesOfModifiedKeys) {
+  EXPECT_EQ(KeyForModifiedName("kLFT5"), Extended(0x73));
+  EXPECT_EQ(KeyForModifiedName("kRIT5"), Extended(0x74));
+  EXPECT_EQ(KeyForModifiedName("kUP3"), Extended(0x98));
+  EXPECT_EQ(KeyForModifiedName("kDN2"), kDown);
+  EXPECT_EQ(KeyForModifiedName("kRIT"), kRight);
+  EXPECT_EQ(KeyForModifiedName("kNXT5"), Extended(0x76));
+  EXPECT_EQ(KeyForModifiedName("kDC5"), Extended(0x93));
+  EXPECT_EQ(KeyForModifiedName("kLFT9"), kNoKey);
+  EXPECT_EQ(KeyForModifiedName("kf63"), kNoKey);
+  EXPECT_EQ(KeyForModifiedName("KEY_MOUSE"), kNoKey);
+}
+
 TEST(Blink, HalfASecondOnHalfASecondOff) {
   EXPECT_TRUE(BlinkVisible(0));
   EXPECT_TRUE(BlinkVisible(499));
