@@ -17,6 +17,7 @@
 
 #include "screen/headless_frontend.h"
 #include "screen/terminal_frontend.h"
+#include "screen/window_frontend.h"
 
 namespace screen {
 
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Usage(const ProgramInfo& info) {
-  return "usage: " + info.name + " [--keys FILE] [--screen-dump FILE] [--help]";
+  return "usage: " + info.name + " [--window] [--keys FILE] [--screen-dump FILE] [--help]";
 }
 
 bool IsMenuName(const std::string& name) {
@@ -96,6 +97,7 @@ int StartNext(const ProgramInfo& info, const std::string& name) {
 std::string SettingsHelp() {
   std::string text;
   text += "\nOptions:\n";
+  text += "  --window            run in a desktop window instead of the terminal (as ORBIT_FRONTEND=window)\n";
   text += "  --keys FILE         run without a terminal, typing the keys of FILE: every byte is\n";
   text += "                      one key, a line end is Enter; <Enter> <Esc> <BS> <Tab> <F9> <F10>,\n";
   text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s), << for <\n";
@@ -112,6 +114,9 @@ std::string SettingsHelp() {
   text += "                 the clock then stands still except for <Advance N>\n";
   text += "  ORBIT_MENU     the menu started at the end (default: orbhome beside this program;\n";
   text += "                 \"none\": no menu)\n";
+  text += "  ORBIT_FRONTEND \"window\": run in a desktop window (SDL2) with the PC's font, colours\n";
+  text += "                 and pixel aspect; \"terminal\" (the default): in the terminal.\n";
+  text += "                 The programs a program starts (the menu's) run the same way.\n";
   text += "\n";
   text += TerminalKeysHelp();
   if (!text.empty() && text.back() != '\n') text += '\n';
@@ -121,8 +126,13 @@ std::string SettingsHelp() {
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void(Pc&)>& body) {
   std::string keysPath, dumpPath;
   bool headless = false;
+  bool windowed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--window") {
+      windowed = true;
+      continue;
+    }
     if (arg == "--help") {
       std::cout << info.help;
       if (!info.help.empty() && info.help.back() != '\n') std::cout << '\n';
@@ -153,6 +163,18 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     clockSet = true;
   }
 
+  if (const char* setting = std::getenv("ORBIT_FRONTEND"); setting != nullptr && *setting != '\0') {
+    const std::string value = setting;
+    if (value == "window") {
+      windowed = true;
+    } else if (value != "terminal") {
+      std::cerr << info.name << ": ORBIT_FRONTEND=\"" << value << "\" is neither \"window\" nor \"terminal\"\n";
+      return 2;
+    }
+  }
+  // The programs started from this one (the menu's) run in a window too.
+  if (windowed && !headless) ::setenv("ORBIT_FRONTEND", "window", 1);
+
   std::unique_ptr<Frontend> frontend;
   Clock clock;
   if (headless) {
@@ -171,6 +193,14 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     }
     clock = Clock::Frozen(clockSet ? start : static_cast<std::int64_t>(std::time(nullptr)));
     frontend = MakeHeadlessFrontend(std::move(items));
+  } else if (windowed) {
+    if (clockSet) clock.Advance(static_cast<double>(start - clock.Now()));
+    std::string error;
+    frontend = MakeWindowFrontend(info.name, error);
+    if (frontend == nullptr) {
+      std::cerr << info.name << ": cannot run in a window: " << error << "\n";
+      return 1;
+    }
   } else {
     if (!::isatty(STDIN_FILENO)) {
       std::cerr << info.name << ": needs a terminal, or --keys FILE for a headless run\n";
@@ -184,7 +214,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
   bool internalError = false;
   std::string internalMessage;
   try {
-    if (!headless) frontend = MakeTerminalFrontend();
+    if (frontend == nullptr) frontend = MakeTerminalFrontend();
     pc.SetFrontend(frontend.get());
     body(pc);
   } catch (const ProgramEnd& e) {

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The window front-end on a virtual X display (Xvfb, started here by xvfb-run on a free
+# display number, without TCP): the tracker's map as a screenshot of the window,
+# compared with the PBM screen dump at the window's whole scale factors; typed keys
+# (digits, '-', Backspace, Enter, F9, Esc, Ctrl-C) reaching the program; closing the
+# window ending it as Ctrl-C does; the menu started in a window starting its programs in
+# windows; without a display, a message and status 1.
+#   window_xvfb_test.sh BIN_DIR   (SUITE_SOURCE_DIR in the environment)
+set -u
+bin=$(realpath "$1")
+self=$(realpath "$0")
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$SUITE_SOURCE_DIR/tests/screen/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+if [[ -z "${WINDOW_TEST_INNER:-}" ]]; then
+  command -v xvfb-run >/dev/null 2>&1 || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+  folder=$(mktemp -d "${TMPDIR:-/tmp}/window-xvfb.XXXXXX")
+  trap 'rm -rf "$folder"' EXIT
+  cd "$folder" || exit 1
+  # Without a display the program says so and ends with status 1.
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY ORBIT_MENU=none "$bin/tracker" --window 2>&1)
+  status=$?
+  [[ $status == 1 ]] || fail "without a display: status $status, not 1"
+  # (the display libraries may say more before it)
+  [[ "$(tail -n 1 <<<"$out")" == "tracker: cannot run in a window: no display"* ]] || fail "without a display: '$out'"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY ORBIT_FRONTEND=window ORBIT_MENU=none "$bin/orbhome" 2>&1)
+  [[ $? == 1 && "$(tail -n 1 <<<"$out")" == "orbhome: cannot run in a window: no display"* ]] || fail "ORBIT_FRONTEND=window without a display: '$out'"
+  # 1400x1200: room for the picture at 2x5 (1280x1000).
+  WINDOW_TEST_INNER=1 timeout 120 xvfb-run -a -s "-screen 0 1400x1200x24 -nolisten tcp" \
+    bash "$self" "$bin" "$folder"
+  exit $?
+fi
+
+folder=$2
+cd "$folder" || exit 1
+drive() { "$bin/x11_driver" "$@"; }
+
+# A station at Greenwich with its map in green, and no satellite: the map stands still.
+cp "$SUITE_SOURCE_DIR/data/LATLONG.DAT" .
+printf 'Y51.5\n0\n45\nNOCALL\n0\n2\nx' > station.keys
+ORBIT_MENU=none "$bin/station-setup" --keys station.keys 2>/dev/null || fail "station-setup did not write the map"
+: > ELEMENTS.DAT
+export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+
+# 1. The map: F9 from the table; the screenshot is the screen dump's picture.
+"$bin/tracker" --window --screen-dump map.txt 2>map.err &
+pid=$!
+drive wait tracker 15 || fail "no tracker window"
+sleep 0.5
+drive keys tracker Return Return || fail "keys not typed"
+sleep 0.5
+drive keys tracker F9
+sleep 1
+drive shot tracker map.ppm || fail "no screenshot"
+drive keys tracker Escape
+wait $pid
+status=$?
+[[ $status == 0 ]] || fail "tracker ended with status $status: $(cat map.err)"
+grep -q "NAME      AZ    EL" map.txt || fail "the dump is not the map: $(cat map.txt)"
+[[ -s map.txt.pbm ]] || fail "no picture dump"
+scale=$(drive compare map.ppm map.txt.pbm 00AA00) || fail "the window is not the picture of the dump"
+[[ "$scale" == 2x5 ]] || fail "the picture is shown at $scale, not 2x5"
+
+# 2. Typed text with a mistake put right by Backspace, echoed at the date prompt; then
+# closing the window ends the program as Ctrl-C does (status 130), the dump written.
+"$bin/tracker" --window --screen-dump typed.txt 2>typed.err &
+pid=$!
+drive wait tracker 15 || fail "no tracker window for the keys"
+sleep 0.5
+drive keys tracker text:12-01-2027 BackSpace text:6 || fail "keys not typed"
+sleep 0.5
+drive close tracker
+wait $pid
+status=$?
+[[ $status == 130 ]] || fail "closing the window: status $status, not 130: $(cat typed.err)"
+grep -q "IF NOT PRESS ENTER KEY.*12-01-2026" typed.txt || fail "the typed date is not at the prompt: $(cat typed.txt)"
+grep -q "2027" typed.txt && fail "Backspace did not remove the 7: $(cat typed.txt)"
+
+# 3. The menu in a window starts the predictor in a window; Ctrl-C there ends it.
+unset ORBIT_MENU
+"$bin/orbhome" --window 2>/dev/null &
+pid=$!
+drive wait orbhome 15 || fail "no menu window"
+sleep 0.5
+drive keys orbhome 3
+drive wait predictor 15 || fail "the menu did not start the predictor in a window"
+sleep 0.5
+drive ctrl predictor c
+wait $pid
+status=$?
+[[ $status == 130 ]] || fail "Ctrl-C in the predictor's window: status $status, not 130"
+
+echo "PASS: the window front-end on a virtual display"
