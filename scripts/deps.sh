@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libpng-dev nlohmann-json3-dev tmux clang libclang-rt-dev locales
-          libhamlib-utils)
+          libhamlib-utils libsdl2-dev xvfb xauth libx11-dev libxtst-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
