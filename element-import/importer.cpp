@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "element-import/fit_step.h"
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
 #include "format/text.h"
@@ -160,7 +161,14 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
       if (occupied[i] && std::string(slots[i].begin(), slots[i].begin() + kSatNameWidth) == padded) at = i;
     const bool replacing = at.has_value();
     const float beacon = BeaconOf(entry, options, replacing ? &slots[*at] : nullptr);
-    auto raw = files::EncodeElementRecord(ToRecord(*entry.set, entry.name, beacon));
+    files::ElementRecord record = ToRecord(*entry.set, entry.name, beacon);
+    std::string fitLine;
+    if (options.fit) {
+      FitStep fitted = FitToSgp4(*entry.set, record, options.fitDays);
+      record = fitted.record;
+      fitLine = fitted.log;
+    }
+    auto raw = files::EncodeElementRecord(record);
     if (!raw) {
       log.push_back("skipped " + Describe(*entry.set) + ": " + raw.message);
       continue;
@@ -180,6 +188,7 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
                   Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(), RecordEpochOrbit(*entry.set),
                   entry.set->revolution, static_cast<double>(beacon));
     merged.report.push_back(line);
+    if (!fitLine.empty()) merged.report.push_back("  " + fitLine);
   }
   for (std::size_t i = 0; i < kSlots; ++i) {
     if (changed[i]) merged.writes.push_back({static_cast<int>(i) + 1, slots[i]});

@@ -15,6 +15,8 @@ struct ImportOptions {
   std::vector<std::pair<std::string, float>> beacons;           // --beacon KEY=MHZ
   std::vector<std::pair<std::string, std::string>> names;       // --name KEY=NAME
   bool replaceAll = false;                                      // --replace-all
+  bool fit = true;                                              // off with --no-fit
+  int fitDays = 7;                                              // --fit-days N, at least 3
 };
 
 // KEY: a catalogue number (digits or Alpha-5), or a name compared without regard to

@@ -11,6 +11,7 @@
 #include "element-import/importer.h"
 #include "element-import/omm_reader.h"
 #include "element-import/tle_reader.h"
+#include "element-import/fit_step.h"
 #include "files/element_file.h"
 #include "files/read_file.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 const char* kHelp =
     "Usage: element-import [--sat KEY]... [--beacon KEY=MHZ]... [--name KEY=NAME]...\n"
-    "                      [--replace-all] FILE...\n"
+    "                      [--replace-all] [--fit-days N | --no-fit] FILE...\n"
     "\n"
     "Brings published element sets into ELEMENTS.DAT in the current folder, for the\n"
     "predictor and the tracker. FILE holds two-line element sets (with or without name\n"
@@ -32,6 +33,24 @@ const char* kHelp =
     "                    the record of the same name is kept, else 0\n"
     "  --name KEY=NAME   the record name for a satellite (letters and digits, at most 10)\n"
     "  --replace-all     start from an empty ELEMENTS.DAT instead of merging\n"
+    "  --fit-days N      fit each set over N days after its epoch (default 7, at least 3)\n"
+    "  --no-fit          store the elements as published, without the fit\n"
+    "\n"
+    "The fit: published element sets are mean elements of the SGP4/SDP4 theory, and\n"
+    "the suite's simpler orbit model, given them as they stand, places a low satellite\n"
+    "some 10 km from where SGP4 puts it (AOS 2-3 s early, LOS 2-3 s late), AO-10 some\n"
+    "70 km and a geostationary one some 25 km; most of the low-orbit error is a\n"
+    "long-period term the model does not have. So each set is first run through SGP4\n"
+    "every 10 minutes over [epoch, epoch + N days], and the model's own inclination,\n"
+    "node, eccentricity, argument of perigee, mean anomaly, mean motion and decay\n"
+    "(epoch kept) are adjusted by least squares until the model, evaluated exactly as\n"
+    "the predictor and the tracker evaluate it and with the values as ELEMENTS.DAT\n"
+    "stores them, follows those positions as closely as it can: about 2 km for low\n"
+    "orbits, 5-8 km for AO-10, 5-10 km for a geostationary one. The fitted set is kept\n"
+    "only when it comes closer than the straight one; the log tells for each satellite,\n"
+    "e.g. \"ISS: fitted, 2.1 km rms over 7 days (straight 9.8 km)\". Fitted values differ\n"
+    "from the TLE text, and the element editor shows what is stored: the ISS's\n"
+    "inclination 51.6318 becomes about 51.61, its decay is the fitted one.\n"
     "\n"
     "Record names are made of letters and digits, at most 10: the designator in\n"
     "parentheses when the name has one (\"SAUDISAT 1C (SO-50)\" gives SO50), else the\n"
@@ -52,8 +71,8 @@ const char* kHelp =
     "elements. Sets published at the ascending node have M + w just below 360 but u just\n"
     "past it, and keep their published number.\n"
     "\n"
-    "The decay rate stored is the first derivative of the mean motion divided by two,\n"
-    "as published (rev/day^2). ELEMENTS.DAT is replaced in one step, never half written,\n"
+    "With --no-fit the decay rate stored is the first derivative of the mean motion\n"
+    "divided by two, as published (rev/day^2). ELEMENTS.DAT is replaced in one step, never half written,\n"
     "under a lock on the file: a second import or the element editor waits its turn\n"
     "(up to 30 seconds) and then works on the file this one wrote.\n"
     "Exit status: 0 when ELEMENTS.DAT was written, 1 when nothing could be imported,\n"
@@ -151,6 +170,16 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
     } else if (arg == "--name") {
       if (!value(text) || !SplitPair(text, key, rest)) return Usage("--name needs KEY=NAME");
       options.names.push_back({key, rest});
+    } else if (arg == "--no-fit") {
+      options.fit = false;
+    } else if (arg == "--fit-days") {
+      std::string days;
+      if (!value(days)) return Usage("--fit-days needs a number of days");
+      char* end = nullptr;
+      const long n = std::strtol(days.c_str(), &end, 10);
+      if (end == days.c_str() || *end != '\0' || n < element_import::kMinFitDays || n > 60)
+        return Usage("--fit-days " + days + ": give a whole number of days from 3 to 60");
+      options.fitDays = static_cast<int>(n);
     } else if (arg == "--replace-all") {
       options.replaceAll = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {

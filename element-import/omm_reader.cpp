@@ -63,6 +63,13 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
     if (!p.empty()) return p;
   if (rev < 0 || rev != std::floor(rev)) return "REV_AT_EPOCH is not a whole number";
   set.revolution = static_cast<long>(rev);
+  // The same fields in double precision, and B*, for SGP4.
+  const std::pair<const char*, double*> precise[] = {
+      {"INCLINATION", &set.precise.inclination},       {"RA_OF_ASC_NODE", &set.precise.raan},
+      {"ECCENTRICITY", &set.precise.eccentricity},     {"ARG_OF_PERICENTER", &set.precise.argPerigee},
+      {"MEAN_ANOMALY", &set.precise.meanAnomaly}};
+  for (const auto& [key, out] : precise) number(key, *out);
+  if (double bstar = 0; number("BSTAR", bstar).empty()) set.bstar = bstar;
   return {};
 }
 

@@ -2,6 +2,7 @@
 // it becomes a record of ELEMENTS.DAT.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct PublishedSet {
   double meanMotion = 0;     // revolutions per day
   double meanMotionDot = 0;  // first derivative of the mean motion divided by two, rev/day^2
   long revolution = 0;       // revolution number at epoch
+  // For SGP4: the drag term and the elements in double precision, as published.
+  std::optional<double> bstar;  // B*, per Earth radius; none when the source gave none
+  struct Precise {
+    double inclination = 0, raan = 0, argPerigee = 0, meanAnomaly = 0;  // degrees
+    double eccentricity = 0;
+  } precise;
   std::string file;          // where it was read, for messages
   int line = 0;              // first line of the set in that file
 };

@@ -1,5 +1,7 @@
 #include "element-import/tle_reader.h"
 
+#include "sgp4/two_line.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -182,6 +184,13 @@ std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& f
     }
   }
   set.epochYear = static_cast<int>(year);
+  // The same fields once more in double precision, and B* (columns 54-61), for SGP4.
+  ParseDouble(Columns(l2, 9, 16), set.precise.inclination);
+  ParseDouble(Columns(l2, 18, 25), set.precise.raan);
+  ParseDouble(eccText, set.precise.eccentricity);
+  ParseDouble(Columns(l2, 35, 42), set.precise.argPerigee);
+  ParseDouble(Columns(l2, 44, 51), set.precise.meanAnomaly);
+  set.bstar = sgp4::ParseExponentField(Columns(l1, 54, 61));
   return set;
 }
 

@@ -411,3 +411,60 @@ TEST(ElementImport, NoEmptySlotLeftWritesNothing) {
   EXPECT_EQ(SlotNames(dir).substr(0, 16), "S1,S2,S3,S4,S5,S");
   EXPECT_NE(SlotNames(dir).find("S6,ISS,S8"), std::string::npos) << SlotNames(dir);
 }
+
+TEST(ElementImport, FitsByDefaultAndStoresThePublishedElementsWithNoFit) {
+  const std::string text = Fixture("element-import", "three-line-crlf.txt");
+  const auto read = ReadTleText(text, "three-line-crlf.txt");
+  ASSERT_EQ(read.sets.size(), 3u);
+  std::string straight;
+  for (const PublishedSet& set : read.sets) {
+    auto raw = files::EncodeElementRecord(ToRecord(set, RecordName(set), 0));
+    ASSERT_TRUE(raw);
+    straight.append(raw->begin(), raw->end());
+  }
+  const std::string input = Quoted(FixturePath("element-import", "three-line-crlf.txt"));
+
+  fs::path plain = FreshFolder("import-no-fit");
+  Cli noFit = RunImport(plain, "--no-fit " + input);
+  ASSERT_EQ(noFit.status, 0) << noFit.output;
+  EXPECT_EQ(ReadFile(plain / "ELEMENTS.DAT"), straight);
+  EXPECT_EQ(noFit.output.find("fitted"), std::string::npos) << noFit.output;
+
+  fs::path fitted = FreshFolder("import-fit");
+  Cli fit = RunImport(fitted, input);
+  ASSERT_EQ(fit.status, 0) << fit.output;
+  const std::string stored = ReadFile(fitted / "ELEMENTS.DAT");
+  ASSERT_EQ(stored.size(), straight.size());
+  for (const char* name : {"AO7", "ISS", "SO50"}) {
+    const std::string line = std::string(name) + ": fitted, ";
+    const std::size_t at = fit.output.find(line);
+    ASSERT_NE(at, std::string::npos) << fit.output;
+    const std::string rest = fit.output.substr(at + line.size(), fit.output.find('\n', at) - at - line.size());
+    double fittedKm = 0, straightKm = 0;
+    ASSERT_EQ(std::sscanf(rest.c_str(), "%lf km rms over 7 days (straight %lf km)", &fittedKm, &straightKm), 2)
+        << rest;
+    EXPECT_LT(fittedKm, straightKm) << name;
+  }
+  for (int slot = 1; slot <= 3; ++slot) {
+    const files::ElementRecord f = Slot(fitted, slot), s = Slot(plain, slot);
+    EXPECT_EQ(f.SatName, s.SatName);
+    EXPECT_EQ(f.EpochDay, s.EpochDay);
+    EXPECT_EQ(f.EpochOrbit, s.EpochOrbit);
+    EXPECT_NE(f.MeanMotion, s.MeanMotion) << slot;
+    EXPECT_NEAR(f.Inclination, s.Inclination, 0.1f) << slot;
+  }
+
+  // The window: at least three days.
+  fs::path three = FreshFolder("import-fit-3");
+  Cli short3 = RunImport(three, "--fit-days 3 --sat ISS " + input);
+  ASSERT_EQ(short3.status, 0) << short3.output;
+  EXPECT_NE(short3.output.find("ISS: fitted, "), std::string::npos) << short3.output;
+  EXPECT_NE(short3.output.find(" km rms over 3 days (straight "), std::string::npos) << short3.output;
+  for (const char* bad : {"2", "x", "3.5", ""}) {
+    fs::path dir = FreshFolder("import-fit-bad");
+    Cli run = RunImport(dir, std::string("--fit-days '") + bad + "' " + input);
+    EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
+    EXPECT_NE(run.output.find("--fit-days"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT") && !ReadFile(dir / "ELEMENTS.DAT").empty());
+  }
+}

@@ -1,0 +1,55 @@
+// The cost of fitting imported element sets to SGP4: one satellite of each orbit class,
+// and the import of the 20 sample sets as element-import does it (read, convert, fit).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "element-import/fit_step.h"
+#include "element-import/importer.h"
+#include "element-import/record_mapping.h"
+#include "element-import/tle_reader.h"
+
+namespace {
+
+std::vector<element_import::PublishedSet> SampleSets() {
+  std::ifstream in(SUITE_SOURCE_DIR "/data/amateur-sample.tle", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return element_import::ReadTleText(text.str(), "amateur-sample.tle").sets;
+}
+
+void FitOne(benchmark::State& state, const char* key) {
+  for (const auto& set : SampleSets()) {
+    if (!element_import::MatchesKey(set, key)) continue;
+    const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 0);
+    for (auto _ : state)
+      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, element_import::kDefaultFitDays));
+    return;
+  }
+  state.SkipWithError("satellite not in the sample file");
+}
+
+void BM_FitLowOrbit(benchmark::State& state) { FitOne(state, "ISS"); }
+void BM_FitHighEccentricity(benchmark::State& state) { FitOne(state, "AO-10"); }
+void BM_FitGeostationary(benchmark::State& state) { FitOne(state, "ES'HAIL 2"); }
+
+void BM_ImportTwentySampleSets(benchmark::State& state) {
+  std::ifstream in(SUITE_SOURCE_DIR "/data/amateur-sample.tle", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (auto _ : state) {
+    for (const auto& set : element_import::ReadTleText(text.str(), "amateur-sample.tle").sets) {
+      const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 0);
+      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, element_import::kDefaultFitDays));
+    }
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FitLowOrbit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitHighEccentricity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitGeostationary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTwentySampleSets)->Unit(benchmark::kMillisecond);
