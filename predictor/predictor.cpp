@@ -8,6 +8,7 @@
 
 #include "files/satellite_table.h"
 #include "files/station_file.h"
+#include "files/station_pair.h"
 #include "format/format.h"
 
 namespace predictor {
@@ -107,6 +108,10 @@ void Predictor::ReadStation() {
   const files::StationRead read = files::ReadStationFile("QTH.DAT", 4);
   if (read.outcome == files::StationRead::Outcome::Missing) StationFileMissingScreen();
   if (read.outcome == files::StationRead::Outcome::Unusable) MessageScreen(read.message);
+  // A station set-up stopped between its two files leaves the old station beside the
+  // new map: the station then is not the one just set up.
+  if (const files::Status pair = files::CheckStationPairFiles("QTH.DAT", "MAP.DAT"); !pair)
+    MessageScreen(pair.message);
   PageBreakText = "\f\a";
   StationLat = read.params.StationLat;
   StationLong = read.params.StationLong;

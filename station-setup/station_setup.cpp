@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/map_image.h"
+#include "files/station_pair.h"
 #include "files/status.h"
 #include "format/format.h"
 #include "station-setup/station_answers.h"
@@ -61,28 +62,6 @@ std::uint8_t ColourNumber(float colour) {
   return static_cast<std::uint8_t>(format::RoundHalfAway(colour));
 }
 
-// A file's whole content as it stands before it is replaced.
-struct OldFile {
-  bool existed = false;
-  bool read = false;  // existed and could be read whole
-  std::string bytes;
-};
-
-OldFile ReadOldFile(const char* path) {
-  OldFile old;
-  std::error_code ec;
-  old.existed = std::filesystem::exists(path, ec);
-  if (!old.existed || !std::filesystem::is_regular_file(path, ec)) return old;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.good() || in.eof()) {
-    old.read = true;
-    old.bytes = bytes.str();
-  }
-  return old;
-}
-
 }  // namespace
 
 const char kHelp[] =
@@ -114,7 +93,10 @@ const char kHelp[] =
     "of numbers or no number at all, is reported on the screen and no file is changed.\n"
     "MAP.DAT and QTH.DAT are each replaced whole; if one of them cannot be written, the\n"
     "old pair is kept (a new MAP.DAT is put back to the old one when QTH.DAT then fails),\n"
-    "and the screen says so.\n";
+    "and the screen says so. MAP.DAT records, in bytes the screen never shows, the map\n"
+    "values it was drawn for, and is written first: when this program is stopped between\n"
+    "the two files, the tracker and the predictor find a map of other values than\n"
+    "QTH.DAT's and ask for the station set-up to be run again.\n";
 
 void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points,
                   files::MapSettings settings) {
@@ -131,34 +113,26 @@ void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points
 }
 
 SaveOutcome SaveMapAndStation(const files::MapBuffer& map, const files::StationParameters& station) {
-  // The old MAP.DAT, to put back if QTH.DAT cannot be written: the two files describe
-  // one map (its cut and bases) and must not come from different runs.
-  const OldFile oldMap = ReadOldFile(kMapFile);
-
-  if (const files::Status saved = files::WriteMapImage(kMapFile, map); !saved)
-    return {false,
-            "The map could not be written: " + saved.message +
-                "; the old MAP.DAT and QTH.DAT are unchanged.",
-            22};
-  if (const files::Status written = files::WriteStationFile(kStationFile, station); !written) {
-    files::Status restored = files::Status::Ok();
-    if (oldMap.read) {
-      restored = files::ReplaceFileAtomically(kMapFile, oldMap.bytes);
-    } else if (!oldMap.existed) {
-      std::error_code ec;
-      std::filesystem::remove(kMapFile, ec);
-      if (ec) restored = files::Status::Error(std::string(kMapFile) + ": " + ec.message());
-    } else {
-      restored = files::Status::Error("the old MAP.DAT could not be read");
-    }
-    std::string text = "The station file could not be written: " + written.message;
-    text += restored ? "; MAP.DAT was put back as it was, so the old MAP.DAT and QTH.DAT are "
-                       "unchanged."
-                     : "; the new MAP.DAT could not be taken back (" + restored.message +
-                           "): run the station set-up again.";
-    return {false, text, 21};
+  const files::PairSave pair = files::WriteStationPair(kStationFile, kMapFile, station, map);
+  switch (pair.outcome) {
+    case files::PairSave::Outcome::Saved:
+      return {true, {}, 0};
+    case files::PairSave::Outcome::MapNotWritten:
+      return {false,
+              "The map could not be written: " + pair.message + "; the old MAP.DAT and QTH.DAT are unchanged.",
+              22};
+    case files::PairSave::Outcome::StationNotWritten:
+      return {false,
+              "The station file could not be written: " + pair.message +
+                  "; MAP.DAT was put back as it was, so the old MAP.DAT and QTH.DAT are unchanged.",
+              21};
+    case files::PairSave::Outcome::StationNotWrittenMapLeft:
+      return {false,
+              "The station file could not be written: " + pair.message + "; the new MAP.DAT could not be taken back (" +
+                  pair.restoreMessage + "): run the station set-up again.",
+              21};
   }
-  return {true, {}, 0};
+  return {false, {}, 0};
 }
 
 void StationSetup::Run() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/satellite_table.h"
+#include "files/station_pair.h"
 #include "format/format.h"
 #include "tracker/tracker.h"
 
@@ -86,6 +87,8 @@ void Tracker::ReadFiles() {
   if (map.outcome == files::MapRead::Outcome::Unusable) UnusableFileScreen(map.message);
   mapBuffer_ = map.buffer;
   if (qth.outcome == files::StationRead::Outcome::Unusable) UnusableFileScreen(qth.message);
+  if (const files::Status pair = files::CheckStationPair(paths_.station, qth.params, paths_.map, map.buffer); !pair)
+    UnusableFileScreen(pair.message);
 
   station_ = qth.params;
   stationCall_ = files::CutCallSign(station_.StationCall);

@@ -16,6 +16,7 @@
 #include "files/element_file.h"
 #include "files/map_image.h"
 #include "files/station_file.h"
+#include "files/station_pair.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sample_station.h"
 
@@ -74,6 +75,11 @@ std::string RandomRecord(std::uint32_t seed, bool epochYear26) {
 
 const std::string kQth = files::StationFileText(testsupport::GreenwichStation());
 const std::string kMap = files::MapImageBytes(files::MapBuffer{});
+// Maps that record the map values they were drawn for (QTH.DAT's are those of centre 0).
+const std::string kMapFor0 = files::MapImageBytes(files::WithPairRecord({}, *files::MapSettingsForCentre(0)));
+const std::string kMapFor90 = files::MapImageBytes(files::WithPairRecord({}, *files::MapSettingsForCentre(90)));
+// The screen breaks the message into lines; its first and last words.
+const std::string kPairRefused = "MAP.DAT was drawn for the map values 270,477,1105, but QTH.DAT holds";
 
 // A folder the predictor and the tracker run in, with `changes` over the good files
 // (an empty name removes nothing; every file named is written as given).
@@ -215,6 +221,11 @@ TEST(BadInput, Predictor) {
       {"predictor-random-record-of-this-year", p,
        StationFolder({{"ELEMENTS.DAT", RandomRecord(2, true)}}), kPredictorRun,
        {"CANNOT BE USED: ECCENTRICITY MUST BE FROM 0 TO", "DEPRESS ANY KEY TO RETURN TO MENU."}},
+      // MAP.DAT drawn for the map centred on 90 beside a QTH.DAT of the map on 0: a
+      // station set-up stopped between its two files.
+      {"predictor-map-of-another-centre", p, StationFolder({{"MAP.DAT", kMapFor90}}), kPredictorRun,
+       {kPairRefused, "Depress any key to return to the menu."}, {"Orbital Elements"}},
+      {"predictor-map-of-this-centre", p, StationFolder({{"MAP.DAT", kMapFor0}}), kPredictorRun, {"END OF JOB."}},
       {"predictor-qth-empty", p, StationFolder({{"QTH.DAT", ""}}), kPredictorRun,
        {"QTH.DAT holds 0 values; 4 are needed", "Depress any key to return to the menu."}},
       {"predictor-qth-three-values", p, StationFolder({{"QTH.DAT", "51.5,0,45\r\n"}}), kPredictorRun,
@@ -287,6 +298,9 @@ TEST(BadInput, Tracker) {
        kTrackerRun, {"QTH.DAT: the station latitude \"abc\" is not a number", back}, {}, menu},
       {"tracker-qth-call-200", t, StationFolder({{"QTH.DAT", kQthCall200}}), kTrackerRun,
        {std::string(34, ' ') + std::string(10, 'K') + "\n", row1}, {std::string(11, 'K')}, menu},
+      {"tracker-map-of-another-centre", t, StationFolder({{"MAP.DAT", kMapFor90}}), kTrackerRun,
+       {kPairRefused, back}, {}, menu},
+      {"tracker-map-of-this-centre", t, StationFolder({{"MAP.DAT", kMapFor0}}), kTrackerRun, {row1}, {}, menu},
       {"tracker-map-16390", t, StationFolder({{"MAP.DAT", kMap.substr(0, 16390)}}), kTrackerRun,
        {"MAP.DAT is 16390 bytes long; a map image is 16391", back}, {}, menu},
       {"tracker-map-wrong-header", t, StationFolder({{"MAP.DAT", wrongHeader}}), kTrackerRun,
@@ -339,10 +353,12 @@ bool MapPixel(const std::string& mapFile, int x, int y) {
   return (static_cast<unsigned char>(mapFile.at(byte)) >> (7 - x % 8)) & 1;
 }
 
+// The pixels set on the map: the bytes the screen shows (8000 from 0, 8000 from 2000h).
 int MapPixelCount(const std::string& mapFile) {
   int n = 0;
-  for (std::size_t i = files::kMapHeaderSize; i < mapFile.size(); ++i)
-    n += __builtin_popcount(static_cast<unsigned char>(mapFile[i]));
+  for (std::size_t band : {0x0000u, 0x2000u})
+    for (std::size_t i = 0; i < 8000; ++i)
+      n += __builtin_popcount(static_cast<unsigned char>(mapFile.at(files::kMapHeaderSize + band + i)));
   return n;
 }
 

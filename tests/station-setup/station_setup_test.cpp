@@ -315,13 +315,17 @@ INSTANTIATE_TEST_SUITE_P(Dialog, FirstKey,
 
 // ---- The map ----
 
-// The expected MAP.DAT: the header and a buffer with exactly these pixels set.
-std::string MapWith(const std::vector<std::pair<int, int>>& pixels) {
+// The expected MAP.DAT: the header and a buffer with exactly these pixels set, and
+// in the unseen bytes from 1F40h the record of the map values it was drawn for
+// ("QTH.DAT map " and the values), when given.
+std::string MapWith(const std::vector<std::pair<int, int>>& pixels, const std::string& drawnFor = "") {
   files::MapBuffer buffer{};
   for (auto [x, y] : pixels)
     buffer[static_cast<std::size_t>(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)] |=
         static_cast<std::uint8_t>(0x80 >> (x % 8));
-  return files::MapImageBytes(buffer);
+  std::string bytes = files::MapImageBytes(buffer);
+  if (!drawnFor.empty()) bytes.replace(7 + 0x1F40, 12 + drawnFor.size(), "QTH.DAT map " + drawnFor);
+  return bytes;
 }
 
 // Rows: lat 90 -> 3, 60 -> 42, 45 -> 58, 0 -> 93, -45 -> 128, -90 -> 183.
@@ -343,6 +347,7 @@ struct MapCase {
   const char* name;
   const char* centre;
   std::vector<std::pair<int, int>> pixels;
+  std::string drawnFor;  // the map values MAP.DAT records
 };
 
 void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
@@ -355,7 +360,7 @@ TEST_P(Map, DrawsTheReferencePoints) {
   a.centre = GetParam().centre;
   const auto run = Run(Script(a));
   ExpectCompleted(run);
-  EXPECT_EQ(Get("MAP.DAT"), MapWith(GetParam().pixels));
+  EXPECT_EQ(Get("MAP.DAT"), MapWith(GetParam().pixels, GetParam().drawnFor));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,18 +368,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Centre 0: L 0 -> 320, 90 -> 163, 180 -> 6, 180.5 -> 633, 270 -> 477, 360 -> 320.
         MapCase{"Centre0", "0",
-                {{0, 58}, {6, 93}, {6, 58}, {163, 42}, {477, 128}, {633, 3}, {320, 183}, {320, 93}}},
+                {{0, 58}, {6, 93}, {6, 58}, {163, 42}, {477, 128}, {633, 3}, {320, 183}, {320, 93}},
+                "180,320,948"},
         // Centre 180 (one base 634): L 0 -> 634, 90 -> 477, 180 -> 320, 180.5 -> 319,
         // 270 -> 163, 360 -> 6.
         MapCase{"Centre180", "180",
-                {{0, 58}, {320, 93}, {320, 58}, {477, 42}, {163, 128}, {319, 3}, {634, 183}, {6, 93}}}),
+                {{0, 58}, {320, 93}, {320, 58}, {477, 42}, {163, 128}, {319, 3}, {634, 183}, {6, 93}},
+                "360,634,634"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(StationSetupRun, ThreePairsDrawTwoPoints) {
   // 10 N 10 W -> (303, 87); 20 N 20 W -> (285, 80); 30 N 30 W would be (268, 72).
   Put("LATLONG.DAT", "10,10\n20,20\n30,30\n");
   ExpectCompleted(Run(Script(Answers{})));
-  EXPECT_EQ(Get("MAP.DAT"), MapWith({{303, 87}, {285, 80}}));
+  EXPECT_EQ(Get("MAP.DAT"), MapWith({{303, 87}, {285, 80}}, "180,320,948"));
 }
 
 // ---- Ways out that change no file ----

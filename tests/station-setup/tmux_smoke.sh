@@ -56,6 +56,8 @@ expected=$(printf '38.5,90.25,150,"HOME",180,320,948,2\r')
 size=$(wc -c <MAP.DAT)
 [[ "$size" == 16391 ]] || { echo "FAIL: MAP.DAT is $size bytes, not 16391" >&2; exit 1; }
 # Four points drawn: four set bits in the picture.
-bits=$(od -An -v -tu1 -j7 MAP.DAT | tr -s ' ' '\n' | awk '$1 != "" { v = $1; while (v) { n += v % 2; v = int(v / 2) } } END { print n + 0 }')
+# The pixels: the 8000 bytes of even rows and the 8000 of odd rows (from 2000h).
+bits=$({ od -An -v -tu1 -j7 -N8000 MAP.DAT; od -An -v -tu1 -j$((7 + 8192)) -N8000 MAP.DAT; } |
+  tr -s ' ' '\n' | awk '$1 != "" { v = $1; while (v) { n += v % 2; v = int(v / 2) } } END { print n + 0 }')
 [[ "$bits" == 4 ]] || { echo "FAIL: MAP.DAT has $bits pixels set, not 4" >&2; exit 1; }
 echo "PASS: station-setup in tmux"

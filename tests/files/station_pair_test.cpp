@@ -1,0 +1,110 @@
+// QTH.DAT and MAP.DAT as a pair: the map's record of the map values it was drawn for,
+// checked against QTH.DAT's, and the pair saved map first with its rollback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "files/map_image.h"
+#include "files/station_file.h"
+#include "files/station_pair.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+files::StationParameters Station(float centre) {
+  files::StationParameters p;
+  p.StationLat = 51.5f;
+  p.StationHeight = 45;
+  p.StationCall = "G0ABC";
+  files::MapSettings m = *files::MapSettingsForCentre(centre);
+  p.MapSplitLong = m.MapSplitLong;
+  p.MapXBaseLow = m.MapXBaseLow;
+  p.MapXBaseHigh = m.MapXBaseHigh;
+  p.MapColor = 2;
+  return p;
+}
+
+// The unseen bytes from 1F40h, as a string.
+std::string RecordArea(const files::MapBuffer& b) {
+  return std::string(reinterpret_cast<const char*>(b.data()) + 0x1F40, 0xC0);
+}
+
+TEST(StationPair, TheRecordSitsInTheUnseenBytesAndNothingElseChanges) {
+  files::MapBuffer map{};
+  map[0x1F3F] = 0x81;  // the last shown byte of the even rows
+  map[0x2000] = 0x42;  // the first of the odd rows
+  const files::MapBuffer marked = files::WithPairRecord(map, *files::MapSettingsForCentre(270));
+  std::string expected = "QTH.DAT map 90,163,791";
+  expected.resize(0xC0, '\0');
+  EXPECT_EQ(RecordArea(marked), expected);
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    if (i >= 0x1F40 && i < 0x2000) continue;
+    ASSERT_EQ(marked[i], map[i]) << "byte " << i;
+  }
+  EXPECT_EQ(files::PairRecordText(marked), "90,163,791");
+}
+
+TEST(StationPair, OnlyAMapRecordingOtherValuesIsRefused) {
+  const files::MapBuffer none{};
+  files::MapBuffer junk{};
+  junk.fill(0x80);  // a map filled whole, the unseen bytes too, as some tests make
+  files::MapBuffer cut = files::WithPairRecord(none, *files::MapSettingsForCentre(0));
+  cut[0x1F40 + 30] = 'x';  // text after the record's end: not a record
+  struct Case {
+    const char* what;
+    files::MapBuffer map;
+    float qthCentre;
+    std::string message;  // empty: taken
+  } cases[] = {
+      {"an older map without a record", none, 90, ""},
+      {"unseen bytes that are no record", junk, 90, ""},
+      {"a damaged record", cut, 90, ""},
+      {"the same map values", files::WithPairRecord(none, *files::MapSettingsForCentre(90)), 90, ""},
+      {"other map values", files::WithPairRecord(none, *files::MapSettingsForCentre(90)), 0,
+       "MAP.DAT was drawn for the map values 270,477,1105, but QTH.DAT holds 180,320,948: the two do not "
+       "belong together (was the station set-up stopped?). Run the station set-up again."},
+  };
+  for (const Case& c : cases) {
+    files::Status s = files::CheckStationPair("QTH.DAT", Station(c.qthCentre), "MAP.DAT", c.map);
+    EXPECT_EQ(s.ok, c.message.empty()) << c.what;
+    EXPECT_EQ(s.message, c.message) << c.what;
+  }
+}
+
+TEST(StationPair, ThePairIsSavedWithTheRecordAndRolledBackWhenQthCannotBeWritten) {
+  const fs::path dir = testsupport::FreshFolder("station-pair");
+  const std::string qth = (dir / "QTH.DAT").string(), map = (dir / "MAP.DAT").string();
+  files::MapBuffer picture{};
+  picture[5] = 0xF0;
+
+  files::PairSave saved = files::WriteStationPair(qth, map, Station(180), picture);
+  ASSERT_EQ(saved.outcome, files::PairSave::Outcome::Saved) << saved.message;
+  EXPECT_EQ(testsupport::ReadFile(qth), files::StationFileText(Station(180)));
+  files::MapRead read = files::ReadMapImage(map);
+  ASSERT_EQ(read.outcome, files::MapRead::Outcome::Ok);
+  EXPECT_EQ(read.buffer[5], 0xF0);
+  EXPECT_EQ(files::PairRecordText(read.buffer), "360,634,634");
+  EXPECT_TRUE(files::CheckStationPairFiles(qth, map));
+
+  // QTH.DAT refused (a call sign it cannot carry): the old MAP.DAT is put back.
+  const std::string oldMap = testsupport::ReadFile(map), oldQth = testsupport::ReadFile(qth);
+  files::StationParameters bad = Station(0);
+  bad.StationCall = "A,B";
+  files::PairSave refused = files::WriteStationPair(qth, map, bad, files::MapBuffer{});
+  EXPECT_EQ(refused.outcome, files::PairSave::Outcome::StationNotWritten);
+  EXPECT_NE(refused.message.find("call sign"), std::string::npos) << refused.message;
+  EXPECT_EQ(testsupport::ReadFile(map), oldMap);
+  EXPECT_EQ(testsupport::ReadFile(qth), oldQth);
+
+  // With no MAP.DAT before, the new one is taken away again.
+  fs::remove(map);
+  files::PairSave none = files::WriteStationPair(qth, map, bad, files::MapBuffer{});
+  EXPECT_EQ(none.outcome, files::PairSave::Outcome::StationNotWritten);
+  EXPECT_FALSE(fs::exists(map));
+  fs::remove_all(dir);
+}
+
+}  // namespace
