@@ -62,12 +62,17 @@ struct MergedSlots {
 // is told in the log.
 std::vector<const PublishedSet*> PickSets(const std::vector<PublishedSet>& sets, const ImportOptions& options,
                                           std::vector<std::string>& log) {
+  // In the order of --sat, which becomes the order of new slots (the tracker shows the
+  // first eight); without --sat in the order of the files.
   std::vector<const PublishedSet*> picked;
-  for (const auto& set : sets) {
-    bool take = options.sats.empty();
-    for (const auto& key : options.sats) take = take || MatchesKey(set, key);
-    if (take) picked.push_back(&set);
-  }
+  auto take = [&](const PublishedSet& set) {
+    if (std::find(picked.begin(), picked.end(), &set) == picked.end()) picked.push_back(&set);
+  };
+  if (options.sats.empty())
+    for (const auto& set : sets) take(set);
+  for (const auto& key : options.sats)
+    for (const auto& set : sets)
+      if (MatchesKey(set, key)) take(set);
   for (const auto& key : options.sats) {
     bool found = std::any_of(sets.begin(), sets.end(), [&](const PublishedSet& set) { return MatchesKey(set, key); });
     if (!found) log.push_back("no element set matches --sat " + key);
@@ -160,6 +165,11 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     for (std::size_t i = 0; i < kSlots && !at; ++i)
       if (occupied[i] && std::string(slots[i].begin(), slots[i].begin() + kSatNameWidth) == padded) at = i;
     const bool replacing = at.has_value();
+    if (options.epochs) {
+      std::optional<files::ElementRecord> replaced;
+      if (replacing) replaced = files::DecodeElementRecord(slots[*at]);
+      if (!EpochAllows(*entry.set, entry.name, replaced ? &*replaced : nullptr, *options.epochs, log)) continue;
+    }
     const float beacon = BeaconOf(entry, options, replacing ? &slots[*at] : nullptr);
     files::ElementRecord record = ToRecord(*entry.set, entry.name, beacon);
     std::string fitLine;
@@ -198,6 +208,16 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
   return merged;
 }
 
+// What to do about too many satellites, without an option already given.
+std::string TooManyHint(const ImportOptions& options) {
+  const std::string most = std::to_string(files::kMaxSatellites);
+  if (options.sats.empty() && !options.replaceAll)
+    return "pick some with --sat, or use --replace-all to drop the records already there";
+  if (options.sats.empty()) return "pick at most " + most + " with --sat";
+  if (!options.replaceAll) return "name fewer satellites, or use --replace-all to drop the records already there";
+  return "name at most " + most + " satellites";
+}
+
 }  // namespace
 
 bool MatchesKey(const PublishedSet& set, const std::string& key) {
@@ -231,7 +251,7 @@ ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions&
   if (merged.satellites > files::kMaxSatellites) {
     log.push_back("error: " + std::to_string(merged.satellites) + " satellites would be in " + file.path() +
                   ", which holds at most " + std::to_string(files::kMaxSatellites) +
-                  "; nothing written (pick fewer with --sat, or use --replace-all)");
+                  "; nothing written (" + TooManyHint(options) + ")");
     return outcome;
   }
 

@@ -1,10 +1,12 @@
 // Brings published element sets into ELEMENTS.DAT: picks, names and merges them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "element-import/epoch_rules.h"
 #include "element-import/published_set.h"
 #include "files/element_file.h"
 
@@ -17,6 +19,8 @@ struct ImportOptions {
   bool replaceAll = false;                                      // --replace-all
   bool fit = true;                                              // off with --no-fit
   int fitDays = 7;                                              // --fit-days N, at least 3
+  // The epoch rules (epoch_rules.h), or none: every set is taken whatever its epoch.
+  std::optional<EpochPolicy> epochs;
 };
 
 // KEY: a catalogue number (digits or Alpha-5), or a name compared without regard to

@@ -3,28 +3,59 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "element-import/element_source.h"
 #include "element-import/importer.h"
+#include "element-import/saved_update.h"
 #include "element-import/omm_reader.h"
 #include "element-import/tle_reader.h"
 #include "element-import/fit_step.h"
 #include "files/element_file.h"
 #include "files/read_file.h"
+#include "net/http_fetch.h"
 
 namespace {
 
 const char* kHelp =
     "Usage: element-import [--sat KEY]... [--beacon KEY=MHZ]... [--name KEY=NAME]...\n"
-    "                      [--replace-all] [--fit-days N | --no-fit] FILE...\n"
+    "                      [--replace-all] [--fit-days N | --no-fit] [--force] [--timeout S]\n"
+    "                      [--no-save] FILE|URL...\n"
+    "       element-import --update\n"
     "\n"
     "Brings published element sets into ELEMENTS.DAT in the current folder, for the\n"
     "predictor and the tracker. FILE holds two-line element sets (with or without name\n"
     "lines, CR LF or LF, Alpha-5 catalogue numbers too) or OMM records in CSV or JSON,\n"
-    "as the usual element sources publish them; '-' reads standard input.\n"
+    "as the usual element sources publish them; '-' reads standard input. A URL\n"
+    "(http:// or https://, one per run) is fetched, redirects followed, for example\n"
+    "  https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle\n"
+    "\n"
+    "Fetching: the reply must be element sets (an HTML page or an empty reply is refused\n"
+    "and nothing is written). It is kept as ELEMENTS.SRC beside ELEMENTS.DAT with the URL\n"
+    "and the time. Within two hours of that time the server is not asked again (element\n"
+    "sources ask for this) and ELEMENTS.SRC is imported; later the server is asked with\n"
+    "If-Modified-Since, and an unchanged document is imported from ELEMENTS.SRC.\n"
+    "  --timeout S       give up on a server after S seconds (default 20)\n"
+    "  --force           ask the server anew even within two hours; import sets the epoch\n"
+    "                    rules below would keep out\n"
+    "\n"
+    "Saved update: an import with --sat or --beacon that writes ELEMENTS.DAT saves its\n"
+    "sources, satellites (in slot order), beacons and names in IMPORT.TXT in this folder.\n"
+    "A later run without --sat uses that choice, and --update runs it from its sources:\n"
+    "  element-import --sat ISS --sat SO-50 --beacon ISS=145.8 URL    (once)\n"
+    "  element-import --update                                        (every update)\n"
+    "  --no-save         do not write IMPORT.TXT\n"
+    "\n"
+    "Epochs: a set never replaces a newer set of the same record (it is kept and said so);\n"
+    "a set more than 30 days old is imported with a warning; a set from before the year\n"
+    "before this one is refused, as the predictor and the tracker refuse it. --force\n"
+    "imports both. The current time is the clock's, or ORBIT_CLOCK (MM-DD-YYYY HH:MM:SS).\n"
     "\n"
     "  --sat KEY         import only these satellites (default: every set in the files);\n"
     "                    KEY is a catalogue number or a name: the published name, its\n"
@@ -140,6 +171,11 @@ int Usage(const std::string& what) {
 struct Arguments {
   element_import::ImportOptions options;
   std::vector<std::string> inputs;
+  std::vector<std::pair<std::string, std::string>> beaconsTyped;  // KEY, MHZ as typed
+  bool force = false;
+  bool update = false;   // --update: the saved update of IMPORT.TXT
+  bool noSave = false;   // --no-save
+  long timeoutSeconds = 20;
 };
 
 // Reads the options into `args`; -1 when the import is to go ahead, else the exit
@@ -167,6 +203,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
       if (end == rest.c_str() || *end != '\0' || !(mhz > -1e30f && mhz < 1e30f))
         return Usage("--beacon " + text + ": \"" + rest + "\" is not a frequency in MHz");
       options.beacons.push_back({key, mhz});
+      args.beaconsTyped.push_back({key, rest});
     } else if (arg == "--name") {
       if (!value(text) || !SplitPair(text, key, rest)) return Usage("--name needs KEY=NAME");
       options.names.push_back({key, rest});
@@ -182,23 +219,157 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
       options.fitDays = static_cast<int>(n);
     } else if (arg == "--replace-all") {
       options.replaceAll = true;
+    } else if (arg == "--force") {
+      args.force = true;
+    } else if (arg == "--update") {
+      args.update = true;
+    } else if (arg == "--no-save") {
+      args.noSave = true;
+    } else if (arg == "--timeout") {
+      char* end = nullptr;
+      if (!value(text)) return Usage("--timeout needs a number of seconds");
+      const long seconds = std::strtol(text.c_str(), &end, 10);
+      if (end == text.c_str() || *end != '\0' || seconds < 1 || seconds > 3600)
+        return Usage("--timeout " + text + ": a whole number of seconds, 1 to 3600");
+      args.timeoutSeconds = seconds;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return Usage("unknown option " + arg);
     } else {
       args.inputs.push_back(arg);
     }
   }
-  if (args.inputs.empty()) return Usage("no FILE given");
+  if (args.update && !args.inputs.empty()) return Usage("--update takes its sources from IMPORT.TXT, not from the command line");
+  if (!args.update && args.inputs.empty()) return Usage("no FILE given");
+  int urls = 0;
+  for (const auto& input : args.inputs) urls += net::IsHttpUrl(input) ? 1 : 0;
+  if (urls > 1) return Usage("one URL at a time (ELEMENTS.SRC keeps the sets of one)");
   return -1;
+}
+
+// ORBIT_CLOCK ("MM-DD-YYYY HH:MM:SS", UTC) as Unix seconds, else the computer's clock;
+// nothing when the setting is no such time.
+std::optional<std::int64_t> Now() {
+  const char* setting = std::getenv("ORBIT_CLOCK");
+  if (setting == nullptr || *setting == '\0') return static_cast<std::int64_t>(std::time(nullptr));
+  std::tm tm{};
+  int consumed = 0;
+  if (std::sscanf(setting, "%2d-%2d-%4d %2d:%2d:%2d%n", &tm.tm_mon, &tm.tm_mday, &tm.tm_year, &tm.tm_hour,
+                  &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
+      static_cast<std::size_t>(consumed) != std::strlen(setting))
+    return std::nullopt;
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  return static_cast<std::int64_t>(timegm(&tm));
+}
+
+// Takes the saved choice of IMPORT.TXT into `args` when no --sat is given (and its
+// sources for --update); the command line's beacons and names come after the saved
+// ones, so that they win. False (told) when IMPORT.TXT cannot be used.
+bool TakeSavedUpdate(Arguments& args) {
+  const element_import::SavedUpdateRead read = element_import::ReadSavedUpdate(element_import::kSavedUpdateFile);
+  if (!read.error.empty()) {
+    std::cerr << "error: " << read.error << "; nothing written\n";
+    return false;
+  }
+  if (!read.update) {
+    if (!args.update) return true;
+    std::cerr << "No saved update in this folder (no IMPORT.TXT). Make one with a first import that\n"
+                 "names the satellites, for example:\n"
+                 "  element-import --sat ISS --sat SO-50 --beacon ISS=145.8 "
+                 "'https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle'\n"
+                 "Later updates are then: element-import --update\n";
+    return false;
+  }
+  const element_import::SavedUpdate& saved = *read.update;
+  if (args.update) {
+    args.inputs = saved.sources;
+    if (args.inputs.empty()) {
+      std::cerr << "error: " << element_import::kSavedUpdateFile << " names no source; nothing written\n";
+      return false;
+    }
+  }
+  if (!args.options.sats.empty()) return true;
+  args.options.sats = saved.sats;
+  args.options.replaceAll = args.options.replaceAll || saved.replaceAll;
+  std::vector<std::pair<std::string, float>> beacons;
+  for (const auto& [key, mhz] : saved.beacons) {
+    char* end = nullptr;
+    const float value = std::strtof(mhz.c_str(), &end);
+    if (end == mhz.c_str() || *end != '\0') {
+      std::cerr << "error: " << element_import::kSavedUpdateFile << ": beacon " << key << "=" << mhz
+                << ": not a frequency in MHz; nothing written\n";
+      return false;
+    }
+    beacons.push_back({key, value});
+  }
+  beacons.insert(beacons.end(), args.options.beacons.begin(), args.options.beacons.end());
+  args.options.beacons = beacons;
+  std::vector<std::pair<std::string, std::string>> names = saved.names;
+  names.insert(names.end(), args.options.names.begin(), args.options.names.end());
+  args.options.names = names;
+  std::cout << "the saved choice of " << element_import::kSavedUpdateFile << ": "
+            << (saved.sats.empty() ? std::string("every satellite") : std::to_string(saved.sats.size()) + " satellites")
+            << "\n";
+  return true;
+}
+
+// Saves the choice of this run in IMPORT.TXT.
+void SaveChoice(const Arguments& args) {
+  element_import::SavedUpdate update;
+  for (const auto& input : args.inputs) {
+    if (input == "-") continue;
+    std::error_code ec;
+    update.sources.push_back(net::IsHttpUrl(input) ? input : std::filesystem::absolute(input, ec).string());
+  }
+  update.sats = args.options.sats;
+  update.beacons = args.beaconsTyped;
+  update.names = args.options.names;
+  update.replaceAll = args.options.replaceAll;
+  std::string error;
+  if (element_import::WriteSavedUpdate(update, element_import::kSavedUpdateFile, error))
+    std::cout << "saved this choice in " << element_import::kSavedUpdateFile
+              << ": the next update is element-import --update\n";
+  else
+    std::cerr << "warning: the choice could not be saved: " << error << "\n";
+}
+
+// The element text of a URL, kept in ELEMENTS.SRC once it is found to hold sets; false
+// (told) when there is nothing to import.
+bool FetchUrl(const std::string& url, const Arguments& args, std::int64_t now, std::string& text) {
+  element_import::FetchSettings settings;
+  settings.now = now;
+  settings.force = args.force;
+  settings.timeoutSeconds = args.timeoutSeconds;
+  const element_import::SourceFetch fetch = element_import::FetchElementSource(url, settings);
+  if (fetch.outcome == element_import::SourceFetch::Outcome::Failed) {
+    std::cerr << fetch.message << "\n";
+    return false;
+  }
+  std::cout << fetch.message << "\n";
+  text = fetch.source.text;
+  if (fetch.outcome == element_import::SourceFetch::Outcome::Recent) return true;
+  if (fetch.outcome == element_import::SourceFetch::Outcome::Fetched && ReadAny(text, url).sets.empty()) {
+    std::cerr << "error: " << url << ": the reply holds no element set; nothing written\n";
+    return false;
+  }
+  std::string error;
+  if (!element_import::SaveElementSource(fetch.source, element_import::kSourceFile, error))
+    std::cerr << "warning: " << error << " (the sets are imported all the same)\n";
+  return true;
 }
 
 // The element sets of every input, in order; what cannot be read or used is told on
 // standard error and passed over.
-std::vector<element_import::PublishedSet> ReadSets(const std::vector<std::string>& inputs) {
+std::vector<element_import::PublishedSet> ReadSets(const Arguments& args, std::int64_t now, bool& fetchFailed) {
   std::vector<element_import::PublishedSet> sets;
-  for (const auto& name : inputs) {
+  for (const auto& name : args.inputs) {
     std::string text, error;
-    if (!ReadInput(name, text, error)) {
+    if (net::IsHttpUrl(name)) {
+      if (!FetchUrl(name, args, now, text)) {
+        fetchFailed = true;
+        return {};
+      }
+    } else if (!ReadInput(name, text, error)) {
       std::cerr << error << "\n";
       continue;
     }
@@ -216,7 +387,19 @@ std::vector<element_import::PublishedSet> ReadSets(const std::vector<std::string
 int main(int argc, char** argv) {
   Arguments args;
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
-  const std::vector<element_import::PublishedSet> sets = ReadSets(args.inputs);
+  const std::optional<std::int64_t> now = Now();
+  if (!now) {
+    std::cerr << "element-import: ORBIT_CLOCK=\"" << std::getenv("ORBIT_CLOCK")
+              << "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)\n";
+    return 2;
+  }
+  // Typed on this command line: what is saved afterwards.
+  const bool choiceGiven = !args.options.sats.empty() || !args.options.beacons.empty();
+  if (!TakeSavedUpdate(args)) return 1;
+  args.options.epochs = element_import::EpochPolicy{*now, args.force};
+  bool fetchFailed = false;
+  const std::vector<element_import::PublishedSet> sets = ReadSets(args, *now, fetchFailed);
+  if (fetchFailed) return 1;
 
   // Read, merged and written under the file's lock, so that two imports (or an
   // import and the editor) never lose each other's changes.
@@ -227,5 +410,6 @@ int main(int argc, char** argv) {
   }
   auto outcome = element_import::Import(sets, args.options, *file);
   for (const auto& line : outcome.log) std::cout << line << "\n";
+  if (outcome.written && choiceGiven && !args.noSave && !args.update) SaveChoice(args);
   return outcome.written ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libpng-dev nlohmann-json3-dev tmux clang libclang-rt-dev locales
-          libhamlib-utils libsdl2-dev xvfb xauth libx11-dev libxtst-dev)
+          libhamlib-utils libsdl2-dev xvfb xauth libx11-dev libxtst-dev libcurl4-openssl-dev
+          python3 ncurses-term)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

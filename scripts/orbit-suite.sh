@@ -34,7 +34,7 @@ if [ ! -e QTH.DAT ] && [ ! -e MAP.DAT ]; then
   rm -f "$keys"
 fi
 if [ ! -e ELEMENTS.DAT ]; then
-  "$bin/element-import" \
+  "$bin/element-import" --no-save \
     --name "RS-44 & BREEZE-KM R/B=RS44" --name "ES'HAIL 2=QO100" --name "RADIO ROSTO (RS15)=RS15" \
     --beacon ISS=145.8 --beacon SO-50=436.795 --beacon AO-7=145.9775 --beacon AO-10=145.81 \
     --beacon AO-27=436.795 --beacon FO-29=435.795 --beacon RS44=435.605 --beacon IO-117=435.31 \

@@ -32,7 +32,9 @@ struct Cli {
 Cli RunImport(const fs::path& folder, const std::string& args, const std::string& stdinText = "") {
   fs::path in = folder / ".stdin";
   testsupport::WriteFile(in, stdinText);
-  std::string cmd = "cd '" + folder.string() + "' && '" + IMPORT_BINARY + "' " + args + " < .stdin 2>&1";
+  // A clock of the sets' own time, so that the epoch rules judge them the same in any year.
+  std::string cmd = "cd '" + folder.string() + "' && ORBIT_CLOCK='11-30-2026 12:00:00' '" + IMPORT_BINARY + "' " +
+                    args + " < .stdin 2>&1";
   Cli cli;
   FILE* p = popen(cmd.c_str(), "r");
   char buf[4096];

@@ -1,0 +1,90 @@
+#include "element-import/saved_update.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/read_file.h"
+#include "files/status.h"
+
+namespace element_import {
+
+namespace {
+
+bool SplitPair(const std::string& text, std::pair<std::string, std::string>& pair) {
+  const std::size_t eq = text.rfind('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) return false;
+  pair = {text.substr(0, eq), text.substr(eq + 1)};
+  return true;
+}
+
+}  // namespace
+
+std::string SavedUpdateText(const SavedUpdate& update) {
+  std::string text =
+      "# The element update of this station folder, written by element-import.\n"
+      "# Run it with: element-import --update (menu entry 6), or element-import URL.\n"
+      "# Items: source URL-OR-FILE, sat KEY (in slot order), beacon KEY=MHZ, name KEY=NAME,\n"
+      "# replace-all.\n";
+  for (const auto& source : update.sources) text += "source " + source + "\n";
+  for (const auto& sat : update.sats) text += "sat " + sat + "\n";
+  for (const auto& [key, mhz] : update.beacons) text += "beacon " + key + "=" + mhz + "\n";
+  for (const auto& [key, name] : update.names) text += "name " + key + "=" + name + "\n";
+  if (update.replaceAll) text += "replace-all\n";
+  return text;
+}
+
+SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& path) {
+  SavedUpdateRead read;
+  SavedUpdate update;
+  std::size_t at = 0;
+  for (int number = 1; at < text.size(); ++number) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t blank = line.find(' ');
+    const std::string item = line.substr(0, blank);
+    const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    std::pair<std::string, std::string> pair;
+    auto bad = [&](const std::string& what) {
+      read.error = path + ":" + std::to_string(number) + ": " + what;
+      return read;
+    };
+    if (item == "replace-all" && value.empty()) {
+      update.replaceAll = true;
+    } else if (value.empty()) {
+      return bad("\"" + line + "\" is not an item (source, sat, beacon, name or replace-all with its value)");
+    } else if (item == "source") {
+      update.sources.push_back(value);
+    } else if (item == "sat") {
+      update.sats.push_back(value);
+    } else if (item == "beacon" || item == "name") {
+      if (!SplitPair(value, pair)) return bad(item + " needs KEY=" + (item == "beacon" ? "MHZ" : "NAME"));
+      (item == "beacon" ? update.beacons : update.names).push_back(pair);
+    } else {
+      return bad("\"" + item + "\" is not an item (source, sat, beacon, name or replace-all)");
+    }
+  }
+  read.update = std::move(update);
+  return read;
+}
+
+SavedUpdateRead ReadSavedUpdate(const std::string& path) {
+  const files::FileBytes file = files::ReadWholeFile(path);
+  if (file.outcome != files::FileBytes::Outcome::Ok) {
+    SavedUpdateRead read;
+    if (file.error != ENOENT) read.error = path + ": cannot be read: " + std::strerror(file.error);
+    return read;
+  }
+  return ParseSavedUpdate(file.bytes, path);
+}
+
+bool WriteSavedUpdate(const SavedUpdate& update, const std::string& path, std::string& error) {
+  const files::Status written = files::ReplaceFileAtomically(path, SavedUpdateText(update));
+  if (!written) error = written.message;
+  return static_cast<bool>(written);
+}
+
+}  // namespace element_import

@@ -1,0 +1,44 @@
+// IMPORT.TXT: the saved element update of a station folder, so that an update is one
+// command (element-import URL, or element-import --update, which the menu runs).
+//
+// A text file, one item a line, '#' beginning a comment line:
+//   source URL-OR-FILE   where the sets come from (a file as an absolute path); several
+//                        lines for several sources
+//   sat KEY              a satellite to import, in the order of the slots
+//   beacon KEY=MHZ       its beacon frequency
+//   name KEY=NAME        its record name
+//   replace-all          start from an empty ELEMENTS.DAT
+// element-import writes it after an import with --sat or --beacon has written
+// ELEMENTS.DAT; a later run without --sat takes its satellites, beacons and names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace element_import {
+
+inline constexpr const char* kSavedUpdateFile = "IMPORT.TXT";
+
+struct SavedUpdate {
+  std::vector<std::string> sources;
+  std::vector<std::string> sats;
+  std::vector<std::pair<std::string, std::string>> beacons;  // KEY, MHZ as typed
+  std::vector<std::pair<std::string, std::string>> names;    // KEY, NAME
+  bool replaceAll = false;
+};
+
+std::string SavedUpdateText(const SavedUpdate& update);
+
+struct SavedUpdateRead {
+  std::optional<SavedUpdate> update;  // nothing when the file is not there
+  std::string error;                  // a line that is no item: "IMPORT.TXT:3: ..."
+};
+SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& path);
+SavedUpdateRead ReadSavedUpdate(const std::string& path);
+
+// Replaces the file whole; false with `error` on failure.
+bool WriteSavedUpdate(const SavedUpdate& update, const std::string& path, std::string& error);
+
+}  // namespace element_import

@@ -1,0 +1,311 @@
+// element-import over HTTP against a local server started by the test on a loopback
+// port: a good reply, redirects, what is refused (an HTML page, an empty body, a reply
+// cut off, a 404, a timeout), ELEMENTS.SRC and the two-hour rule with If-Modified-Since,
+// the saved update of IMPORT.TXT, and the hint for too many satellites.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "element-import/element_source.h"
+#include "element-import/saved_update.h"
+#include "files/element_file.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FolderFiles;
+using testsupport::FreshFolder;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+const fs::path kSource = fs::path(SUITE_SOURCE_DIR);
+const fs::path kBody = kSource / "data/amateur-sample.tle";
+const fs::path kManySets = kSource / "tests/orbit/data/celestrak-amateur-2026-11-25.txt";
+const char* kClock = "12-01-2026 10:00:00";  // a week after the sets' epochs
+
+struct Cli {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+// Runs element-import in `folder` with the clock at `clock` (ORBIT_CLOCK).
+Cli RunImport(const fs::path& folder, const std::string& args, const std::string& clock = kClock) {
+  const std::string command = "cd '" + folder.string() + "' && ORBIT_CLOCK='" + clock + "' '" + IMPORT_BINARY +
+                              "' " + args + " </dev/null 2>&1";
+  Cli cli;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) cli.output.append(buffer, n);
+  const int status = pclose(pipe);
+  cli.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return cli;
+}
+
+// The test server (tests/support/http_test_server.py) on 127.0.0.1, for one test.
+class LocalServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = FreshFolder(std::string("server-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string script = (kSource / "tests/support/http_test_server.py").string();
+    const std::string portFile = (dir_ / "port").string(), log = (dir_ / "requests").string();
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("python3", "python3", script.c_str(), "--body", kBody.c_str(), "--port-file", portFile.c_str(),
+             "--log", log.c_str(), "--lifetime", "120", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(fs::exists(portFile)) << "the test server did not start";
+    base_ = "http://127.0.0.1:" + ReadFile(portFile);
+    folder_ = dir_ / "station";
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string Url(const std::string& path) const { return base_ + path; }
+  // The requests the server has had: "PATH IF-MODIFIED-SINCE-or--" lines.
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> lines;
+    const std::string text = ReadFile(dir_ / "requests");
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(text.substr(at, end - at));
+    return lines;
+  }
+  // ELEMENTS.DAT as importing the same sets from the file gives it.
+  std::string ElementsFromFile(const std::string& args) {
+    const fs::path local = dir_ / "from-file";
+    fs::create_directories(local);
+    const Cli run = RunImport(local, args + " --no-save '" + kBody.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    return ReadFile(local / "ELEMENTS.DAT");
+  }
+
+  pid_t pid_ = -1;
+  fs::path dir_, folder_;
+  std::string base_;
+};
+
+TEST_F(LocalServer, AGoodReplyAndRedirectsAreImportedAndKept) {
+  const std::string expected = ElementsFromFile("--sat ISS --sat SO-50");
+  ASSERT_EQ(expected.size(), 2u * 62);
+  for (const char* path : {"/elements.txt", "/moved", "/moved-twice"}) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const Cli run = RunImport(folder_, std::string("--no-save --sat ISS --sat SO-50 ") + Url(path));
+    ASSERT_EQ(run.status, 0) << path << "\n" << run.output;
+    EXPECT_NE(run.output.find("fetched " + Url(path)), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(folder_ / "ELEMENTS.DAT"), expected) << path;
+    const auto kept = element_import::ParseSourceFile(ReadFile(folder_ / "ELEMENTS.SRC"));
+    ASSERT_TRUE(kept) << path;
+    EXPECT_EQ(kept->url, Url(path));
+    EXPECT_EQ(element_import::IsoTime(kept->fetched), "2026-12-01T10:00:00Z");
+    ASSERT_TRUE(kept->lastModified);
+    EXPECT_EQ(*kept->lastModified, 1795000000);  // the server's Last-Modified
+    EXPECT_EQ(kept->text, ReadFile(kBody)) << path;
+    EXPECT_FALSE(fs::exists(folder_ / "IMPORT.TXT"));
+  }
+}
+
+TEST_F(LocalServer, WhatIsNoElementSetsIsRefusedAndNothingWritten) {
+  struct Case {
+    const char* path;
+    const char* args;
+    const char* says;
+  };
+  for (const Case c : {
+           Case{"/page.html", "", "the reply is an HTML page"},
+           Case{"/empty", "", "the reply is empty"},
+           Case{"/cut", "", "the reply was cut off before its end"},
+           Case{"/nothing-here", "", "the server answered with status 404"},
+           Case{"/slow", "--timeout 1", "no complete reply within 1 s"},
+       }) {
+    WriteFile(folder_ / "ELEMENTS.DAT", ElementsFromFile("--sat AO-7"));
+    const auto before = FolderFiles(folder_);
+    const auto started = std::chrono::steady_clock::now();
+    const Cli run = RunImport(folder_, std::string(c.args) + " --sat ISS " + Url(c.path));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.path;
+    EXPECT_EQ(run.status, 1) << c.path << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.path << "\n" << run.output;
+    EXPECT_NE(run.output.find("nothing written"), std::string::npos) << run.output;
+    EXPECT_TRUE(FolderFiles(folder_) == before) << c.path;  // no ELEMENTS.SRC, no IMPORT.TXT either
+  }
+}
+
+// A second run within two hours asks the server nothing; later it asks with
+// If-Modified-Since and imports ELEMENTS.SRC on a 304; --force asks afresh.
+TEST_F(LocalServer, TwoHoursWithoutAskingThenIfModifiedSince) {
+  const std::string url = Url("/elements.txt");
+  const std::string args = "--no-save --sat ISS " + url;
+  ASSERT_EQ(RunImport(folder_, args, "12-01-2026 10:00:00").status, 0);
+  ASSERT_EQ(Requests(), std::vector<std::string>{"/elements.txt -"});
+  const std::string elements = ReadFile(folder_ / "ELEMENTS.DAT");
+
+  Cli again = RunImport(folder_, args, "12-01-2026 11:59:59");
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_NE(again.output.find("less than two hours ago: the server is not asked again"), std::string::npos)
+      << again.output;
+  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(ReadFile(folder_ / "ELEMENTS.DAT"), elements);
+
+  Cli later = RunImport(folder_, args, "12-01-2026 12:00:00");
+  EXPECT_EQ(later.status, 0) << later.output;
+  ASSERT_EQ(Requests().size(), 2u);
+  EXPECT_EQ(Requests()[1], "/elements.txt Wed, 18 Nov 2026 11:06:40 GMT");
+  EXPECT_NE(later.output.find("not changed since 2026-11-18T11:06:40Z"), std::string::npos) << later.output;
+  EXPECT_EQ(ReadFile(folder_ / "ELEMENTS.DAT"), elements);
+  // The 304 counts as a fetch: the two hours start again from it.
+  const auto kept = element_import::ParseSourceFile(ReadFile(folder_ / "ELEMENTS.SRC"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(element_import::IsoTime(kept->fetched), "2026-12-01T12:00:00Z");
+  EXPECT_EQ(kept->text, ReadFile(kBody));
+
+  Cli forced = RunImport(folder_, "--force " + args, "12-01-2026 12:00:01");
+  EXPECT_EQ(forced.status, 0) << forced.output;
+  ASSERT_EQ(Requests().size(), 3u);
+  EXPECT_EQ(Requests()[2], "/elements.txt -");
+
+  // Another URL is no reason to keep away from the server.
+  Cli other = RunImport(folder_, "--no-save --sat ISS " + Url("/moved"), "12-01-2026 12:00:02");
+  EXPECT_EQ(other.status, 0) << other.output;
+  EXPECT_EQ(Requests().size(), 5u);  // /moved and /elements.txt, without If-Modified-Since
+  EXPECT_EQ(Requests()[3], "/moved -");
+}
+
+// The saved update: --sat and --beacon once, then one command; the --sat order is the
+// order of the slots.
+TEST_F(LocalServer, SavedUpdateRemembersSatellitesBeaconsAndTheSource) {
+  const std::string url = Url("/elements.txt");
+  Cli first = RunImport(folder_, "--sat SO-50 --sat ISS --sat AO-7 --beacon ISS=145.8 --name AO-7=OSCAR7 " + url);
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("saved this choice in IMPORT.TXT"), std::string::npos) << first.output;
+  const auto saved = element_import::ReadSavedUpdate((folder_ / "IMPORT.TXT").string());
+  ASSERT_TRUE(saved.update) << saved.error;
+  EXPECT_EQ(saved.update->sources, std::vector<std::string>{url});
+  EXPECT_EQ(saved.update->sats, (std::vector<std::string>{"SO-50", "ISS", "AO-7"}));
+  ASSERT_EQ(saved.update->beacons.size(), 1u);
+  EXPECT_EQ(saved.update->beacons[0], (std::pair<std::string, std::string>{"ISS", "145.8"}));
+  ASSERT_EQ(saved.update->names.size(), 1u);
+  auto file = files::ElementFile::Open((folder_ / "ELEMENTS.DAT").string());
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Read(1).SatName, "SO50      ");
+  EXPECT_EQ(file->Read(2).SatName, "ISS       ");
+  EXPECT_EQ(file->Read(3).SatName, "OSCAR7    ");
+  EXPECT_EQ(file->Read(2).BeaconFreq, 145.8f);
+  const std::string elements = ReadFile(folder_ / "ELEMENTS.DAT");
+
+  // In a fresh copy of the folder (no ELEMENTS.DAT), the saved choice gives the same file:
+  // through --update (its source) and through the URL without --sat.
+  for (const char* args : {"--update", "URL"}) {
+    const fs::path copy = dir_ / (std::string("copy-") + (args[0] == '-' ? "update" : "url"));
+    fs::create_directories(copy);
+    fs::copy_file(folder_ / "IMPORT.TXT", copy / "IMPORT.TXT");
+    const std::string line = std::string(args) == "URL" ? url : std::string(args);
+    const Cli run = RunImport(copy, line, "12-02-2026 10:00:00");
+    EXPECT_EQ(run.status, 0) << args << "\n" << run.output;
+    EXPECT_NE(run.output.find("the saved choice of IMPORT.TXT: 3 satellites"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(copy / "ELEMENTS.DAT"), elements) << args;
+    EXPECT_EQ(ReadFile(copy / "IMPORT.TXT"), ReadFile(folder_ / "IMPORT.TXT")) << args;
+  }
+}
+
+TEST(SavedUpdate, WithoutOneUpdateSaysHowToMakeIt) {
+  const fs::path folder = FreshFolder("no-saved-update");
+  const Cli run = RunImport(folder, "--update");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("No saved update in this folder (no IMPORT.TXT)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("element-import --sat ISS"), std::string::npos) << run.output;
+  EXPECT_TRUE(FolderFiles(folder).empty());
+}
+
+TEST(SavedUpdate, TextRoundTripAndBadLines) {
+  element_import::SavedUpdate update;
+  update.sources = {"https://example.org/amateur.txt", "/home/op/extra.tle"};
+  update.sats = {"ISS", "SO-50", "43137"};
+  update.beacons = {{"ISS", "145.8"}, {"SO-50", "436.795"}};
+  update.names = {{"43137", "FOX1D"}};
+  update.replaceAll = true;
+  const auto read = element_import::ParseSavedUpdate(element_import::SavedUpdateText(update), "IMPORT.TXT");
+  ASSERT_TRUE(read.update) << read.error;
+  EXPECT_EQ(read.update->sources, update.sources);
+  EXPECT_EQ(read.update->sats, update.sats);
+  EXPECT_EQ(read.update->beacons, update.beacons);
+  EXPECT_EQ(read.update->names, update.names);
+  EXPECT_TRUE(read.update->replaceAll);
+  // Written by hand: CR LF, comments and empty lines are fine.
+  const auto byHand = element_import::ParseSavedUpdate("# mine\r\n\r\nsat ISS\r\nbeacon ISS=145.8\r\n", "IMPORT.TXT");
+  ASSERT_TRUE(byHand.update) << byHand.error;
+  EXPECT_EQ(byHand.update->sats, std::vector<std::string>{"ISS"});
+  for (const auto& [text, error] : {
+           std::pair{"sat ISS\nsatellite SO-50\n", "IMPORT.TXT:2: \"satellite\" is not an item"},
+           std::pair{"beacon ISS\n", "IMPORT.TXT:1: beacon needs KEY=MHZ"},
+           std::pair{"sat\n", "IMPORT.TXT:1: \"sat\" is not an item"},
+       }) {
+    const auto bad = element_import::ParseSavedUpdate(text, "IMPORT.TXT");
+    EXPECT_FALSE(bad.update) << text;
+    EXPECT_EQ(bad.error.substr(0, std::string(error).size()), error) << bad.error;
+  }
+}
+
+TEST(ElementSourceFile, TextRoundTripAndWhatIsNoSourceFile) {
+  element_import::ElementSource source{"https://example.org/a?b=c&d", 1796000000, 1795000000, "1 25544U\r\n2 x\n"};
+  const auto back = element_import::ParseSourceFile(element_import::SourceFileText(source));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->url, source.url);
+  EXPECT_EQ(back->fetched, source.fetched);
+  EXPECT_EQ(back->lastModified, source.lastModified);
+  EXPECT_EQ(back->text, source.text);
+  source.lastModified.reset();
+  EXPECT_FALSE(element_import::ParseSourceFile(element_import::SourceFileText(source))->lastModified);
+  for (const char* bad : {"", "ISS\n1 25544U\n", "element-import source\nurl: x\n\n",
+                          "element-import source\nurl: x\nfetched: yesterday\n\n"})
+    EXPECT_FALSE(element_import::ParseSourceFile(bad)) << bad;
+}
+
+// The hint for too many satellites never suggests an option already given.
+TEST(TooManySatellites, TheHintNamesNoOptionAlreadyGiven) {
+  std::string sats;
+  for (const char* key : {"AO-7", "AO-10", "UO-11", "LO-19", "AO-27", "IO-26", "RS15", "FO-29", "GO-32", "ISS",
+                          "NO-44", "SO-50", "CO-55", "CO-57", "RS22", "CO-65", "CO-66", "RS30", "LO-74", "AO-73",
+                          "AO-85"})
+    sats += std::string("--sat ") + key + " ";
+  struct Case {
+    const char* name;
+    std::string args;
+    std::vector<std::string> given;
+    std::string hint;
+  };
+  for (const Case& c : {
+           Case{"none", "", {}, "pick some with --sat, or use --replace-all"},
+           Case{"sat", sats, {"--sat"}, "name fewer satellites, or use --replace-all"},
+           Case{"replace-all", "--replace-all ", {"--replace-all"}, "pick at most 20 with --sat"},
+           Case{"both", sats + "--replace-all ", {"--sat", "--replace-all"}, "name at most 20 satellites"},
+       }) {
+    const fs::path folder = FreshFolder(std::string("too-many-") + c.name);
+    WriteFile(folder / "ELEMENTS.DAT", "");
+    const Cli run = RunImport(folder, "--no-save " + c.args + "'" + kManySets.string() + "'");
+    EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+    const std::size_t at = run.output.find("satellites would be in ELEMENTS.DAT");
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.output;
+    const std::string message = run.output.substr(at, run.output.find('\n', at) - at);
+    EXPECT_NE(message.find(c.hint), std::string::npos) << c.name << ": " << message;
+    for (const std::string& option : c.given)
+      EXPECT_EQ(message.find(option), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(ReadFile(folder / "ELEMENTS.DAT"), "");
+  }
+}
+
+}  // namespace
