@@ -67,12 +67,13 @@ void TableRun(benchmark::State& state, orbit::Satellite (*satellite)()) {
   const double days = static_cast<double>(state.range(0));
   const std::filesystem::path printer =
       std::filesystem::temp_directory_path() / ("predictor-bench-" + std::to_string(::getpid()) + ".prn");
-  ::setenv("ORBIT_PRINTER", printer.c_str(), 1);
+  screen::Settings settings;
+  settings.printer = printer.string();
   std::uintmax_t bytes = 0;
   for (auto _ : state) {
     std::filesystem::remove(printer);
     NoKeys keys;
-    screen::Pc pc;
+    screen::Pc pc(screen::Clock(), settings);
     pc.SetFrontend(&keys);
     predictor::Predictor run(pc);
     run.StationLat = 40.0f;

@@ -1,5 +1,6 @@
-// The output streams "SCRN:" and "LPT1:", and the hand-over to another program.
-#include <cstdlib>
+// The output streams "SCRN:" and "LPT1:", pauses, and the hand-over to another program.
+#include <chrono>
+#include <thread>
 
 #include "format/format.h"
 #include "screen/pc.h"
@@ -77,11 +78,16 @@ std::unique_ptr<OutputDevice> Pc::Open(std::string_view device, std::string& err
     error = "unknown device " + std::string(device);
     return nullptr;
   }
-  const char* setting = std::getenv("ORBIT_PRINTER");
-  std::string destination = (setting != nullptr && *setting != '\0') ? setting : kDefaultPrinterFile;
+  const std::string& destination = settings_.printer;
   printer::WaitHook hook = [this] { return KeysWhileWaiting(); };
-  if (destination[0] == '|') return printer::OpenCommand(destination.substr(1), std::move(hook), error);
+  if (!destination.empty() && destination[0] == '|') return printer::OpenCommand(destination.substr(1), std::move(hook), error);
   return printer::OpenFile(destination, std::move(hook), error);
+}
+
+void Frontend::Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void Pc::Pause(int milliseconds) {
+  if (frontend_ != nullptr && milliseconds > 0) frontend_->Pause(milliseconds);
 }
 
 void Pc::HandOver(std::string_view program) { throw ProgramEnd{0, std::string(program), ""}; }

@@ -75,6 +75,7 @@ class HeadlessFrontend : public Frontend {
   }
   void Changed(const Pc&) override {}
   void Beep() override {}
+  void Pause(int) override {}  // nobody watches: the run goes on at once
 
  private:
   const ScriptItem& Next() {

@@ -16,6 +16,7 @@
 
 #include "screen/clock.h"
 #include "screen/keys.h"
+#include "screen/settings.h"
 
 namespace screen {
 
@@ -72,6 +73,9 @@ class Frontend {
   // The PC's state has changed; the front-end shows it at a rate of its own choosing.
   virtual void Changed(const Pc& pc) = 0;
   virtual void Beep() = 0;
+  // The program waits `milliseconds` (a pause that only paces it, such as a loop with
+  // nothing to do): a front-end in a terminal sleeps, a headless one need not.
+  virtual void Pause(int milliseconds);
 };
 
 // An output stream opened by device name ("SCRN:" or "LPT1:").
@@ -102,7 +106,7 @@ class OutputDevice {
 
 class Pc {
  public:
-  explicit Pc(Clock clock = Clock());
+  explicit Pc(Clock clock = Clock(), Settings settings = {});
   ~Pc();
   void SetFrontend(Frontend* frontend) { frontend_ = frontend; }
 
@@ -194,11 +198,16 @@ class Pc {
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
 
+  // Waits `milliseconds` through the front-end (see Frontend::Pause); at once without one.
+  void Pause(int milliseconds);
+
+  // ---- Settings ----
+  const Settings& settings() const { return settings_; }
+
   // ---- Streams ----
-  // "SCRN:" or "LPT1:". The printer goes to the destination in ORBIT_PRINTER: a file the
-  // output is appended to, or "|command" to pipe it into a print command; by default
-  // the file named by kDefaultPrinterFile in the current directory. On failure: null,
-  // and `error` says why.
+  // "SCRN:" or "LPT1:". The printer goes to the settings' printer destination: a file
+  // the output is appended to, or "|command" to pipe it into a print command. On
+  // failure: null, and `error` says why.
   std::unique_ptr<OutputDevice> Open(std::string_view device, std::string& error);
 
   // ---- Ending ----
@@ -223,6 +232,7 @@ class Pc {
 
   Frontend* frontend_ = nullptr;
   Clock clock_;
+  Settings settings_;
   std::array<Cell, kRows * kColumns> cells_{};
   VideoBuffer video_{};
   VideoBuffer marks_{};
@@ -245,8 +255,6 @@ class Pc {
   };
   std::array<FunctionKey, 11> fkeys_{};
 };
-
-constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
 
 // Key-by-key entry: prints "?" and moves back onto it, so the first accepted key
 // overwrites it. Backspace removes the last character (and does nothing on empty

@@ -13,7 +13,7 @@ std::size_t CellIndex(int row, int column) {
 }
 }  // namespace
 
-Pc::Pc(Clock clock) : clock_(clock) { ClearCells(); }
+Pc::Pc(Clock clock, Settings settings) : clock_(clock), settings_(std::move(settings)) { ClearCells(); }
 
 Pc::~Pc() = default;
 

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "screen/headless_frontend.h"
+#include "screen/settings.h"
 #include "screen/terminal_frontend.h"
 #include "screen/window_frontend.h"
 
@@ -69,12 +70,12 @@ void Exec(const fs::path& program) {
   ::execv(path.c_str(), argv);
 }
 
-int StartNext(const ProgramInfo& info, const std::string& name) {
+int StartNext(const ProgramInfo& info, const Settings& settings, const std::string& name) {
   if (IsMenuName(name)) {
-    if (const char* menu = std::getenv("ORBIT_MENU"); menu != nullptr && *menu != '\0') {
-      if (std::string(menu) == "none") return 0;
-      Exec(menu);
-      std::cerr << info.name << ": cannot start the menu ORBIT_MENU=" << menu << ": "
+    if (!settings.menu.empty()) {
+      if (settings.menu == "none") return 0;
+      Exec(settings.menu);
+      std::cerr << info.name << ": cannot start the menu ORBIT_MENU=" << settings.menu << ": "
                 << std::strerror(errno) << "\n";
       return 0;
     }
@@ -92,6 +93,115 @@ int StartNext(const ProgramInfo& info, const std::string& name) {
   return 0;
 }
 
+// What the command line asks for.
+struct Options {
+  bool headless = false;  // --keys given
+  bool window = false;    // --window given
+  std::string keysPath;
+  std::string dumpPath;
+  bool help = false;
+};
+
+// Reads the options; false after a usage error (already told).
+bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--window") {
+      options.window = true;
+      continue;
+    }
+    if (arg == "--help") {
+      options.help = true;
+      return true;
+    }
+    if ((arg == "--keys" || arg == "--screen-dump") && i + 1 < argc) {
+      (arg == "--keys" ? options.keysPath : options.dumpPath) = argv[++i];
+      if (arg == "--keys") options.headless = true;
+      continue;
+    }
+    if (arg == "--keys" || arg == "--screen-dump")
+      std::cerr << info.name << ": option " << arg << " needs a file name\n";
+    else
+      std::cerr << info.name << ": unknown argument '" << arg << "'\n";
+    std::cerr << Usage(info) << "\n";
+    return false;
+  }
+  return true;
+}
+
+void PrintHelp(const ProgramInfo& info) {
+  std::cout << info.help;
+  if (!info.help.empty() && info.help.back() != '\n') std::cout << '\n';
+  std::cout << SettingsHelp();
+}
+
+// The front-end and the clock of the run: the key script's, on a clock that stands
+// still; or a window's or the terminal's (made later, once the PC exists), on the
+// computer's clock. Returns -1 to go on, else the exit status after an error (told).
+int PrepareRun(const ProgramInfo& info, const Options& options, const Settings& settings,
+               std::unique_ptr<Frontend>& frontend, Clock& clock) {
+  if (options.headless) {
+    std::ifstream in(options.keysPath, std::ios::binary);
+    if (!in) {
+      std::cerr << info.name << ": cannot read the key script " << options.keysPath << "\n";
+      return 2;
+    }
+    std::ostringstream script;
+    script << in.rdbuf();
+    std::vector<ScriptItem> items;
+    std::string error;
+    if (!ParseKeyScript(script.str(), items, error)) {
+      std::cerr << info.name << ": " << options.keysPath << ": " << error << "\n";
+      return 2;
+    }
+    clock = Clock::Frozen(settings.clockStart.value_or(static_cast<std::int64_t>(std::time(nullptr))));
+    frontend = MakeHeadlessFrontend(std::move(items));
+    return -1;
+  }
+  if (settings.clockStart) clock.Advance(static_cast<double>(*settings.clockStart - clock.Now()));
+  if (options.window || settings.window) {
+    // The programs started from this one (the menu's) run in a window too.
+    ::setenv("ORBIT_FRONTEND", "window", 1);
+    std::string error;
+    frontend = MakeWindowFrontend(info.name, error);
+    if (frontend == nullptr) {
+      std::cerr << info.name << ": cannot run in a window: " << error << "\n";
+      return 1;
+    }
+    return -1;
+  }
+  if (!::isatty(STDIN_FILENO)) {
+    std::cerr << info.name << ": needs a terminal, or --keys FILE for a headless run\n";
+    return 2;
+  }
+  return -1;
+}
+
+// How the program's body ended.
+struct BodyEnd {
+  ProgramEnd end;
+  bool internalError = false;
+  std::string internalMessage;
+};
+
+BodyEnd RunBody(Pc& pc, std::unique_ptr<Frontend>& frontend, const std::function<void(Pc&)>& body) {
+  BodyEnd result;
+  try {
+    if (!frontend) frontend = MakeTerminalFrontend();
+    pc.SetFrontend(frontend.get());
+    body(pc);
+  } catch (const ProgramEnd& e) {
+    result.end = e;
+  } catch (const std::exception& e) {
+    result.internalError = true;
+    result.internalMessage = e.what();
+  } catch (...) {
+    result.internalError = true;
+    result.internalMessage = "unknown exception";
+  }
+  return result;
+}
+
 }  // namespace
 
 std::string SettingsHelp() {
@@ -103,20 +213,7 @@ std::string SettingsHelp() {
   text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s), << for <\n";
   text += "  --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)\n";
   text += "  --help              show this text\n";
-  text += "\nSettings (environment):\n";
-  text += "  ORBIT_PRINTER  where \"LPT1:\" goes: a file the output is appended to, or |command\n";
-  text += "                 to pipe it into a print command (e.g. \"|lp\");\n";
-  text += "                 default ";
-  text += kDefaultPrinterFile;
-  text += " in the current folder; a printer file is locked while a table is\n";
-  text += "                 printed; Esc gives up a destination that takes nothing\n";
-  text += "  ORBIT_CLOCK    start the PC clock at \"MM-DD-YYYY HH:MM:SS\" (UTC); in a --keys run\n";
-  text += "                 the clock then stands still except for <Advance N>\n";
-  text += "  ORBIT_MENU     the menu started at the end (default: orbhome beside this program;\n";
-  text += "                 \"none\": no menu)\n";
-  text += "  ORBIT_FRONTEND \"window\": run in a desktop window (SDL2) with the PC's font, colours\n";
-  text += "                 and pixel aspect; \"terminal\" (the default): in the terminal.\n";
-  text += "                 The programs a program starts (the menu's) run the same way.\n";
+  text += EnvironmentHelp();
   text += "\n";
   text += TerminalKeysHelp();
   if (!text.empty() && text.back() != '\n') text += '\n';
@@ -124,124 +221,40 @@ std::string SettingsHelp() {
 }
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void(Pc&)>& body) {
-  std::string keysPath, dumpPath;
-  bool headless = false;
-  bool windowed = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--window") {
-      windowed = true;
-      continue;
-    }
-    if (arg == "--help") {
-      std::cout << info.help;
-      if (!info.help.empty() && info.help.back() != '\n') std::cout << '\n';
-      std::cout << SettingsHelp();
-      return 0;
-    }
-    if ((arg == "--keys" || arg == "--screen-dump") && i + 1 < argc) {
-      (arg == "--keys" ? keysPath : dumpPath) = argv[++i];
-      if (arg == "--keys") headless = true;
-      continue;
-    }
-    if (arg == "--keys" || arg == "--screen-dump")
-      std::cerr << info.name << ": option " << arg << " needs a file name\n";
-    else
-      std::cerr << info.name << ": unknown argument '" << arg << "'\n";
-    std::cerr << Usage(info) << "\n";
+  Options options;
+  if (!ParseOptions(argc, argv, info, options)) return 2;
+  if (options.help) {
+    PrintHelp(info);
+    return 0;
+  }
+  Settings settings;
+  if (std::string error; !ReadSettings(settings, error)) {
+    std::cerr << info.name << ": " << error << "\n";
     return 2;
   }
-
-  bool clockSet = false;
-  std::int64_t start = 0;
-  if (const char* setting = std::getenv("ORBIT_CLOCK"); setting != nullptr && *setting != '\0') {
-    if (!Clock::ParseInstant(setting, start)) {
-      std::cerr << info.name << ": ORBIT_CLOCK=\"" << setting
-                << "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)\n";
-      return 2;
-    }
-    clockSet = true;
-  }
-
-  if (const char* setting = std::getenv("ORBIT_FRONTEND"); setting != nullptr && *setting != '\0') {
-    const std::string value = setting;
-    if (value == "window") {
-      windowed = true;
-    } else if (value != "terminal") {
-      std::cerr << info.name << ": ORBIT_FRONTEND=\"" << value << "\" is neither \"window\" nor \"terminal\"\n";
-      return 2;
-    }
-  }
-  // The programs started from this one (the menu's) run in a window too.
-  if (windowed && !headless) ::setenv("ORBIT_FRONTEND", "window", 1);
-
   std::unique_ptr<Frontend> frontend;
   Clock clock;
-  if (headless) {
-    std::ifstream in(keysPath, std::ios::binary);
-    if (!in) {
-      std::cerr << info.name << ": cannot read the key script " << keysPath << "\n";
-      return 2;
-    }
-    std::ostringstream script;
-    script << in.rdbuf();
-    std::vector<ScriptItem> items;
-    std::string error;
-    if (!ParseKeyScript(script.str(), items, error)) {
-      std::cerr << info.name << ": " << keysPath << ": " << error << "\n";
-      return 2;
-    }
-    clock = Clock::Frozen(clockSet ? start : static_cast<std::int64_t>(std::time(nullptr)));
-    frontend = MakeHeadlessFrontend(std::move(items));
-  } else if (windowed) {
-    if (clockSet) clock.Advance(static_cast<double>(start - clock.Now()));
-    std::string error;
-    frontend = MakeWindowFrontend(info.name, error);
-    if (frontend == nullptr) {
-      std::cerr << info.name << ": cannot run in a window: " << error << "\n";
-      return 1;
-    }
-  } else {
-    if (!::isatty(STDIN_FILENO)) {
-      std::cerr << info.name << ": needs a terminal, or --keys FILE for a headless run\n";
-      return 2;
-    }
-    if (clockSet) clock.Advance(static_cast<double>(start - clock.Now()));
-  }
+  if (int status = PrepareRun(info, options, settings, frontend, clock); status >= 0) return status;
 
-  Pc pc(clock);
-  ProgramEnd end;
-  bool internalError = false;
-  std::string internalMessage;
-  try {
-    if (frontend == nullptr) frontend = MakeTerminalFrontend();
-    pc.SetFrontend(frontend.get());
-    body(pc);
-  } catch (const ProgramEnd& e) {
-    end = e;
-  } catch (const std::exception& e) {
-    internalError = true;
-    internalMessage = e.what();
-  } catch (...) {
-    internalError = true;
-    internalMessage = "unknown exception";
-  }
-  const std::string dumpError = WriteDump(pc, dumpPath);
+  Pc pc(clock, settings);
+  const BodyEnd result = RunBody(pc, frontend, body);
+  const std::string dumpError = WriteDump(pc, options.dumpPath);
   pc.SetFrontend(nullptr);
   frontend.reset();  // the terminal is restored here
   if (!dumpError.empty()) std::cerr << info.name << ": " << dumpError << "\n";
 
-  if (internalError) {
-    std::cerr << info.name << ": internal error: " << internalMessage << "\n";
+  if (result.internalError) {
+    std::cerr << info.name << ": internal error: " << result.internalMessage << "\n";
     return 1;
   }
+  const ProgramEnd& end = result.end;
   if (!end.message.empty()) std::cerr << info.name << ": " << end.message << "\n";
   if (end.handOver.empty()) return end.status;
-  if (headless) {
+  if (options.headless) {
     std::cerr << "hand-over: " << end.handOver << "\n";
     return end.status;
   }
-  return StartNext(info, end.handOver);
+  return StartNext(info, settings, end.handOver);
 }
 
 }  // namespace screen

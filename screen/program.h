@@ -4,7 +4,8 @@
 //   --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)
 //   --help              print `help` and exit
 //
-// Settings: ORBIT_PRINTER, ORBIT_CLOCK, ORBIT_MENU (see SettingsHelp).
+// Settings: the ORBIT_* variables, read here once into the PC's Settings
+// (screen/settings.h).
 #pragma once
 
 #include <functional>
@@ -19,12 +20,13 @@ struct ProgramInfo {
   std::string help;   // what the program does and its files; settings are appended
 };
 
-// The settings and the front-end keys, as every program's --help lists them.
+// The options, the settings and the front-end keys, as every program's --help lists them.
 std::string SettingsHelp();
 
 // Parses the options, sets up the front-end, runs `body`, and on its end (ProgramEnd)
 // writes the screen dump, restores the terminal and starts the menu in this process's
-// place: ORBIT_MENU if set ("none" for no menu), else "orbhome" beside this executable.
+// place: the settings' menu if set ("none" for no menu), else "orbhome" beside this
+// executable.
 // Returns the exit status when no menu is started.
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void(Pc&)>& body);
 

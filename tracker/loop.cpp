@@ -2,9 +2,7 @@
 // and shown as a table row or on the map, for ever; Esc ends it, F9 switches the view,
 // F10 (on the map) chooses one satellite.
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tracker/tracker.h"
 
@@ -47,7 +45,7 @@ void Tracker::TrackingLoop() {
 void Tracker::EmptyPass() {
   if (pc_.Inkey() == screen::kEsc) TrackerExit();
   TestPoint();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  pc_.Pause(5);
 }
 
 // F9 is served wherever the loop stands: the test points lie between the statements of
@@ -210,6 +208,6 @@ void Tracker::BlankRow(int row) {
 }
 
 // A short pause after a change of the screen mode.
-void Tracker::SettleDelay() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+void Tracker::SettleDelay() { pc_.Pause(2); }
 
 }  // namespace tracker

@@ -254,10 +254,11 @@ InProcess RunHere(const fs::path& dir, const std::string& keys, const TypedAhead
   EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
   const fs::path before = fs::current_path();
   fs::current_path(dir);
-  setenv("ORBIT_PRINTER", (dir / "printer.prn").c_str(), 1);
+  screen::Settings settings;
+  settings.printer = (dir / "printer.prn").string();
   InProcess result;
   {
-    screen::Pc pc(screen::Clock::Frozen(0));
+    screen::Pc pc(screen::Clock::Frozen(0), settings);
     TypeAheadFrontend frontend(screen::MakeHeadlessFrontend(std::move(items)), ahead.atFirstTableTest);
     pc.SetFrontend(&frontend);
     for (char ch : ahead.early) pc.Type(static_cast<unsigned char>(ch));

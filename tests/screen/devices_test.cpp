@@ -19,34 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 using screen::Pc;
 
-// Sets ORBIT_PRINTER for one test and restores it afterwards.
-class PrinterSetting {
- public:
-  explicit PrinterSetting(const std::string& value) {
-    if (const char* old = std::getenv("ORBIT_PRINTER")) old_ = old, hadOld_ = true;
-    if (value.empty())
-      unsetenv("ORBIT_PRINTER");
-    else
-      setenv("ORBIT_PRINTER", value.c_str(), 1);
-  }
-  ~PrinterSetting() {
-    if (hadOld_)
-      setenv("ORBIT_PRINTER", old_.c_str(), 1);
-    else
-      unsetenv("ORBIT_PRINTER");
-  }
-
- private:
-  std::string old_;
-  bool hadOld_ = false;
-};
+// A PC whose printer goes to `destination`.
+screen::Settings PrinterAt(std::string destination) {
+  screen::Settings settings;
+  settings.printer = std::move(destination);
+  return settings;
+}
 
 TEST(Printer, AppendsToTheFileWithControlBytesIntact) {
   const fs::path dir = testsupport::FreshFolder("printer-append");
   const fs::path file = dir / "out.prn";
   testsupport::WriteFile(file, "earlier run\r\n");
-  PrinterSetting setting(file.string());
-  Pc pc;
+  Pc pc(screen::Clock(), PrinterAt(file.string()));
   std::string error;
   auto printer = pc.Open("LPT1:", error);
   ASSERT_NE(printer, nullptr) << error;
@@ -65,8 +49,7 @@ TEST(Printer, DefaultsToTheFileInTheCurrentFolder) {
   const fs::path here = fs::current_path();
   fs::current_path(dir);
   {
-    PrinterSetting setting("");
-    Pc pc;
+    Pc pc;  // the default destination
     std::string error;
     auto printer = pc.Open("lpt1:", error);
     ASSERT_NE(printer, nullptr) << error;
@@ -80,8 +63,7 @@ TEST(Printer, DefaultsToTheFileInTheCurrentFolder) {
 TEST(Printer, PipesIntoACommand) {
   const fs::path dir = testsupport::FreshFolder("printer-pipe");
   const fs::path file = dir / "piped";
-  PrinterSetting setting("|cat > '" + file.string() + "'");
-  Pc pc;
+  Pc pc(screen::Clock(), PrinterAt("|cat > '" + file.string() + "'"));
   std::string error;
   auto printer = pc.Open("LPT1:", error);
   ASSERT_NE(printer, nullptr) << error;
@@ -103,8 +85,7 @@ TEST(Printer, FailuresNameTheDestination) {
       {"|exit 3", "exit 3"},
   };
   for (const Case& c : cases) {
-    PrinterSetting setting(c.destination);
-    Pc pc;
+    Pc pc(screen::Clock(), PrinterAt(c.destination));
     std::string error;
     auto printer = pc.Open("LPT1:", error);
     ASSERT_NE(printer, nullptr) << c.destination << ": " << error;
@@ -121,8 +102,7 @@ TEST(Printer, FailuresNameTheDestination) {
 }
 
 TEST(Printer, AFileThatCannotBeOpenedIsRefusedWithAMessage) {
-  PrinterSetting setting("/nonexistent-folder/printer.txt");
-  Pc pc;
+  Pc pc(screen::Clock(), PrinterAt("/nonexistent-folder/printer.txt"));
   std::string error;
   EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
   EXPECT_NE(error.find("/nonexistent-folder/printer.txt"), std::string::npos) << error;
@@ -180,8 +160,7 @@ TEST(Printer, EscGivesUpADestinationThatTakesNothing) {
     // A reader of the FIFO that never reads.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    PrinterSetting setting(c.destination);
-    Pc pc;
+    Pc pc(screen::Clock(), PrinterAt(c.destination));
     WaitingFrontend keyboard(3);
     pc.SetFrontend(&keyboard);
     std::string error;
@@ -208,8 +187,7 @@ TEST(Printer, AFifoThatNobodyReadsIsRefused) {
   const fs::path dir = testsupport::FreshFolder("printer-fifo-unread");
   const fs::path fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  PrinterSetting setting(fifo.string());
-  Pc pc;
+  Pc pc(screen::Clock(), PrinterAt(fifo.string()));
   std::string error;
   EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
   EXPECT_EQ(error, "cannot open printer file " + fifo.string() + ": it is a FIFO that no program reads");
@@ -220,9 +198,8 @@ TEST(Printer, AFifoThatNobodyReadsIsRefused) {
 TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
   const fs::path dir = testsupport::FreshFolder("printer-lock");
   const fs::path file = dir / "shared.prn";
-  PrinterSetting setting(file.string());
   const std::string lineA(98, 'a'), lineB(98, 'b');
-  Pc first;
+  Pc first(screen::Clock(), PrinterAt(file.string()));
   std::string error;
   auto printerA = first.Open("LPT1:", error);
   ASSERT_NE(printerA, nullptr) << error;
@@ -230,7 +207,7 @@ TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
     printerA->Print(lineA);
     printerA->EndLine();
   }
-  Pc second;
+  Pc second(screen::Clock(), PrinterAt(file.string()));
   // While the second waits, the first prints its last lines and closes.
   WaitingFrontend keyboard(2, [&](Pc&) {
     for (int i = 0; i < 200; ++i) {
@@ -258,8 +235,7 @@ TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
 
 TEST(OutputDevice, ColumnAndTabTo) {
   const fs::path dir = testsupport::FreshFolder("printer-tab");
-  PrinterSetting setting((dir / "tab").string());
-  Pc pc;
+  Pc pc(screen::Clock(), PrinterAt((dir / "tab").string()));
   std::string error;
   auto printer = pc.Open("LPT1:", error);
   ASSERT_NE(printer, nullptr) << error;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "screen/pc.h"
 
@@ -28,9 +29,11 @@ class QueueFrontend : public screen::Frontend {
   }
   void Changed(const screen::Pc&) override { ++changes; }
   void Beep() override { ++beeps; }
+  void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
 
   int changes = 0;
   int beeps = 0;
+  std::vector<int> pauses;  // the pauses asked for, in milliseconds
 
  private:
   std::deque<screen::Key> keys_;

@@ -1,0 +1,100 @@
+#include "screen/settings.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "screen/clock.h"
+
+namespace screen {
+
+namespace {
+
+// One setting: its variable, its lines of --help (after the name) and how a non-empty
+// value is taken into the settings (false with a message when it cannot be).
+struct SettingRow {
+  const char* name;
+  const char* help;
+  bool (*apply)(std::string_view value, Settings& settings, std::string& error);
+};
+
+bool ApplyPrinter(std::string_view value, Settings& settings, std::string&) {
+  settings.printer = std::string(value);
+  return true;
+}
+
+bool ApplyClock(std::string_view value, Settings& settings, std::string& error) {
+  std::int64_t start = 0;
+  if (!Clock::ParseInstant(std::string(value), start)) {
+    error = "ORBIT_CLOCK=\"" + std::string(value) + "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)";
+    return false;
+  }
+  settings.clockStart = start;
+  return true;
+}
+
+bool ApplyMenu(std::string_view value, Settings& settings, std::string&) {
+  settings.menu = std::string(value);
+  return true;
+}
+
+bool ApplyFrontend(std::string_view value, Settings& settings, std::string& error) {
+  if (value != "window" && value != "terminal") {
+    error = "ORBIT_FRONTEND=\"" + std::string(value) + "\" is neither \"window\" nor \"terminal\"";
+    return false;
+  }
+  settings.window = value == "window";
+  return true;
+}
+
+const SettingRow kSettings[] = {
+    {"ORBIT_PRINTER",
+     "where \"LPT1:\" goes: a file the output is appended to, or |command\n"
+     "to pipe it into a print command (e.g. \"|lp\");\n"
+     "default LPT1.TXT in the current folder; a printer file is locked while a table is\n"
+     "printed; Esc gives up a destination that takes nothing",
+     ApplyPrinter},
+    {"ORBIT_CLOCK",
+     "start the PC clock at \"MM-DD-YYYY HH:MM:SS\" (UTC); in a --keys run\n"
+     "the clock then stands still except for <Advance N>",
+     ApplyClock},
+    {"ORBIT_MENU",
+     "the menu started at the end (default: orbhome beside this program;\n"
+     "\"none\": no menu)",
+     ApplyMenu},
+    {"ORBIT_FRONTEND",
+     "\"window\": run in a desktop window (SDL2) with the PC's font, colours\n"
+     "and pixel aspect; \"terminal\" (the default): in the terminal.\n"
+     "The programs a program starts (the menu's) run the same way.",
+     ApplyFrontend},
+};
+
+}  // namespace
+
+bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& lookup) {
+  for (const SettingRow& row : kSettings) {
+    const char* value = lookup ? lookup(row.name) : std::getenv(row.name);
+    if (value == nullptr || *value == '\0') continue;
+    if (!row.apply(value, settings, error)) return false;
+  }
+  return true;
+}
+
+std::string EnvironmentHelp() {
+  constexpr std::size_t kNameWidth = 15;  // the help text starts in column 18
+  std::string text = "\nSettings (environment):\n";
+  for (const SettingRow& row : kSettings) {
+    std::string_view help = row.help;
+    std::string name = row.name;
+    name.resize(kNameWidth, ' ');
+    bool first = true;
+    while (!help.empty()) {
+      const std::size_t end = help.find('\n');
+      text += "  " + (first ? name : std::string(kNameWidth, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help = end == std::string_view::npos ? std::string_view{} : help.substr(end + 1);
+      first = false;
+    }
+  }
+  return text;
+}
+
+}  // namespace screen

@@ -1,0 +1,45 @@
+// The suite's settings: the ORBIT_* environment variables, read once by the program
+// frame (RunProgram) into one Settings value that the virtual PC carries. Nothing below
+// the program frame reads the environment.
+//
+// A new setting is a field here and a row of the table in settings.cpp (its name, its
+// --help text and how its text becomes the field); ReadSettings and EnvironmentHelp pick
+// it up from there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace screen {
+
+constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
+
+struct Settings {
+  // ORBIT_PRINTER: where "LPT1:" goes, a file the output is appended to, or
+  // "|command" to pipe it into a print command.
+  std::string printer = kDefaultPrinterFile;
+  // ORBIT_CLOCK: the instant (Unix seconds, UTC) the PC clock starts at; none: the
+  // computer's clock.
+  std::optional<std::int64_t> clockStart;
+  // ORBIT_MENU: the menu started when a program hands over to it; empty: orbhome
+  // beside the program; "none": no menu.
+  std::string menu;
+  // ORBIT_FRONTEND: "window" runs the program in a desktop window instead of the
+  // terminal ("terminal", the default).
+  bool window = false;
+};
+
+// Looks a variable up: its value, or null when it is not set.
+using SettingLookup = std::function<const char*(const char* name)>;
+
+// The settings from `lookup` (the process environment by default); a variable that is
+// unset or empty keeps the default. False, with a message naming the variable, when a
+// value cannot be used.
+bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& lookup = {});
+
+// The "Settings (environment)" part of every program's --help.
+std::string EnvironmentHelp();
+
+}  // namespace screen
