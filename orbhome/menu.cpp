@@ -4,8 +4,10 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "files/station_file.h"
+#include "orbhome/element_update.h"
 
 namespace orbhome {
 
@@ -27,7 +29,7 @@ constexpr int kPromptRow = 25;
 
 constexpr const char* kTitle = "AMATEUR SATELLITE ORBIT SUITE";
 constexpr const char* kSubtitle = "Orbit prediction and real-time tracking for amateur radio";
-constexpr const char* kPrompt = "Press 1, 2, 3 or 4, or 0 to leave ?";
+constexpr const char* kPrompt = "Press 1, 2, 3, 4 or 6, or 0 to leave ?";
 
 int CentredColumn(const std::string& text) {
   return (screen::kColumns - static_cast<int>(text.size())) / 2 + 1;
@@ -83,6 +85,8 @@ const char* const kHelp =
     "  2  element-editor  the orbital elements (ELEMENTS.DAT), when new ones arrive\n"
     "  3  predictor       prediction tables for one satellite, on the screen or the printer\n"
     "  4  tracker         the real-time table of up to eight satellites, and the world map\n"
+    "  6  element-import  the saved element update (IMPORT.TXT: element-import --update),\n"
+    "                     its log shown here; without one, how to make it\n"
     "  0 or Esc           leave the menu\n"
     "The programs are looked for beside orbhome and work on the data files of the current\n"
     "folder, the station folder. The screen shows that folder, the station of its QTH.DAT\n"
@@ -108,7 +112,9 @@ void Menu::Draw() {
   pc_.SetTextMode();
   PrintCentred(pc_, kTitleRow, kTitle);
   PrintCentred(pc_, kSubtitleRow, kSubtitle);
-  for (const MenuEntry& entry : kMenuEntries) {
+  std::vector<MenuEntry> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
+  entries.push_back(kUpdateEntry);
+  for (const MenuEntry& entry : entries) {
     const int row = kFirstEntryRow + 2 * (entry.key - '1');
     pc_.Locate(row, kKeyColumn);
     pc_.Print(std::string(1, entry.key) + "  " + entry.title);
@@ -140,7 +146,7 @@ void Menu::Run() {
     pc_.Locate(kPromptRow, promptColumn + static_cast<int>(prompt.size()) + 1);
     const screen::Key key = pc_.WaitKey();
     if (key == '0' || key == screen::kEsc) return;
-    const MenuEntry* chosen = nullptr;
+    const MenuEntry* chosen = key == kUpdateEntry.key ? &kUpdateEntry : nullptr;
     for (const MenuEntry& entry : kMenuEntries)
       if (key == entry.key) chosen = &entry;
     if (chosen == nullptr) {
@@ -153,6 +159,11 @@ void Menu::Run() {
       continue;
     }
     pc_.Print(std::string(1, chosen->key));
+    if (chosen == &kUpdateEntry) {
+      UpdateElements(pc_, programFolder_ / chosen->program);
+      Draw();
+      continue;
+    }
     pc_.HandOver(chosen->program);
   }
 }

@@ -24,6 +24,10 @@ inline constexpr MenuEntry kMenuEntries[] = {
     {'4', "tracker", "Tracker", "real-time table and world map"},
 };
 
+// Entry 6 runs element-import here (--update, the saved update of IMPORT.TXT) and
+// shows its log, then comes back to the menu.
+inline constexpr MenuEntry kUpdateEntry = {'6', "element-import", "Update elements", "the saved update (IMPORT.TXT)"};
+
 // What orbhome --help says before the settings.
 extern const char* const kHelp;
 

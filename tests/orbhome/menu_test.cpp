@@ -143,6 +143,76 @@ TEST(MenuChoice, AProgramThatIsNotThereIsNamedAndNotStarted) {
   EXPECT_EQ(plain.stderrText, "");
 }
 
+// ---- Entry 6: the saved element update ----
+
+// A stand-in element-import that notes its arguments and prints `lines` lines.
+void StandInImport(const fs::path& folder, int lines, int status) {
+  testsupport::WriteFile(folder / "element-import",
+                         "#!/bin/sh\necho \"$@\" > args.txt\ni=1\nwhile [ $i -le " + std::to_string(lines) +
+                             " ]; do echo \"log line $i\"; i=$((i+1)); done\necho 'to stderr' >&2\nexit " +
+                             std::to_string(status) + "\n");
+  fs::permissions(folder / "element-import", fs::perms::owner_all);
+}
+
+TEST(MenuUpdate, RunsTheSavedUpdateAndShowsItsLogThenTheMenu) {
+  fs::path folder = MenuFolder("menu-update", {});
+  StandInImport(folder, 2, 0);
+  testsupport::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
+  auto run = RunHeadless(Menu(folder), folder, "6");
+  EXPECT_EQ(run.status, 3) << run.stderrText;  // waiting for the key that leads back
+  EXPECT_EQ(ReadFile(folder / "args.txt"), "--update\n");
+  EXPECT_EQ(ScreenRow(run.screen, 1), "UPDATE ELEMENTS");
+  EXPECT_EQ(ScreenRow(run.screen, 3), "log line 1");
+  EXPECT_EQ(ScreenRow(run.screen, 4), "log line 2");
+  EXPECT_EQ(ScreenRow(run.screen, 5), "to stderr");
+  EXPECT_EQ(ScreenRow(run.screen, 24), "ELEMENTS.DAT is updated. Press a key for the menu.");
+  // Any key: the menu again, which still takes its choices.
+  auto back = RunHeadless(Menu(folder), folder, "6x");
+  EXPECT_EQ(back.status, 3);
+  EXPECT_NE(ScreenRow(back.screen, 3).find("AMATEUR SATELLITE ORBIT SUITE"), std::string::npos) << back.screen;
+  EXPECT_NE(back.screen.find("6  Update elements"), std::string::npos) << back.screen;
+  EXPECT_EQ(RunHeadless(Menu(folder), folder, "6x0").status, 0);
+}
+
+TEST(MenuUpdate, AFailedUpdateSaysSoAndALongLogShowsItsEnd) {
+  fs::path folder = MenuFolder("menu-update-long", {});
+  StandInImport(folder, 40, 1);
+  testsupport::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
+  auto run = RunHeadless(Menu(folder), folder, "6");
+  // 41 lines in rows 3 to 22: a line for the 22 not shown, then the last 19.
+  EXPECT_EQ(ScreenRow(run.screen, 3), "(22 lines before these)");
+  EXPECT_EQ(ScreenRow(run.screen, 4), "log line 23");
+  EXPECT_EQ(ScreenRow(run.screen, 21), "log line 40");
+  EXPECT_EQ(ScreenRow(run.screen, 22), "to stderr");
+  EXPECT_EQ(ScreenRow(run.screen, 24), "element-import ended with status 1: see above. Press a key for the menu.");
+}
+
+TEST(MenuUpdate, WithoutASavedUpdateItSaysHowToMakeOne) {
+  fs::path folder = MenuFolder("menu-update-none", {});
+  StandInImport(folder, 1, 0);
+  auto run = RunHeadless(Menu(folder), folder, "6");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_FALSE(fs::exists(folder / "args.txt"));  // nothing was run
+  EXPECT_EQ(ScreenRow(run.screen, 3), "No saved element update in this folder (no IMPORT.TXT).");
+  EXPECT_NE(run.screen.find("element-import --sat ISS --sat SO-50 --beacon ISS=145.8"), std::string::npos)
+      << run.screen;
+  EXPECT_EQ(ScreenRow(run.screen, 24), "Press a key for the menu.");
+}
+
+// With the real element-import beside the menu: the saved update imports the sets.
+TEST(MenuUpdate, TheRealImportWritesTheElements) {
+  fs::path folder = MenuFolder("menu-update-real", {});
+  fs::copy_file(IMPORT_BINARY, folder / "element-import");
+  testsupport::WriteFile(folder / "IMPORT.TXT", "source " + std::string(SUITE_SOURCE_DIR) +
+                                                    "/data/amateur-sample.tle\nsat SO-50\nsat ISS\nbeacon ISS=145.8\n");
+  auto run = RunHeadless(Menu(folder), folder, "6", {{"ORBIT_CLOCK", "12-01-2026 10:00:00"}});
+  EXPECT_EQ(run.status, 3) << run.stderrText;
+  EXPECT_NE(run.screen.find("added    SO50       slot  1"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("added    ISS        slot  2"), std::string::npos) << run.screen;
+  EXPECT_EQ(ScreenRow(run.screen, 24), "ELEMENTS.DAT is updated. Press a key for the menu.");
+  EXPECT_EQ(fs::file_size(folder / "ELEMENTS.DAT"), 2u * 62);
+}
+
 TEST(MenuHelp, NamesTheProgramsAndTheSettings) {
   std::string command = std::string(ORBHOME_BINARY) + " --help";
   FILE* pipe = popen(command.c_str(), "r");
