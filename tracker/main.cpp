@@ -27,8 +27,9 @@ const char* const kHelp =
     "  F10        on the map: choose one satellite by name, shown as a disc with its values\n"
     "             alone on the bottom row; Enter alone clears the choice (also Ctrl-T)\n"
     "While the question of F10 is shown, F9 is ignored. F10 on the table is kept until\n"
-    "the map is shown. The loop never pauses; in a terminal a key test that finds no key\n"
-    "yields the processor for a moment, and every row is still renewed many times a second.\n";
+    "the map is shown. In a terminal the loop renews every row within a few steps of each\n"
+    "second of the clock and then waits on the keyboard until the next one, so it uses\n"
+    "well under 1% of a core; a key is still answered at once.\n";
 
 }  // namespace
 

@@ -10,9 +10,16 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for p in orbhome predictor tracker element-editor station-setup element-import map-image orbit-suite; do
+programs=$work/prefix/lib/orbit-suite/bin
+for p in orbhome predictor tracker element-editor station-setup element-import map-image; do
+  [ -x "$programs/$p" ] || fail "lib/orbit-suite/bin/$p was not installed"
+done
+for p in orbit-suite element-import; do
   [ -x "$work/prefix/bin/$p" ] || fail "bin/$p was not installed"
 done
+[ -L "$work/prefix/bin/element-import" ] || fail "bin/element-import is no link to the program"
+[ -s "$work/prefix/share/man/man1/tracker.1.gz" ] || fail "the manual pages were not installed"
+[ -s "$work/prefix/share/man/man5/orbit-suite.5.gz" ] || fail "the data files' manual page was not installed"
 for f in LATLONG.DAT amateur-sample.tle; do
   [ -s "$work/prefix/share/orbit-suite/$f" ] || fail "share/orbit-suite/$f was not installed"
 done
@@ -26,6 +33,6 @@ grep -q "orbhome: needs a terminal" <<<"$out" || fail "the installed menu was no
 
 # The installed menu hands over to the installed programs beside it.
 printf '3' > "$work/menu.keys"
-err=$(cd "$work/station" && "$work/prefix/bin/orbhome" --keys "$work/menu.keys" 2>&1 >/dev/null || true)
+err=$(cd "$work/station" && "$programs/orbhome" --keys "$work/menu.keys" 2>&1 >/dev/null || true)
 grep -q "hand-over: predictor" <<<"$err" || fail "the menu did not hand over to the predictor: $err"
 echo "install: programs and data installed; the launcher and the menu work from any folder"
