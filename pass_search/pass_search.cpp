@@ -1,0 +1,379 @@
+// The pass search: steps through time with steps the orbit allows, so that no pass of
+// kSmallestPass degrees or more is stepped over, then finds the edges by bisection
+// and the highest point by a golden-section search inside the best bracket.
+//
+// Two lower bounds on the time until the satellite can next rise give the steps.
+// The margin: the angle, seen from the Earth's centre, between the satellite and the
+// station's zenith, less the angle at which the satellite would stand on the
+// station's horizon at its present distance. The satellite is up when the margin is 0
+// or less, at the horizon a degree of margin is a degree of elevation, and the margin
+// cannot change faster than the satellite moves round the Earth's centre (fastest at
+// perigee) plus the Earth's rotation, plus the change of the horizon angle with the
+// distance. The orbit plane: the satellite can only be up near the point of its orbit
+// closest to the station's zenith, within the largest horizon angle of the orbit, and
+// it moves only forward along the orbit; so the way still to go to that point, and
+// the station's angle from the orbit plane, bound the time as well (this is what
+// steps over most of an orbit at once).
+//
+// The model's single-precision orbit count and sidereal angle move the satellite off
+// its smooth course in small jumps (`jitter`), so the elevation near the horizon is a
+// staircase that can cross 0 more than once; after each edge the search looks a little
+// further out for instants up again and takes the outermost.
+#include "pass_search/pass_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pass_search {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kDegree = kTwoPi / 360.0;
+constexpr double kLongestStep = 0.25;  // days
+constexpr int kMostEdgeLooks = 64;     // samples beyond an edge
+
+struct Sample {
+  double t = 0;
+  float el = 0, az = 0, orbit = 0;
+  bool up() const { return !(el < 0.0f); }
+};
+
+// What the step rule needs besides the sample: the margin and the orbit-plane bound.
+struct Reach {
+  double margin = 0;      // radians; above 0 below the horizon
+  double plane = 0;       // days: the orbit-plane bound on the time to the next rise
+};
+
+struct StepRule;
+
+// Evaluates the model at an instant, and works out the geometry of the steps.
+class Probe {
+ public:
+  Probe(orbit::OrbitModel& model, const orbit::Satellite& sat) : model_(model), sat_(sat) {
+    const orbit::StationGeometry& g = model.station;
+    // The local vertical of the model's horizon (the geodetic one), in Earth-fixed axes.
+    double ux = static_cast<double>(g.StationCosLong) * g.StationCosLat;
+    double uy = static_cast<double>(g.StationSinLong) * g.StationCosLat;
+    double uz = g.StationSinLat;
+    const double norm = std::sqrt(ux * ux + uy * uy + uz * uz);
+    ux_ = ux / norm;
+    uy_ = uy / norm;
+    uz_ = uz / norm;
+    horizonHeight_ = g.StationX * ux_ + g.StationY * uy_ + g.StationZ * uz_;
+  }
+
+  Sample At(double t) {
+    ++evaluations;
+    model_.UpdateSecular(sat_, t);
+    model_.ComputeLookAngles(sat_, t, false);
+    return Sample{t, model_.Elevation, model_.Azimuth, model_.OrbitNumber};
+  }
+
+  // For the sample just taken.
+  Reach ReachNow(const StepRule& rule) const;
+
+  // The secular update alone, for the orbit's size and orbit count.
+  void Secular(double t) { model_.UpdateSecular(sat_, t); }
+  const orbit::Satellite& sat() const { return sat_; }
+  orbit::OrbitModel& model() { return model_; }
+  double horizonHeight() const { return horizonHeight_; }
+
+  long evaluations = 0;
+
+ private:
+  orbit::OrbitModel& model_;
+  orbit::Satellite sat_;  // UpdateSecular writes its model columns
+  double ux_ = 0, uy_ = 0, uz_ = 1, horizonHeight_ = 0;
+};
+
+double Ulp(float x) {
+  const float a = std::fabs(x);
+  return static_cast<double>(std::nextafter(a, std::numeric_limits<float>::infinity()) - a);
+}
+
+// How fast the geometry can change, how far the model's rounding moves it, and the
+// steps that follow from them.
+struct StepRule {
+  double rate = 1;          // radians per day: the most the margin changes
+  double planeRate = 1;     // radians per day: the most the station's angle from the orbit plane changes
+  double alongRate = 1;     // radians per day: the most the way along the orbit to the station shrinks
+  double window = kPi;      // radians: the largest horizon angle of the orbit, widened by the jitter
+  double jitter = 0;        // radians
+  double shortest = kResolution;  // days
+  double longest = kLongestStep;  // days
+
+  // Below the horizon: the next instant at which a pass of kSmallestPass could begin
+  // to show. Above it: the next instant at which the satellite could set.
+  double Step(const Sample& s, const Reach& r) const {
+    double dt;
+    if (!s.up()) {
+      dt = (std::max(r.margin, 0.0) + 0.9 * kSmallestPass * kDegree - 2.0 * jitter) / rate;
+      dt = std::max(dt, r.plane);
+    } else {
+      dt = (std::max(-r.margin, 0.0) - 2.0 * jitter) / rate;
+    }
+    if (!(dt >= shortest)) dt = shortest;
+    return std::min(dt, longest);
+  }
+};
+
+Reach Probe::ReachNow(const StepRule& rule) const {
+  const orbit::OrbitModel& m = model_;
+  Reach reach;
+  const double x = m.EarthX, y = m.EarthY, z = m.EarthZ;
+  const double r = std::sqrt(x * x + y * y + z * z);
+  const double toZenith = std::acos(std::clamp((x * ux_ + y * uy_ + z * uz_) / r, -1.0, 1.0));
+  const double toHorizon = std::acos(std::clamp(horizonHeight_ / r, -1.0, 1.0));
+  reach.margin = toZenith - toHorizon;
+  if (!std::isfinite(reach.margin)) reach.margin = 0;
+
+  // The zenith in the inertial axes of the orbit (the model turns those by the
+  // sidereal angle into Earth-fixed ones).
+  const double theta = (m.SiderealAngle - std::floor(static_cast<double>(m.SiderealAngle))) * kTwoPi;
+  const double c = std::cos(theta), s = std::sin(theta);
+  const double zx = ux_ * c - uy_ * s, zy = ux_ * s + uy_ * c, zz = uz_;
+  const auto& p = m.OrientP;
+  const auto& q = m.OrientQ;
+  const double alongP = zx * p[0] + zy * p[1] + zz * p[2];
+  const double alongQ = zx * q[0] + zy * q[1] + zz * q[2];
+  const double outOfPlane = std::asin(std::clamp(std::sqrt(std::max(0.0, 1.0 - alongP * alongP - alongQ * alongQ)), 0.0, 1.0));
+  double plane = 0;
+  if (outOfPlane > rule.window) plane = (outOfPlane - rule.window) / rule.planeRate;
+  // The way still to go along the orbit to the point nearest the zenith.
+  double ahead = std::atan2(alongQ, alongP) - std::atan2(static_cast<double>(m.PlaneY), static_cast<double>(m.PlaneX));
+  ahead = std::fmod(ahead + 2.0 * kTwoPi, kTwoPi);
+  if (ahead > rule.window && ahead < kTwoPi - rule.window)
+    plane = std::max(plane, (ahead - rule.window) / rule.alongRate);
+  reach.plane = std::isfinite(plane) ? plane : 0.0;
+  return reach;
+}
+
+StepRule MakeStepRule(Probe& probe, double start, double last) {
+  const orbit::Satellite& sat = probe.sat();
+  const double e = sat.Eccentricity;
+  double meanMotion = 0, smallAxis = std::numeric_limits<double>::infinity(), largeAxis = 0;
+  float count = 0, precession = 0;
+  for (double t : {start, last}) {
+    probe.Secular(t);
+    meanMotion = std::max(meanMotion, std::fabs(sat.CurrentMeanMotion));
+    smallAxis = std::min(smallAxis, static_cast<double>(sat.SemiMajorAxis));
+    largeAxis = std::max(largeAxis, static_cast<double>(sat.SemiMajorAxis));
+    count = std::max(count, std::fabs(probe.model().OrbitCount));
+    precession = std::max(precession, std::fabs(probe.model().PrecessionRate));
+  }
+  const double oneMinusE2 = 1.0 - e * e;
+  // The true anomaly moves fastest at perigee: (1 + e)^2 / (1 - e^2)^1.5 times the mean.
+  const double perigeeGain = (1.0 + e) * (1.0 + e) / (oneMinusE2 * std::sqrt(oneMinusE2));
+  const double orbitRate = kTwoPi * meanMotion * perigeeGain;
+  const double drift = 3.5 * static_cast<double>(precession) * kDegree;  // node and perigee
+  const double earth = kTwoPi * static_cast<double>(orbit::SiderealRate);
+  const double h = probe.horizonHeight();
+  StepRule rule;
+  rule.rate = orbitRate + drift + earth;
+  if (e > 0) {
+    // The horizon angle acos(h / r) changes with the distance r, fastest near perigee.
+    const double radialSpeed = kTwoPi * meanMotion * largeAxis * e / std::sqrt(oneMinusE2);
+    const double perigee = smallAxis * (1.0 - e);
+    const double slope = perigee > h * 1.001 ? h / (perigee * std::sqrt(perigee * perigee - h * h))
+                                             : 1.0 / (h * 0.045);
+    rule.rate += radialSpeed * slope;
+  }
+  if (!std::isfinite(rule.rate) || rule.rate <= 0) rule.rate = 1e6;
+
+  const float sidereal = static_cast<float>(static_cast<double>(orbit::SiderealRate) * last + 1.0);
+  rule.jitter = Ulp(count + 1.0f) * kTwoPi * perigeeGain + Ulp(sidereal) * kTwoPi + 1e-6;
+  rule.shortest = std::max({2.0 * rule.jitter / rule.rate, 0.05 * kDegree / rule.rate, kResolution});
+  rule.longest = std::max(rule.shortest, kLongestStep);
+
+  // The orbit-plane bounds: the widest horizon angle (at apogee), widened by the jitter
+  // and a little more for the flattening and the single-precision station.
+  const double apogee = largeAxis * (1.0 + e);
+  rule.window = std::acos(std::clamp(h / apogee, -1.0, 1.0)) + 2.0 * rule.jitter + 0.5 * kDegree;
+  rule.planeRate = earth + drift;
+  const double widest = std::min(rule.window, 89.0 * kDegree);
+  rule.alongRate = orbitRate + rule.planeRate / std::cos(widest);
+  if (!(apogee > h) || !std::isfinite(rule.window) || rule.window >= kPi / 2) rule.window = kPi;  // no plane bound
+  return rule;
+}
+
+// Bisection between two samples on either side of the horizon, down to kResolution;
+// `a` is the earlier. The samples up are kept for the highest point.
+void Bisect(Probe& probe, Sample& a, Sample& b, std::vector<Sample>& upSamples) {
+  while (b.t - a.t > kResolution) {
+    const Sample mid = probe.At(a.t + (b.t - a.t) * 0.5);
+    if (mid.up()) upSamples.push_back(mid);
+    (mid.up() == a.up() ? a : b) = mid;
+  }
+}
+
+// Beyond an edge the staircase may come up again for a moment: looks outward from
+// `outside` (the sample beyond the edge) in steps of kResolution while the elevation
+// stays within twice the largest jump seen of the horizon, and moves the edge out to
+// the outermost instant up. `direction` is -1 for a rise, +1 for a set.
+void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, std::vector<Sample>& upSamples) {
+  const double step = direction * kResolution;
+  float jump = std::fabs(edge.el - outside.el);
+  Sample nearer = outside;  // below the horizon
+  for (int looks = 0; looks < kMostEdgeLooks; ++looks) {
+    const Sample s = probe.At(nearer.t + step);
+    jump = std::max(jump, std::fabs(s.el - nearer.el));
+    if (!s.up()) {
+      if (s.el < -std::max(2.0f * jump, 0.002f)) return;
+      nearer = s;
+      continue;
+    }
+    // Up again: follow it outward to its far end, and find that end by bisection.
+    Sample lastUp = s;
+    upSamples.push_back(s);
+    Sample beyond = probe.At(lastUp.t + step);
+    for (int j = 0; beyond.up() && j < kMostEdgeLooks; ++j) {
+      lastUp = beyond;
+      upSamples.push_back(beyond);
+      beyond = probe.At(lastUp.t + step);
+    }
+    if (beyond.up()) {
+      edge = beyond;
+      return;
+    }
+    Sample a = direction < 0 ? beyond : lastUp, b = direction < 0 ? lastUp : beyond;
+    Bisect(probe, a, b, upSamples);
+    edge = direction < 0 ? b : a;
+    nearer = direction < 0 ? a : b;
+  }
+}
+
+// The highest elevation between lo and hi around the best sample: a golden-section
+// search down to kResolution; the best instant evaluated wins.
+Sample HighestPoint(Probe& probe, double lo, double hi, Sample best) {
+  constexpr double kGolden = 0.6180339887498949;
+  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+  Sample s1 = probe.At(x1), s2 = probe.At(x2);
+  while (hi - lo > kResolution) {
+    if (s1.el >= s2.el) {
+      hi = x2;
+      x2 = x1;
+      s2 = s1;
+      x1 = hi - kGolden * (hi - lo);
+      s1 = probe.At(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      s1 = s2;
+      x2 = lo + kGolden * (hi - lo);
+      s2 = probe.At(x2);
+    }
+    for (const Sample* s : {&s1, &s2})
+      if (s->el > best.el) best = *s;
+  }
+  return best;
+}
+
+// Gathers the samples of one pass and closes it.
+class PassBuilder {
+ public:
+  PassBuilder(const Sample& aos, bool inProgress) : aos_(aos), inProgress_(inProgress) { samples_.push_back(aos); }
+  void Add(const Sample& s) { samples_.push_back(s); }
+  void Add(const std::vector<Sample>& s) { samples_.insert(samples_.end(), s.begin(), s.end()); }
+
+  Pass Close(Probe& probe, const Sample& los) {
+    Add(los);
+    std::sort(samples_.begin(), samples_.end(), [](const Sample& x, const Sample& y) { return x.t < y.t; });
+    std::size_t top = 0;
+    for (std::size_t i = 1; i < samples_.size(); ++i)
+      if (samples_[i].el > samples_[top].el) top = i;
+    const double lo = samples_[top == 0 ? 0 : top - 1].t;
+    const double hi = samples_[std::min(top + 1, samples_.size() - 1)].t;
+    const Sample best = hi - lo > kResolution ? HighestPoint(probe, lo, hi, samples_[top]) : samples_[top];
+    Pass pass;
+    pass.aos = aos_.t;
+    pass.aosAzimuth = aos_.az;
+    pass.aosOrbit = aos_.orbit;
+    pass.tca = best.t;
+    pass.tcaAzimuth = best.az;
+    pass.maxElevation = best.el;
+    pass.los = los.t;
+    pass.losAzimuth = los.az;
+    pass.inProgress = inProgress_;
+    return pass;
+  }
+
+  bool inProgress() const { return inProgress_; }
+
+ private:
+  Sample aos_;
+  bool inProgress_;
+  std::vector<Sample> samples_;
+};
+
+}  // namespace
+
+LookAngles Evaluate(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
+  model.UpdateSecular(sat, t);
+  model.ComputeLookAngles(sat, t, false);
+  return {model.Elevation, model.Azimuth, model.OrbitNumber};
+}
+
+SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, double start, double end) {
+  model.LookupYearAngle(sat.EpochYear);
+  Probe probe(model, sat);
+  const double last = end + kLosOverrun;
+  const StepRule rule = MakeStepRule(probe, start, last);
+
+  SearchResult result;
+  Sample cur = probe.At(start);
+  Reach reach = probe.ReachNow(rule);
+  result.startAzimuth = cur.az;
+  result.startElevation = cur.el;
+  std::vector<Sample> edgeSamples;
+  std::vector<PassBuilder> open;  // the pass under way, if any (at most one)
+  if (cur.up()) open.emplace_back(cur, true);
+
+  for (;;) {
+    if (open.empty() && cur.t >= end) break;
+    if (!open.empty() && open.front().inProgress() && cur.t >= end) {
+      result.visibility = Visibility::AlwaysUp;
+      result.evaluations = probe.evaluations;
+      return result;
+    }
+    if (!open.empty() && cur.t >= last) {  // still up: the pass ends where the search does
+      result.passes.push_back(open.front().Close(probe, cur));
+      open.clear();
+      break;
+    }
+    double next = cur.t + rule.Step(cur, reach);
+    if (open.empty()) next = std::min(next, end);
+    Sample s = probe.At(next);
+    const Reach sReach = probe.ReachNow(rule);
+    if (s.up() == cur.up()) {
+      if (!open.empty()) open.front().Add(s);
+      cur = s;
+      reach = sReach;
+      continue;
+    }
+    edgeSamples.clear();
+    Sample a = cur, b = s;
+    Bisect(probe, a, b, edgeSamples);
+    if (open.empty()) {  // a rise: b is the first instant found up
+      Sample aos = b;
+      if (a.t > start) WidenEdge(probe, aos, a, -1, edgeSamples);
+      open.emplace_back(aos, false);
+      open.front().Add(edgeSamples);
+    } else {  // a set: a is the last instant found up
+      Sample los = a;
+      WidenEdge(probe, los, b, +1, edgeSamples);
+      open.front().Add(edgeSamples);
+      result.passes.push_back(open.front().Close(probe, los));
+      open.clear();
+    }
+    cur = s;  // the search goes on from the sample beyond the edge
+    reach = sReach;
+  }
+  result.visibility = result.passes.empty() ? Visibility::NeverRises : Visibility::Passes;
+  result.evaluations = probe.evaluations;
+  return result;
+}
+
+}  // namespace pass_search

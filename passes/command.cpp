@@ -1,0 +1,103 @@
+#include "passes/command.h"
+
+#include <cctype>
+
+#include "passes/options.h"
+#include "passes/output.h"
+#include "screen/clock.h"
+
+namespace passes {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
+                               "[--format text|csv|json] [--local] (passes --help tells more)";
+
+}  // namespace
+
+std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
+                                             const std::vector<std::string>& keys, std::string& unknown) {
+  if (keys.empty()) return all;
+  std::vector<orbit::Satellite> picked;
+  for (const std::string& key : keys) {
+    bool found = false;
+    for (const orbit::Satellite& sat : all) found = found || Upper(sat.SatName) == Upper(key);
+    if (!found && unknown.empty()) unknown = key;
+  }
+  for (const orbit::Satellite& sat : all)
+    for (const std::string& key : keys)
+      if (Upper(sat.SatName) == Upper(key)) {
+        picked.push_back(sat);
+        break;
+      }
+  return picked;
+}
+
+int RunCommand(const std::vector<std::string>& args, const std::string& clockSetting, UnixTime now,
+               std::ostream& out, std::ostream& err) {
+  const ParsedOptions parsed = ParseOptions(args);
+  if (!parsed.error.empty()) {
+    err << "passes: " << parsed.error << "\n" << kUsage << "\n";
+    return 2;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    out << HelpText();
+    return 0;
+  }
+  if (o.screen) {
+    err << "passes: --screen: the pass screen is not built into this passes\n";
+    return 2;
+  }
+  UnixTime from = now;
+  if (o.from) {
+    from = *o.from;
+  } else if (!clockSetting.empty()) {
+    std::int64_t t = 0;
+    if (!screen::Clock::ParseInstant(clockSetting, t)) {
+      err << "passes: ORBIT_CLOCK=\"" << clockSetting << "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)\n";
+      return 2;
+    }
+    from = t;
+  }
+
+  const Inputs in = ReadInputs(o.elements, o.station);
+  if (!in.error.empty()) {
+    err << "passes: " << in.error << "\n";
+    return 1;
+  }
+  std::string unknown;
+  const std::vector<orbit::Satellite> sats = PickSatellites(in.satellites, o.sats, unknown);
+  if (!unknown.empty()) {
+    err << "passes: --sat " << unknown << ": no satellite of that name in " << o.elements << "\n";
+    return 2;
+  }
+  const PassList list = ListPasses(in.station, sats, from, o.days, o.minElevation);
+  for (const std::string& line : list.leftOut) err << "passes: " << o.elements << ": " << line << "; left out\n";
+  switch (o.form) {
+    case OutputForm::Text:
+      out << TextOutput(list, in.station, o.local);
+      break;
+    case OutputForm::Csv:
+      out << CsvOutput(list, o.local);
+      err << SteadyLines(list);
+      break;
+    case OutputForm::Json:
+      out << JsonOutput(list);
+      err << SteadyLines(list);
+      break;
+  }
+  out.flush();
+  if (!out) {
+    err << "passes: the output cannot be written\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace passes

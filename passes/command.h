@@ -1,0 +1,22 @@
+// The command-line run of passes, from the arguments and the settings to the output.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "passes/pass_list.h"
+
+namespace passes {
+
+// `clockSetting`: ORBIT_CLOCK as set (empty when not); `now`: the computer's clock.
+// Returns the exit status: 0 done, 1 a file missing or unusable, 2 a bad argument.
+int RunCommand(const std::vector<std::string>& args, const std::string& clockSetting, UnixTime now,
+               std::ostream& out, std::ostream& err);
+
+// The satellites whose record names match `keys` (any letter case), in file order; the
+// first key that matches none is named in `unknown`.
+std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
+                                             const std::vector<std::string>& keys, std::string& unknown);
+
+}  // namespace passes

@@ -1,0 +1,177 @@
+#include "passes/options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+
+namespace passes {
+
+namespace {
+
+bool Digits(const std::string& s, std::size_t from, std::size_t count, int& value) {
+  if (from + count > s.size()) return false;
+  value = 0;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+// A whole decimal number and nothing else (blanks around allowed).
+bool Number(const std::string& text, double& value) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  value = std::strtod(begin, &end);
+  if (end == begin) return false;
+  while (*end == ' ') ++end;
+  return *end == '\0' && std::isfinite(value);
+}
+
+}  // namespace
+
+std::optional<UnixTime> ParseUtcInstant(const std::string& text) {
+  int year, month, day, hour, minute, second = 0;
+  if (text.size() != 16 && text.size() != 19) return std::nullopt;
+  if (!Digits(text, 0, 4, year) || text[4] != '-' || !Digits(text, 5, 2, month) || text[7] != '-' ||
+      !Digits(text, 8, 2, day) || (text[10] != ' ' && text[10] != 'T') || !Digits(text, 11, 2, hour) ||
+      text[13] != ':' || !Digits(text, 14, 2, minute))
+    return std::nullopt;
+  if (text.size() == 19 && (text[16] != ':' || !Digits(text, 17, 2, second))) return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59 || year < 1957 ||
+      year > 2056)
+    return std::nullopt;
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  const std::time_t unix = timegm(&t);
+  if (t.tm_mday != day || t.tm_mon != month - 1) return std::nullopt;  // 31 April and the like
+  return static_cast<UnixTime>(unix);
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  auto fail = [&](std::string text) {
+    parsed.error = std::move(text);
+    return parsed;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    const bool takesValue = arg == "--from" || arg == "--days" || arg == "--sat" || arg == "--min-elevation" ||
+                            arg == "--format" || arg == "--elements" || arg == "--station" ||
+                            arg == "--keys" || arg == "--screen-dump";
+    if (takesValue && !hasValue) {
+      if (i + 1 >= args.size()) return fail(arg + " needs a value");
+      value = args[++i];
+    } else if (!takesValue && hasValue) {
+      return fail(arg + " takes no value");
+    }
+    if (arg == "--help") {
+      o.help = true;
+    } else if (arg == "--screen") {
+      o.screen = true;
+    } else if (arg == "--keys" || arg == "--screen-dump") {
+      o.screenArgs.push_back(arg);
+      o.screenArgs.push_back(value);
+    } else if (arg == "--from") {
+      if (value == "now") {
+        o.from.reset();
+      } else if (const std::optional<UnixTime> t = ParseUtcInstant(value)) {
+        o.from = t;
+      } else {
+        return fail("--from \"" + value + "\" is neither now nor a UTC instant YYYY-MM-DD HH:MM[:SS] of 1957 to 2056");
+      }
+    } else if (arg == "--days") {
+      double d;
+      if (!Number(value, d) || !(d > 0) || d > kMostDays)
+        return fail("--days \"" + value + "\" is not a number of days above 0 and at most 60");
+      o.days = d;
+    } else if (arg == "--sat") {
+      if (value.empty()) return fail("--sat needs a satellite name");
+      o.sats.push_back(value);
+    } else if (arg == "--min-elevation") {
+      double d;
+      if (!Number(value, d) || d < 0 || d > 90)
+        return fail("--min-elevation \"" + value + "\" is not an elevation of 0 to 90 degrees");
+      o.minElevation = static_cast<float>(d);
+    } else if (arg == "--format") {
+      if (value == "text") o.form = OutputForm::Text;
+      else if (value == "csv") o.form = OutputForm::Csv;
+      else if (value == "json") o.form = OutputForm::Json;
+      else return fail("--format \"" + value + "\" is none of text, csv, json");
+    } else if (arg == "--local") {
+      o.local = true;
+    } else if (arg == "--elements") {
+      if (value.empty()) return fail("--elements needs a file name");
+      o.elements = value;
+    } else if (arg == "--station") {
+      if (value.empty()) return fail("--station needs a file name");
+      o.station = value;
+    } else {
+      return fail("unknown argument \"" + arg + "\"");
+    }
+  }
+  if (!o.screen && !o.screenArgs.empty()) return fail(o.screenArgs.front() + " is for the pass screen (--screen) only");
+  return parsed;
+}
+
+std::string HelpText() {
+  return
+      "passes - when each satellite of the element file can be worked from the station\n"
+      "\n"
+      "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG]\n"
+      "              [--format text|csv|json] [--local] [--elements FILE] [--station FILE]\n"
+      "       passes --screen [--keys FILE] [--screen-dump FILE]\n"
+      "\n"
+      "Lists the passes of the satellites over the ground station, sorted by the time they\n"
+      "rise: the rise (AOS) with its azimuth, the highest point (TCA) with its elevation and\n"
+      "azimuth, the set (LOS) with its azimuth, the duration and the orbit number at AOS.\n"
+      "The positions are those of the predictor's tables: every table row at an elevation\n"
+      "of 0 or more lies inside a listed pass. A pass under way at the start is listed from\n"
+      "the start and marked in progress; a satellite above the horizon over the whole span\n"
+      "or never above it gets one line saying so (on standard error for csv and json).\n"
+      "\n"
+      "  --from WHEN           now (the default, from the suite's clock) or a UTC instant\n"
+      "                        \"YYYY-MM-DD HH:MM[:SS]\"\n"
+      "  --days N              the span in days, above 0 and at most 60 (default 2)\n"
+      "  --sat NAME            only this satellite (record name, any letter case); repeatable\n"
+      "  --min-elevation DEG   leave out passes whose highest elevation is below DEG (default 0)\n"
+      "  --format FORM         text (default), csv (a header row, then the text's fields) or\n"
+      "                        json (an array of objects: satellite, aos, tca, los in UTC,\n"
+      "                        aos_azimuth, tca_azimuth, los_azimuth, max_elevation, orbit,\n"
+      "                        in_progress)\n"
+      "  --local               text and csv times in the local time zone (TZ) instead of UTC\n"
+      "  --elements FILE       the element file (default ELEMENTS.DAT)\n"
+      "  --station FILE        the station file (default QTH.DAT)\n"
+      "  --screen              the menu's pass screen: the next two days of passes of all\n"
+      "                        satellites, a screenful at a time (Space or PgDn next, PgUp\n"
+      "                        back, Esc or 0 back to the menu)\n"
+      "  --help                show this text\n"
+      "\n"
+      "Files, in the current folder unless named: ELEMENTS.DAT (read; every set must be of\n"
+      "the start year or the year before, others are named on standard error and left\n"
+      "out) and QTH.DAT (read). Nothing is written.\n"
+      "\n"
+      "Exit status: 0 done; 1 a file is missing or unusable; 2 a bad argument.\n"
+      "\n"
+      "Settings (environment):\n"
+      "  ORBIT_CLOCK  \"MM-DD-YYYY HH:MM:SS\" (UTC): the suite's clock, the instant of --from now\n"
+      "  ORBIT_MENU   the menu the pass screen returns to (default: orbhome beside this\n"
+      "               program; \"none\": none)\n"
+      "  TZ           the time zone of --local\n";
+}
+
+}  // namespace passes

@@ -1,0 +1,41 @@
+// The command line of passes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "passes/pass_list.h"
+
+namespace passes {
+
+enum class OutputForm { Text, Csv, Json };
+
+struct Options {
+  bool help = false;
+  bool screen = false;                 // the menu's pass screen on the virtual PC
+  std::optional<UnixTime> from;        // none: now, from the suite's clock
+  double days = 2;                     // the span, days
+  std::vector<std::string> sats;       // record names, any letter case; empty: all
+  float minElevation = 0;              // degrees
+  OutputForm form = OutputForm::Text;
+  bool local = false;                  // times in the local time zone (text and CSV)
+  std::string elements = "ELEMENTS.DAT";
+  std::string station = "QTH.DAT";
+  std::vector<std::string> screenArgs; // for the screen: the virtual PC's own options
+};
+
+constexpr double kMostDays = 60;
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // names the argument and what is wrong
+};
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// "YYYY-MM-DD HH:MM[:SS]" (or with a T between date and time), UTC.
+std::optional<UnixTime> ParseUtcInstant(const std::string& text);
+
+std::string HelpText();
+
+}  // namespace passes

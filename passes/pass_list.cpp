@@ -1,0 +1,126 @@
+#include "passes/pass_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "files/element_file.h"
+#include "files/read_file.h"
+#include "files/satellite_table.h"
+#include "orbit/orbit_model.h"
+
+namespace passes {
+
+namespace {
+
+std::tm Broken(UnixTime t) {
+  const std::time_t tt = static_cast<std::time_t>(t);
+  std::tm out{};
+  gmtime_r(&tt, &out);
+  return out;
+}
+
+// The satellites of ELEMENTS.DAT by the readers' rule (slots 1 to 20, up to an empty
+// slot or a record named END), read without creating or changing the file.
+Inputs ReadElements(const std::string& path, Inputs in) {
+  files::FileBytes bytes = files::ReadWholeFile(path);
+  if (bytes.outcome == files::FileBytes::Outcome::Missing) {
+    in.error = path + " is missing: import element sets with element-import, or name the file with --elements";
+    return in;
+  }
+  if (bytes.outcome != files::FileBytes::Outcome::Ok) {
+    in.error = path + " cannot be read: " + std::string(std::strerror(bytes.error));
+    return in;
+  }
+  for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
+    const std::size_t offset = static_cast<std::size_t>(slot - 1) * files::kRecordSize;
+    if (offset >= bytes.bytes.size()) break;
+    files::RawRecord raw{};
+    const std::size_t n = std::min<std::size_t>(files::kRecordSize, bytes.bytes.size() - offset);
+    std::copy_n(bytes.bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, raw.begin());
+    if (files::IsEmptySlot(raw)) break;
+    const std::string name = files::TrimmedName(raw);
+    if (name == "END") break;
+    in.satellites.push_back(files::ToSatellite(files::ListedSatellite{slot, name, files::DecodeElementRecord(raw)}));
+  }
+  if (in.satellites.empty()) in.error = path + " holds no satellites";
+  return in;
+}
+
+}  // namespace
+
+Inputs ReadInputs(const std::string& elementsPath, const std::string& stationPath) {
+  Inputs in;
+  const files::StationRead station = files::ReadStationFile(stationPath, 4);
+  if (station.outcome == files::StationRead::Outcome::Missing) {
+    in.error = stationPath + " is missing: set up the ground station with station-setup, or name the file with --station";
+    return in;
+  }
+  if (station.outcome == files::StationRead::Outcome::Unusable) {
+    in.error = station.message;
+    return in;
+  }
+  in.station.lat = station.params.StationLat;
+  in.station.westLong = station.params.StationLong;
+  in.station.height = station.params.StationHeight;
+  in.station.call = files::CutCallSign(station.params.StationCall);
+  return ReadElements(elementsPath, std::move(in));
+}
+
+float InquiryYearOf(UnixTime instant) { return static_cast<float>((Broken(instant).tm_year + 1900) % 100); }
+
+double DayNumberOf(UnixTime instant, float epochYear) {
+  const std::tm t = Broken(instant);
+  const float year = static_cast<float>((t.tm_year + 1900) % 100);
+  const float day = orbit::DayOfYear(year, static_cast<float>(t.tm_mon + 1), static_cast<float>(t.tm_mday));
+  const double seconds = t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+  return orbit::AlignToEpochYear(static_cast<double>(day) + seconds / 86400.0, year, epochYear);
+}
+
+PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
+                    double days, float minElevation) {
+  PassList list;
+  list.from = from;
+  list.days = days;
+  orbit::OrbitModel model;
+  model.station = orbit::SetupStationPredictor(station.lat, station.westLong, station.height);
+  model.BuildYearTable();
+  const float inquiryYear = InquiryYearOf(from);
+  for (const orbit::Satellite& sat : satellites) {
+    if (!orbit::CanEvaluate(sat)) {
+      list.leftOut.push_back(sat.SatName +
+                             ": the element set cannot be used (eccentricity must be from 0 to below 1 and "
+                             "mean motion above 0)");
+      continue;
+    }
+    if (sat.EpochYear != inquiryYear && sat.EpochYear != inquiryYear - 1.0f) {
+      list.leftOut.push_back(sat.SatName + ": the elements are not of the inquiry year or the year before");
+      continue;
+    }
+    const double start = DayNumberOf(from, sat.EpochYear);
+    const pass_search::SearchResult found = pass_search::FindPasses(model, sat, start, start + days);
+    if (found.visibility != pass_search::Visibility::Passes) {
+      const bool up = found.visibility == pass_search::Visibility::AlwaysUp;
+      if (up && found.startElevation < minElevation) continue;
+      list.steady.push_back({sat.SatName, up, found.startAzimuth, found.startElevation});
+      continue;
+    }
+    for (const pass_search::Pass& pass : found.passes) {
+      if (pass.maxElevation < minElevation) continue;
+      ListedPass listed;
+      listed.satellite = sat.SatName;
+      listed.pass = pass;
+      const auto unix = [&](double t) { return static_cast<double>(from) + (t - start) * 86400.0; };
+      listed.aos = pass.inProgress ? from : static_cast<UnixTime>(std::floor(unix(pass.aos)));
+      listed.tca = static_cast<UnixTime>(std::floor(unix(pass.tca) + 0.5));
+      listed.los = static_cast<UnixTime>(std::ceil(unix(pass.los)));
+      list.passes.push_back(listed);
+    }
+  }
+  std::stable_sort(list.passes.begin(), list.passes.end(),
+                   [](const ListedPass& a, const ListedPass& b) { return a.aos < b.aos; });
+  return list;
+}
+
+}  // namespace passes

@@ -1,0 +1,73 @@
+// The pass list over all satellites of an element file: the station and the element
+// sets read as the predictor reads them, each satellite's day count set up as the
+// predictor sets it up for a run started at the same instant, and the passes of every
+// satellite merged by AOS.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/station_file.h"
+#include "orbit/satellite.h"
+#include "pass_search/pass_search.h"
+
+namespace passes {
+
+// Unix seconds (UTC).
+using UnixTime = std::int64_t;
+
+struct Station {
+  float lat = 0;       // degrees, north positive
+  float westLong = 0;  // degrees west, 0..360
+  double height = 0;   // metres
+  std::string call;    // cut as the programs cut it
+};
+
+// What could be read; `error` names the file and what is wrong when nothing could.
+struct Inputs {
+  Station station;
+  std::vector<orbit::Satellite> satellites;  // in file order
+  std::string error;
+};
+Inputs ReadInputs(const std::string& elementsPath, const std::string& stationPath);
+
+// One pass of the list, its instants in Unix seconds: AOS rounded down and LOS rounded
+// up to the second (so the list covers every second the model has the satellite up),
+// TCA to the nearest second.
+struct ListedPass {
+  std::string satellite;
+  pass_search::Pass pass;
+  UnixTime aos = 0, tca = 0, los = 0;
+};
+
+// A satellite with no list of passes: above the horizon throughout, or never above it.
+struct SteadySatellite {
+  std::string satellite;
+  bool alwaysUp = false;  // else it never rises
+  float azimuth = 0, elevation = 0;  // at the start
+};
+
+struct PassList {
+  UnixTime from = 0;
+  double days = 0;
+  std::vector<ListedPass> passes;        // by AOS, then by satellite
+  std::vector<SteadySatellite> steady;   // in file order
+  std::vector<std::string> leftOut;      // "NAME: why", for standard error
+};
+
+// The DayNumber of a Unix instant on the count of `epochYear`, as the predictor counts
+// a run started at that instant: the day of the year and the time of day in the
+// inquiry year (the instant's year), shifted onto the epoch year's count.
+double DayNumberOf(UnixTime instant, float epochYear);
+// The inquiry year of an instant: its two last digits.
+float InquiryYearOf(UnixTime instant);
+
+// The passes of `satellites` from `from` for `days`, leaving out passes (and steady
+// satellites) whose highest elevation is below `minElevation`. Element sets the model
+// cannot evaluate, and those not of the inquiry year or the year before, are left out
+// with a line in `leftOut`.
+PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
+                    double days, float minElevation);
+
+}  // namespace passes

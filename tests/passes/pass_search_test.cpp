@@ -1,0 +1,151 @@
+// The pass search against a brute-force scan of the same model at one-second steps.
+#include "pass_search/pass_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "orbit/orbit_model.h"
+#include "tests/passes/sample_satellites.h"
+
+namespace {
+
+using pass_search::FindPasses;
+using pass_search::Pass;
+using pass_search::SearchResult;
+using pass_search::Visibility;
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+struct Station {
+  float lat, westLong;
+  double height;
+};
+constexpr Station kGreenwich{51.5f, 0.0f, 45.0};
+
+orbit::OrbitModel ModelAt(const Station& s) {
+  orbit::OrbitModel model;
+  model.station = orbit::SetupStationPredictor(s.lat, s.westLong, s.height);
+  model.BuildYearTable();
+  return model;
+}
+
+// A stretch of one-second samples at or above the horizon.
+struct UpRun {
+  double first = 0, last = 0;  // first and last sample up
+  float maxElevation = -90;
+  bool startsAtStart = false;
+};
+
+struct Scan {
+  std::vector<UpRun> runs;
+  std::vector<double> upTimes;
+};
+
+Scan BruteForce(const Station& station, orbit::Satellite sat, double start, double end) {
+  orbit::OrbitModel model = ModelAt(station);
+  model.LookupYearAngle(sat.EpochYear);
+  Scan scan;
+  bool up = false;
+  const long steps = std::lround((end - start) / kSecond);
+  for (long k = 0; k <= steps; ++k) {
+    const double t = start + static_cast<double>(k) * kSecond;
+    const pass_search::LookAngles look = pass_search::Evaluate(model, sat, t);
+    const bool nowUp = !(look.elevation < 0.0f);
+    if (nowUp) {
+      scan.upTimes.push_back(t);
+      if (!up) scan.runs.push_back(UpRun{t, t, look.elevation, k == 0});
+      UpRun& run = scan.runs.back();
+      run.last = t;
+      run.maxElevation = std::max(run.maxElevation, look.elevation);
+    }
+    up = nowUp;
+  }
+  return scan;
+}
+
+// The pass whose edges, known to the search's resolution, hold `t`.
+const Pass* PassHolding(const SearchResult& found, double t) {
+  for (const Pass& p : found.passes)
+    if (p.aos - pass_search::kResolution <= t && t <= p.los + pass_search::kResolution) return &p;
+  return nullptr;
+}
+
+struct Case {
+  const char* name;
+  const char* satellite;
+  Station station;
+  double start;  // DayNumber on the 2026 count
+  double days;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class AgainstBruteForce : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AgainstBruteForce, EveryInstantUpLiesInAPassAndTheEdgesAgree) {
+  const Case& c = GetParam();
+  const orbit::Satellite sat = testsupport::SampleSatellite(c.satellite);
+  ASSERT_EQ(sat.SatName, c.satellite);
+  orbit::OrbitModel model = ModelAt(c.station);
+  const SearchResult found = FindPasses(model, sat, c.start, c.start + c.days);
+  const Scan scan = BruteForce(c.station, sat, c.start, c.start + c.days);
+
+  const bool allUp = scan.runs.size() == 1 && scan.runs[0].startsAtStart &&
+                     scan.upTimes.size() == static_cast<std::size_t>(std::lround(c.days / kSecond)) + 1;
+  if (allUp) {
+    EXPECT_EQ(found.visibility, Visibility::AlwaysUp);
+    return;
+  }
+  if (scan.runs.empty()) {
+    EXPECT_EQ(found.visibility, Visibility::NeverRises);
+    return;
+  }
+  ASSERT_EQ(found.visibility, Visibility::Passes);
+
+  // Every second at which the model has the satellite up lies inside a listed pass.
+  for (double t : scan.upTimes) EXPECT_NE(PassHolding(found, t), nullptr) << "day " << t;
+
+  // Every run of 0.1 degrees or more is one pass with the same edges, to the scan's second.
+  for (const UpRun& run : scan.runs) {
+    if (run.maxElevation < pass_search::kSmallestPass) continue;
+    const Pass* p = PassHolding(found, run.first);
+    ASSERT_NE(p, nullptr);
+    if (run.startsAtStart) {
+      EXPECT_TRUE(p->inProgress);
+      EXPECT_EQ(p->aos, c.start);
+    } else {
+      EXPECT_GT(p->aos, run.first - kSecond);
+      EXPECT_LE(p->aos, run.first + pass_search::kResolution);
+    }
+    if (run.last + kSecond <= c.start + c.days) {
+      EXPECT_GE(p->los, run.last - pass_search::kResolution);
+      EXPECT_LT(p->los, run.last + kSecond);
+    }
+    // The model's rounding makes the elevation a staircase of a few hundredths of a
+    // degree near the top, where it changes slowly.
+    EXPECT_GE(p->maxElevation, run.maxElevation - 0.05f);
+    EXPECT_GE(p->tca, p->aos);
+    EXPECT_LE(p->tca, p->los);
+  }
+  // And no pass is listed where the scan saw nothing, unless shorter than its step.
+  for (const Pass& p : found.passes) {
+    bool seen = false;
+    for (double t : scan.upTimes) seen = seen || (p.aos <= t && t <= p.los);
+    EXPECT_TRUE(seen || p.los - p.aos < kSecond) << "pass at day " << p.aos;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampleSatellites, AgainstBruteForce,
+    ::testing::Values(Case{"LowOrbit", "ISS", kGreenwich, 335.0, 2.0},
+                      Case{"LowOrbitSouth", "SO50", {-33.9f, 241.5f, 10.0}, 340.25, 1.5},
+                      Case{"HighEccentricity", "AO10", kGreenwich, 335.0, 3.0},
+                      Case{"HighEccentricitySouth", "AO10", {-33.9f, 241.5f, 10.0}, 350.0, 3.0},
+                      Case{"GeostationaryUp", "ESHAIL2", kGreenwich, 335.0, 1.0},
+                      Case{"GeostationaryNeverUp", "ESHAIL2", {40.0f, 150.0f, 0.0}, 335.0, 1.0},
+                      Case{"AcrossTheYearsEnd", "RS15", kGreenwich, 365.5, 1.0}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+}  // namespace

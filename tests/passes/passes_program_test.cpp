@@ -1,0 +1,500 @@
+// The passes program: its three output forms read back, the filters, a run of the
+// real predictor beside it, and its answers to bad arguments and files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/element_file.h"
+#include "files/station_file.h"
+#include "tests/passes/sample_satellites.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sample_station.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FolderFiles;
+using testsupport::FreshFolder;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+std::int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  std::tm t{};
+  t.tm_year = y - 1900;
+  t.tm_mon = mo - 1;
+  t.tm_mday = d;
+  t.tm_hour = h;
+  t.tm_min = mi;
+  t.tm_sec = s;
+  return static_cast<std::int64_t>(timegm(&t));
+}
+
+std::int64_t ParseIso(const std::string& text) {
+  int y, mo, d, h, mi, s;
+  EXPECT_EQ(std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s), 6) << text;
+  return Utc(y, mo, d, h, mi, s);
+}
+
+// A station folder with the sample satellites and the Greenwich station.
+fs::path StationFolder(const std::string& name, std::vector<orbit::Satellite> sats = {}) {
+  const fs::path dir = FreshFolder(name);
+  files::Result<files::ElementFile> opened = files::ElementFile::Open((dir / "ELEMENTS.DAT").string());
+  files::ElementFile& file = *opened;
+  if (sats.empty()) sats = testsupport::SampleSatellites();
+  std::vector<std::pair<int, files::RawRecord>> slots;
+  int slot = 0;
+  for (const orbit::Satellite& s : sats) {
+    files::ElementRecord r;
+    r.SatName = s.SatName;
+    r.EpochYear = s.EpochYear;
+    r.EpochDay = s.EpochDay;
+    r.Inclination = s.Inclination;
+    r.RAAN = s.RAAN;
+    r.Eccentricity = s.Eccentricity;
+    r.ArgPerigee = s.ArgPerigee;
+    r.MeanAnomaly = s.MeanAnomaly;
+    r.MeanMotion = s.MeanMotion;
+    r.DecayRate = s.DecayRate;
+    r.EpochOrbit = s.EpochOrbit;
+    r.BeaconFreq = s.BeaconFreq;
+    slots.emplace_back(++slot, *files::EncodeElementRecord(r));
+  }
+  EXPECT_TRUE(file.WriteRaw(slots).ok);
+  EXPECT_TRUE(files::WriteStationFile((dir / "QTH.DAT").string(), testsupport::GreenwichStation()).ok);
+  return dir;
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result Passes(const fs::path& dir, const std::vector<std::string>& args, const std::string& env = "") {
+  std::string command = "cd " + Quote(dir.string()) + " && " + env + " " + Quote(PASSES_BINARY);
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " >.out 2>.err";
+  const int raw = std::system(command.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadFile(dir / ".out");
+  r.err = ReadFile(dir / ".err");
+  return r;
+}
+
+struct Listed {
+  std::string satellite;
+  std::int64_t aos = 0, tca = 0, los = 0;
+  double aosAz = 0, tcaAz = 0, losAz = 0, maxEl = 0;
+  long orbit = 0;
+  bool inProgress = false;
+};
+
+std::vector<Listed> FromJson(const std::string& text) {
+  std::vector<Listed> list;
+  const nlohmann::json array = nlohmann::json::parse(text);
+  EXPECT_TRUE(array.is_array());
+  for (const nlohmann::json& o : array) {
+    std::set<std::string> keys;
+    for (auto it = o.begin(); it != o.end(); ++it) keys.insert(it.key());
+    EXPECT_EQ(keys, (std::set<std::string>{"satellite", "aos", "tca", "los", "aos_azimuth", "tca_azimuth",
+                                           "los_azimuth", "max_elevation", "orbit", "in_progress"}));
+    Listed l;
+    l.satellite = o["satellite"];
+    l.aos = ParseIso(o["aos"]);
+    l.tca = ParseIso(o["tca"]);
+    l.los = ParseIso(o["los"]);
+    l.aosAz = o["aos_azimuth"];
+    l.tcaAz = o["tca_azimuth"];
+    l.losAz = o["los_azimuth"];
+    l.maxEl = o["max_elevation"];
+    l.orbit = o["orbit"];
+    l.inProgress = o["in_progress"];
+    for (double v : {l.aosAz, l.tcaAz, l.losAz, l.maxEl}) EXPECT_DOUBLE_EQ(v, std::round(v * 10) / 10);
+    list.push_back(l);
+  }
+  return list;
+}
+
+// "HH:MM:SS" after a date, the day moved on when the time lies before the AOS.
+std::int64_t TimeAfter(std::int64_t dayStart, std::int64_t notBefore, const std::string& hms) {
+  int h, m, s;
+  EXPECT_EQ(std::sscanf(hms.c_str(), "%d:%d:%d", &h, &m, &s), 3) << hms;
+  std::int64_t t = dayStart + h * 3600 + m * 60 + s;
+  while (t < notBefore) t += 86400;
+  return t;
+}
+
+std::vector<Listed> FromCsv(const std::string& text) {
+  std::vector<Listed> list;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress");
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string x; std::getline(fields, x, ',');) f.push_back(x);
+    EXPECT_EQ(f.size(), 12u) << line;
+    if (f.size() != 12) continue;
+    Listed l;
+    l.satellite = f[0];
+    int y, mo, d;
+    EXPECT_EQ(std::sscanf(f[1].c_str(), "%d-%d-%d", &y, &mo, &d), 3);
+    const std::int64_t day = Utc(y, mo, d);
+    l.aos = TimeAfter(day, day, f[2]);
+    l.aosAz = std::stod(f[3]);
+    l.tca = TimeAfter(day, l.aos, f[4]);
+    l.maxEl = std::stod(f[5]);
+    l.tcaAz = std::stod(f[6]);
+    l.los = TimeAfter(day, l.tca, f[7]);
+    l.losAz = std::stod(f[8]);
+    int dh, dm, ds;
+    EXPECT_EQ(std::sscanf(f[9].c_str(), "%d:%d:%d", &dh, &dm, &ds), 3);
+    EXPECT_EQ(dh * 3600 + dm * 60 + ds, l.los - l.aos) << line;
+    l.orbit = std::stol(f[10]);
+    l.inProgress = f[11] == "yes";
+    list.push_back(l);
+  }
+  return list;
+}
+
+std::vector<Listed> FromText(const std::string& text, std::vector<std::string>& steady) {
+  std::vector<Listed> list;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line.rfind("Passes over G0ABC at 51.50 N 0.00 W from ", 0), 0u) << line;
+  EXPECT_NE(line.find("times in UTC"), std::string::npos) << line;
+  std::getline(in, line);  // column headings
+  while (std::getline(in, line)) {
+    char name[32], date[16], aos[16], tca[16], los[16], duration[16];
+    double aosAz, maxEl, tcaAz, losAz;
+    long orbit;
+    if (std::sscanf(line.c_str(), "%31s %15s %15s %lf %15s %lf %lf %15s %lf %15s %ld", name, date, aos, &aosAz, tca,
+                    &maxEl, &tcaAz, los, &losAz, duration, &orbit) != 11) {
+      steady.push_back(line);
+      continue;
+    }
+    Listed l;
+    l.satellite = name;
+    int y, mo, d;
+    EXPECT_EQ(std::sscanf(date, "%d-%d-%d", &y, &mo, &d), 3);
+    const std::int64_t day = Utc(y, mo, d);
+    l.aos = TimeAfter(day, day, aos);
+    l.tca = TimeAfter(day, l.aos, tca);
+    l.los = TimeAfter(day, l.tca, los);
+    l.aosAz = aosAz;
+    l.maxEl = maxEl;
+    l.tcaAz = tcaAz;
+    l.losAz = losAz;
+    l.orbit = orbit;
+    l.inProgress = line.find("in progress") != std::string::npos;
+    list.push_back(l);
+  }
+  return list;
+}
+
+const std::vector<std::string> kDecember = {"--from", "2026-12-01 00:00", "--days", "2"};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+TEST(PassesOutput, TheThreeFormsCarryTheSamePasses) {
+  const fs::path dir = StationFolder("forms");
+  const Result json = Passes(dir, With(kDecember, {"--format", "json"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  const std::vector<Listed> fromJson = FromJson(json.out);
+  ASSERT_GT(fromJson.size(), 100u);
+  EXPECT_NE(json.err.find("ESHAIL2    above the horizon over the whole span"), std::string::npos) << json.err;
+  for (std::size_t i = 1; i < fromJson.size(); ++i) EXPECT_LE(fromJson[i - 1].aos, fromJson[i].aos);
+  for (const Listed& l : fromJson) {
+    EXPECT_LE(l.aos, l.tca);
+    EXPECT_LE(l.tca, l.los);
+    EXPECT_GE(l.maxEl, 0);
+    EXPECT_EQ(l.inProgress, l.aos == Utc(2026, 12, 1));
+  }
+
+  const Result csv = Passes(dir, With(kDecember, {"--format", "csv"}));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.err, json.err);
+  std::vector<std::string> steady;
+  const Result text = Passes(dir, kDecember);
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<Listed> fromText = FromText(text.out, steady);
+  ASSERT_EQ(steady.size(), 1u);
+  EXPECT_EQ(steady[0].rfind("ESHAIL2    above the horizon over the whole span: azimuth ", 0), 0u);
+
+  ASSERT_EQ(fromText.size(), fromJson.size());
+  const std::vector<Listed> fromCsv = FromCsv(csv.out);
+  ASSERT_EQ(fromCsv.size(), fromJson.size());
+  for (std::size_t i = 0; i < fromJson.size(); ++i) {
+    const Listed &j = fromJson[i], &c = fromCsv[i], &t = fromText[i];
+    for (const Listed* o : {&c, &t}) {
+      EXPECT_EQ(o->satellite, j.satellite);
+      EXPECT_EQ(o->aos, j.aos);
+      EXPECT_EQ(o->tca, j.tca);
+      EXPECT_EQ(o->los, j.los);
+      EXPECT_EQ(o->orbit, j.orbit);
+      EXPECT_EQ(o->inProgress, j.inProgress);
+    }
+    EXPECT_DOUBLE_EQ(c.maxEl, j.maxEl);
+    EXPECT_DOUBLE_EQ(c.aosAz, j.aosAz);
+    EXPECT_NEAR(t.maxEl, j.maxEl, 0.051);
+    EXPECT_NEAR(t.tcaAz, j.tcaAz, 0.51);
+  }
+}
+
+TEST(PassesOutput, LocalTimeMovesTheTextTimesAndNamesTheZone) {
+  const fs::path dir = StationFolder("local");
+  const Result utc = Passes(dir, With(kDecember, {"--format", "csv"}));
+  const Result local = Passes(dir, With(kDecember, {"--format", "csv", "--local"}), "TZ=Asia/Kolkata");
+  const Result text = Passes(dir, With(kDecember, {"--local"}), "TZ=Asia/Kolkata");
+  ASSERT_EQ(local.status, 0);
+  EXPECT_NE(text.out.find("times in IST (UTC+05:30)"), std::string::npos) << text.out.substr(0, 200);
+  const std::vector<Listed> u = FromCsv(utc.out), l = FromCsv(local.out);
+  ASSERT_EQ(u.size(), l.size());
+  for (std::size_t i = 0; i < u.size(); ++i) EXPECT_EQ(l[i].aos - u[i].aos, 5 * 3600 + 1800);
+  const Result json = Passes(dir, With(kDecember, {"--format", "json", "--local"}), "TZ=Asia/Kolkata");
+  EXPECT_EQ(json.out, Passes(dir, With(kDecember, {"--format", "json"})).out);  // JSON stays in UTC
+}
+
+TEST(PassesFilters, MinimumElevationAndSatellitesByName) {
+  const fs::path dir = StationFolder("filters");
+  const std::vector<Listed> all = FromJson(Passes(dir, With(kDecember, {"--format", "json"})).out);
+  const Result high = Passes(dir, With(kDecember, {"--format", "json", "--min-elevation", "30"}));
+  ASSERT_EQ(high.status, 0);
+  std::vector<Listed> expected;
+  for (const Listed& l : all)
+    if (l.maxEl >= 30) expected.push_back(l);
+  const std::vector<Listed> filtered = FromJson(high.out);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(filtered.size(), expected.size());
+  for (std::size_t i = 0; i < filtered.size(); ++i) EXPECT_EQ(filtered[i].aos, expected[i].aos);
+  EXPECT_LT(filtered.size(), all.size());
+
+  const Result two = Passes(dir, With(kDecember, {"--format", "json", "--sat", "iss", "--sat", "Ao10"}));
+  ASSERT_EQ(two.status, 0) << two.err;
+  std::size_t count = 0;
+  for (const Listed& l : all) count += l.satellite == "ISS" || l.satellite == "AO10";
+  const std::vector<Listed> picked = FromJson(two.out);
+  EXPECT_EQ(picked.size(), count);
+  for (const Listed& l : picked) EXPECT_TRUE(l.satellite == "ISS" || l.satellite == "AO10") << l.satellite;
+}
+
+// A pass under way at the start is listed from the start, marked, and ends as before.
+TEST(PassesOutput, PassUnderWayAtTheStart) {
+  const fs::path dir = StationFolder("under-way");
+  const std::vector<Listed> all = FromJson(Passes(dir, With(kDecember, {"--format", "json", "--sat", "ISS"})).out);
+  ASSERT_GE(all.size(), 2u);
+  const Listed& pass = all[1];
+  std::tm t{};
+  const std::time_t mid = static_cast<std::time_t>(pass.tca);
+  gmtime_r(&mid, &t);
+  char from[32];
+  std::strftime(from, sizeof from, "%Y-%m-%d %H:%M:%S", &t);
+  const std::vector<Listed> later = FromJson(
+      Passes(dir, {"--from", from, "--days", "1", "--format", "json", "--sat", "ISS"}).out);
+  ASSERT_FALSE(later.empty());
+  EXPECT_TRUE(later[0].inProgress);
+  EXPECT_EQ(later[0].aos, pass.tca);
+  EXPECT_EQ(later[0].los, pass.los);
+  EXPECT_FALSE(later[1].inProgress);
+  EXPECT_EQ(later[1].aos, all[2].aos);
+}
+
+// The year's end: a list started on 31 December (counted on that year's days) and one
+// started at midnight (on the new year's count, shifted for elements of the year
+// before) give the same passes after midnight.
+TEST(PassesOutput, AcrossTheYearsEnd) {
+  const fs::path dir = StationFolder("year-end");
+  const std::vector<Listed> before =
+      FromJson(Passes(dir, {"--from", "2026-12-31 18:00", "--days", "0.5", "--format", "json"}).out);
+  const std::vector<Listed> after =
+      FromJson(Passes(dir, {"--from", "2027-01-01 00:00", "--days", "0.25", "--format", "json"}).out);
+  std::vector<const Listed*> fromBefore;
+  bool acrossMidnight = false;
+  for (const Listed& l : before) {
+    if (l.aos >= Utc(2027, 1, 1) && l.aos < Utc(2027, 1, 1, 6)) fromBefore.push_back(&l);
+    acrossMidnight = acrossMidnight || (l.aos < Utc(2027, 1, 1) && l.los > Utc(2027, 1, 1));
+  }
+  std::vector<const Listed*> fromAfter;
+  for (const Listed& l : after)
+    if (!l.inProgress) fromAfter.push_back(&l);
+  EXPECT_TRUE(acrossMidnight);
+  ASSERT_FALSE(fromAfter.empty());
+  ASSERT_EQ(fromBefore.size(), fromAfter.size());
+  for (std::size_t i = 0; i < fromAfter.size(); ++i) {
+    EXPECT_EQ(fromBefore[i]->satellite, fromAfter[i]->satellite);
+    EXPECT_NEAR(static_cast<double>(fromBefore[i]->aos), static_cast<double>(fromAfter[i]->aos), 1.0);
+    EXPECT_NEAR(static_cast<double>(fromBefore[i]->los), static_cast<double>(fromAfter[i]->los), 1.0);
+  }
+}
+
+// ---- Beside the predictor ----
+
+struct Row {
+  std::int64_t at = 0;
+  int elevation = 0;
+};
+
+// The rows of a printer file of the predictor: the day from each page header (on the
+// epoch year's count, here the inquiry year's), the time from each row.
+std::vector<Row> PredictorRows(const std::string& printed, std::int64_t yearStart) {
+  std::vector<Row> rows;
+  std::istringstream in(printed);
+  std::string line;
+  int day = -1;
+  while (std::getline(in, line)) {
+    int d;
+    if (std::sscanf(line.c_str(), " - - - DAY # %d", &d) == 1) day = d;
+    int hhmm, ss, az, el;
+    if (line.size() > 8 && line[4] == ':' && std::sscanf(line.c_str(), "%4d:%2d %d %d", &hhmm, &ss, &az, &el) == 4)
+      rows.push_back({yearStart + (day - 1) * 86400LL + (hhmm / 100) * 3600LL + (hhmm % 100) * 60LL + ss, el});
+  }
+  return rows;
+}
+
+TEST(PassesBesideThePredictor, EveryTableRowLiesInAListedPass) {
+  const fs::path dir = StationFolder("predictor");
+  const std::vector<Listed> listed = FromJson(Passes(dir, With(kDecember, {"--format", "json"})).out);
+  const std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  int acrossMidnight = 0;
+  for (std::size_t entry = 1; entry <= sats.size(); ++entry) {
+    const std::string& name = sats[entry - 1].SatName;
+    // Two days from 1 December 2026 0h in one-minute steps, to the printer.
+    const std::string keys = "2026\n12\n1\n0\n0\n48\n0\n1\nP" + std::to_string(entry) + "\n0\n<Idle 1000000>x";
+    fs::remove(dir / "printer.prn");
+    const testsupport::Run run = testsupport::RunHeadless(PREDICTOR_BINARY, dir, keys,
+                                                           {{"ORBIT_PRINTER", (dir / "printer.prn").string()}});
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<Row> rows = PredictorRows(ReadFile(dir / "printer.prn"), Utc(2026, 1, 1));
+    ASSERT_FALSE(rows.empty()) << name;
+    for (const Row& row : rows) {
+      bool inside = false;
+      for (const Listed& l : listed)
+        inside = inside || (l.satellite == name && l.aos <= row.at && row.at <= l.los);
+      // ESHAIL2 stands above the horizon throughout and is listed as such.
+      EXPECT_TRUE(inside || name == "ESHAIL2") << name << " row at " << row.at;
+    }
+    for (const Listed& l : listed) {
+      if (l.satellite != name || l.aos / 86400 == l.los / 86400) continue;
+      bool before = false, after = false;
+      for (const Row& row : rows) {
+        before = before || (row.at >= l.aos && row.at / 86400 == l.aos / 86400);
+        after = after || (row.at <= l.los && row.at / 86400 == l.los / 86400);
+      }
+      acrossMidnight += before && after;
+    }
+  }
+  EXPECT_GT(acrossMidnight, 0);
+}
+
+// ---- Bad arguments and files ----
+
+TEST(PassesErrors, BadArgumentsAreNamedWithStatus2) {
+  const fs::path dir = StationFolder("bad-args");
+  const std::map<std::string, std::string> before = FolderFiles(dir);
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"--days", "0"}, "--days \"0\""},
+      {{"--days", "61"}, "--days \"61\""},
+      {{"--days", "two"}, "--days \"two\""},
+      {{"--from", "2026-02-30 10:00"}, "--from \"2026-02-30 10:00\""},
+      {{"--from", "yesterday"}, "--from \"yesterday\""},
+      {{"--from"}, "--from needs a value"},
+      {{"--format", "xml"}, "--format \"xml\""},
+      {{"--min-elevation", "-5"}, "--min-elevation \"-5\""},
+      {{"--sat", "NOSUCH"}, "--sat NOSUCH"},
+      {{"--frobnicate"}, "\"--frobnicate\""},
+      {{"--local=yes"}, "--local takes no value"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Passes(dir, c.args);
+    EXPECT_EQ(r.status, 2) << c.named;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << c.named;
+  }
+  const Result clock = Passes(dir, {}, "ORBIT_CLOCK=soon");
+  EXPECT_EQ(clock.status, 2);
+  EXPECT_NE(clock.err.find("ORBIT_CLOCK=\"soon\""), std::string::npos);
+  EXPECT_EQ(FolderFiles(dir), before);
+}
+
+TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* bytes;  // nullptr: the file is removed
+    const char* named;
+  };
+  const Case cases[] = {
+      {"no-station", "QTH.DAT", nullptr, "QTH.DAT is missing"},
+      {"bad-station", "QTH.DAT", "abc,0,45,\"X\"\r\n", "QTH.DAT"},
+      {"no-elements", "ELEMENTS.DAT", nullptr, "ELEMENTS.DAT is missing"},
+      {"empty-elements", "ELEMENTS.DAT", "", "ELEMENTS.DAT holds no satellites"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = StationFolder(c.name);
+    if (c.bytes == nullptr)
+      fs::remove(dir / c.file);
+    else
+      WriteFile(dir / c.file, c.bytes);
+    const std::map<std::string, std::string> before = FolderFiles(dir);
+    const Result r = Passes(dir, kDecember);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(FolderFiles(dir), before) << c.name;
+  }
+  const fs::path dir = StationFolder("named-files");
+  fs::rename(dir / "QTH.DAT", dir / "home.qth");
+  fs::rename(dir / "ELEMENTS.DAT", dir / "sats.dat");
+  EXPECT_EQ(Passes(dir, With(kDecember, {"--station", "home.qth", "--elements", "sats.dat"})).status, 0);
+}
+
+TEST(PassesErrors, SetsTheModelCannotUseOrTooOldAreLeftOutAndNamed) {
+  std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  sats.resize(3);
+  sats[1].Eccentricity = 1.5f;
+  sats[2].EpochYear = 24;
+  const fs::path dir = StationFolder("left-out", sats);
+  const Result r = Passes(dir, With(kDecember, {"--format", "json"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find(sats[1].SatName + ": the element set cannot be used"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(sats[2].SatName + ": the elements are not of the inquiry year or the year before"),
+            std::string::npos)
+      << r.err;
+  const std::vector<Listed> listed = FromJson(r.out);
+  ASSERT_FALSE(listed.empty());
+  for (const Listed& l : listed) EXPECT_EQ(l.satellite, sats[0].SatName);
+}
+
+TEST(PassesHelp, SaysWhatItDoesItsFilesAndSettings) {
+  const Result r = Passes(FreshFolder("help"), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* part : {"ELEMENTS.DAT", "QTH.DAT", "ORBIT_CLOCK", "--min-elevation", "--format", "--local", "Exit status"})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+}  // namespace
