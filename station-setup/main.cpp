@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "files/replace_file.h"
 #include "screen/program.h"
 #include "station-setup/command_line.h"
 #include "station-setup/station_setup.h"
 
 int main(int argc, char** argv) {
+  // Temporary files of a save of the pair that a kill left behind.
+  files::RemoveStaleTemporaryFiles("QTH.DAT");
+  files::RemoveStaleTemporaryFiles("MAP.DAT");
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (station_setup::IsCommandLineSetUp(args))
     return station_setup::RunCommandLine(args, std::cout, std::cerr);

@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
+#include "files/replace_file.h"
 #include "files/status.h"
 #include "tests/support/run_program.h"
 
@@ -54,6 +61,146 @@ TEST_F(ReplaceFileTest, FailuresNameTheFileAndTheReason) {
   EXPECT_FALSE(s);
   EXPECT_EQ(s.message.rfind(folder.string() + ": cannot be replaced: ", 0), 0u) << s.message;
   EXPECT_EQ(Entries(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testsupport::FreshFolder("save-target"); }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string At(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+// A symbolic link at the data file's name: the file it points to is replaced and the
+// link stays a link, through a chain of links, relative or absolute, and for a link
+// whose target does not exist yet.
+TEST_F(SaveTargetTest, ALinkedFileIsReplacedWhereItIs) {
+  fs::create_directories(dir_ / "shared");
+  testsupport::WriteFile(dir_ / "shared" / "ELEMENTS.DAT", "old");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, target
+    std::string target;                                     // the file that gets the content
+  } cases[] = {
+      {"relative link", {{"A.DAT", "shared/ELEMENTS.DAT"}}, "shared/ELEMENTS.DAT"},
+      {"absolute link", {{"B.DAT", At("shared/ELEMENTS.DAT")}}, "shared/ELEMENTS.DAT"},
+      {"chain of links", {{"C2.DAT", "shared/ELEMENTS.DAT"}, {"C.DAT", "C2.DAT"}}, "shared/ELEMENTS.DAT"},
+      {"link into a folder of links", {{"D.DAT", "shared/../shared/ELEMENTS.DAT"}}, "shared/ELEMENTS.DAT"},
+      {"dangling link", {{"E.DAT", "shared/NEW.DAT"}}, "shared/NEW.DAT"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, dir_ / link);
+    const std::string path = At(c.links.back().first);
+    const std::string content = "new " + std::to_string(++n);
+    ASSERT_TRUE(files::ReplaceFileAtomically(path, content));
+    EXPECT_EQ(testsupport::ReadFile(dir_ / c.target), content);
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(dir_ / link.first)) << link.first;
+    EXPECT_EQ(testsupport::ReadFile(path), content);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()), 2);
+}
+
+// Owner, group and mode are those of the file replaced (the owner only where the
+// running user may give it: as root, the file is given to another user first).
+TEST_F(SaveTargetTest, OwnerGroupAndModeAreKept) {
+  const std::string path = At("QTH.DAT");
+  testsupport::WriteFile(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+  struct stat before {};
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+  }
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_TRUE(files::ReplaceFileAtomically(path, "new"));
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+// A hard link: the name saved gets the new file; the other name keeps the old one.
+TEST_F(SaveTargetTest, AHardLinkKeepsTheOldContent) {
+  testsupport::WriteFile(dir_ / "MAP.DAT", "old");
+  fs::create_hard_link(dir_ / "MAP.DAT", dir_ / "COPY.DAT");
+  ASSERT_TRUE(files::ReplaceFileAtomically(At("MAP.DAT"), "new"));
+  EXPECT_EQ(testsupport::ReadFile(dir_ / "MAP.DAT"), "new");
+  EXPECT_EQ(testsupport::ReadFile(dir_ / "COPY.DAT"), "old");
+}
+
+// What is not a regular file is never replaced by one.
+TEST_F(SaveTargetTest, AFifoOrADeviceIsRefused) {
+  ASSERT_EQ(mkfifo(At("FIFO.DAT").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir_ / "NULL.DAT");
+  for (const auto& [name, kind] : {std::pair<std::string, std::string>{"FIFO.DAT", "a FIFO (named pipe)"},
+                                   {"NULL.DAT", "a device"}}) {
+    files::Status s = files::ReplaceFileAtomically(At(name), "x");
+    EXPECT_FALSE(s);
+    EXPECT_EQ(s.message, At(name) + ": cannot be replaced: it is " + kind + ", not a regular file");
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "FIFO.DAT"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "NULL.DAT"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A file the running user may not write is not replaced, though the folder would allow
+// the rename. As root (who may write any file) the save runs as the user "nobody".
+TEST_F(SaveTargetTest, AFileTheUserMayNotWriteIsNotReplaced) {
+  const std::string path = At("QTH.DAT");
+  testsupport::WriteFile(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    files::Status s = files::ReplaceFileAtomically(path, "new");
+    _exit(!s && s.message == path + ": cannot be written: Permission denied" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save was not refused with the message expected";
+  EXPECT_EQ(testsupport::ReadFile(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A temporary file left by a killed writer (no lock on it) goes at the next save and by
+// RemoveStaleTemporaryFiles; one still being written (locked) stays, and so do other
+// files of similar names.
+TEST_F(SaveTargetTest, StaleTemporaryFilesAreRemoved) {
+  const std::string path = At("ELEMENTS.DAT");
+  testsupport::WriteFile(path, "old");
+  testsupport::WriteFile(dir_ / ".ELEMENTS.DAT.tmpAbC123", "left by a kill");
+  testsupport::WriteFile(dir_ / ".ELEMENTS.DAT.tmpLive01", "being written");
+  testsupport::WriteFile(dir_ / ".ELEMENTS.DAT.tmp12", "not a name of ours");
+  testsupport::WriteFile(dir_ / ".QTH.DAT.tmpXyZ789", "another file's");
+  int live = open((dir_ / ".ELEMENTS.DAT.tmpLive01").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+  files::RemoveStaleTemporaryFiles(path);
+  EXPECT_FALSE(fs::exists(dir_ / ".ELEMENTS.DAT.tmpAbC123"));
+  EXPECT_TRUE(fs::exists(dir_ / ".ELEMENTS.DAT.tmpLive01"));
+  EXPECT_TRUE(fs::exists(dir_ / ".ELEMENTS.DAT.tmp12"));
+  EXPECT_TRUE(fs::exists(dir_ / ".QTH.DAT.tmpXyZ789"));
+
+  close(live);  // the writer is gone
+  testsupport::WriteFile(dir_ / ".QTH.DAT.tmpXyZ789", "left by a kill");
+  ASSERT_TRUE(files::ReplaceFileAtomically(At("QTH.DAT"), "new"));
+  EXPECT_FALSE(fs::exists(dir_ / ".QTH.DAT.tmpXyZ789"));
+  EXPECT_TRUE(fs::exists(dir_ / ".ELEMENTS.DAT.tmpLive01"));
+  ASSERT_TRUE(files::ReplaceFileAtomically(path, "new"));
+  EXPECT_FALSE(fs::exists(dir_ / ".ELEMENTS.DAT.tmpLive01"));
 }
 
 }  // namespace
