@@ -1,30 +1,32 @@
 #include "files/latlong_file.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "files/read_file.h"
 #include "format/format.h"
+#include "format/text.h"
 
 namespace files {
 namespace {
 
-std::string_view StripBlanks(std::string_view s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
+std::string_view StripBlanks(std::string_view s) { return format::Trim(s, format::kBlanksAndTabs); }
 
 }  // namespace
 
 LatLongRead ReadLatLongFile(const std::string& path) {
+  const FileBytes f = ReadWholeFile(path);
+  if (f.outcome == FileBytes::Outcome::Ok) return ParseLatLongFile(f.bytes, path);
   LatLongRead out;
-  FileBytes f = ReadWholeFile(path);
-  if (f.outcome != FileBytes::Outcome::Ok) {
-    out.outcome = LatLongRead::Outcome::Missing;
-    return out;
-  }
-  std::string_view text = f.bytes;
+  out.outcome = f.outcome == FileBytes::Outcome::Missing ? LatLongRead::Outcome::Missing
+                                                         : LatLongRead::Outcome::Unusable;
+  out.message = ReadProblemText(path, f);
+  return out;
+}
+
+LatLongRead ParseLatLongFile(std::string_view bytes, const std::string& path) {
+  LatLongRead out;
+  std::string_view text = bytes;
   // A DOS end-of-file character ends the text.
   std::size_t eof = text.find('\x1a');
   if (eof != std::string_view::npos) text = text.substr(0, eof);
@@ -64,7 +66,11 @@ LatLongRead ReadLatLongFile(const std::string& path) {
         if (!format::IsNumberText(field))
           return unusable(path + " line " + std::to_string(lineNo) + ": \"" + std::string(field) +
                           "\" is not a number");
-        numbers.push_back(format::ReadNumberSingle(field));
+        const float number = format::ReadNumberSingle(field);
+        if (std::isinf(number))
+          return unusable(path + " line " + std::to_string(lineNo) + ": \"" + std::string(field) +
+                          "\" is too large");
+        numbers.push_back(number);
         lastLine = lineNo;
       }
       if (last) break;

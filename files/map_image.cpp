@@ -13,24 +13,28 @@ constexpr std::uint8_t kHeader[kMapHeaderSize] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 
 }  // namespace
 
 MapRead ReadMapImage(const std::string& path) {
+  const FileBytes f = ReadWholeFile(path);
+  if (f.outcome == FileBytes::Outcome::Ok) return ParseMapImage(f.bytes, path);
   MapRead out;
-  FileBytes f = ReadWholeFile(path);
-  if (f.outcome != FileBytes::Outcome::Ok) {
-    out.outcome = MapRead::Outcome::Missing;
-    return out;
-  }
-  if (f.bytes.size() < static_cast<std::size_t>(kMapFileSize)) {
+  out.outcome = f.outcome == FileBytes::Outcome::Missing ? MapRead::Outcome::Missing : MapRead::Outcome::Unusable;
+  out.message = ReadProblemText(path, f);
+  return out;
+}
+
+MapRead ParseMapImage(std::string_view bytes, const std::string& path) {
+  MapRead out;
+  if (bytes.size() < static_cast<std::size_t>(kMapFileSize)) {
     out.outcome = MapRead::Outcome::Unusable;
-    out.message = path + " is " + std::to_string(f.bytes.size()) + " bytes long; a map image is " +
+    out.message = path + " is " + std::to_string(bytes.size()) + " bytes long; a map image is " +
                   std::to_string(kMapFileSize);
     return out;
   }
-  if (std::memcmp(f.bytes.data(), kHeader, kMapHeaderSize) != 0) {
+  if (std::memcmp(bytes.data(), kHeader, kMapHeaderSize) != 0) {
     out.outcome = MapRead::Outcome::Unusable;
     out.message = path + " does not begin with the map image header FD 00 B8 00 00 00 40";
     return out;
   }
-  std::memcpy(out.buffer.data(), f.bytes.data() + kMapHeaderSize, kMapBufferSize);
+  std::memcpy(out.buffer.data(), bytes.data() + kMapHeaderSize, kMapBufferSize);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "files/status.h"
 
@@ -23,8 +24,12 @@ struct MapRead {
   std::string message;  // for Unusable: names the file and what is wrong
 };
 
-// A file shorter than 16391 bytes or with another header is Unusable.
+// A file shorter than 16391 bytes or with another header is Unusable. No file at
+// `path` is Missing; one that is there but cannot be read is Unusable, with a message
+// saying why.
 MapRead ReadMapImage(const std::string& path);
+// The same for the bytes of such a file, read already; `path` is for the messages.
+MapRead ParseMapImage(std::string_view bytes, const std::string& path);
 std::string MapImageBytes(const MapBuffer& buffer);
 Status WriteMapImage(const std::string& path, const MapBuffer& buffer);
 

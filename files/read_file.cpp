@@ -1,6 +1,7 @@
 #include "files/read_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,5 +58,18 @@ FileBytes ReadFileHead(const std::string& path, std::size_t limit) {
 }
 
 FileBytes ReadWholeFile(const std::string& path) { return ReadFileHead(path, kWholeFileLimit); }
+
+std::string ReadProblemText(const std::string& path, const FileBytes& file) {
+  switch (file.outcome) {
+    case FileBytes::Outcome::NotAFile:
+      return path + " " + file.problem;
+    case FileBytes::Outcome::Unreadable:
+      return path + " cannot be read: " + std::strerror(file.error);
+    case FileBytes::Outcome::Ok:
+    case FileBytes::Outcome::Missing:
+      break;
+  }
+  return {};
+}
 
 }  // namespace files

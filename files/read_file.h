@@ -28,6 +28,10 @@ constexpr std::size_t kWholeFileLimit = std::size_t{64} << 20;
 FileBytes ReadFileHead(const std::string& path, std::size_t limit);
 FileBytes ReadWholeFile(const std::string& path);
 
+// Why a file that is there could not be read, after its path: "QTH.DAT is a folder, not
+// a file", "QTH.DAT cannot be read: Permission denied". Empty for Ok and Missing.
+std::string ReadProblemText(const std::string& path, const FileBytes& file);
+
 // The first `limit` bytes of an open file from offset 0 (fewer at its end); false on a
 // read error (errno set).
 bool ReadHeadOf(int fd, std::size_t limit, std::string& bytes);

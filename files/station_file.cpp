@@ -6,6 +6,7 @@
 
 #include "files/read_file.h"
 #include "format/format.h"
+#include "format/text.h"
 
 namespace files {
 namespace {
@@ -19,7 +20,7 @@ std::string_view FirstLine(std::string_view bytes) {
 // The fields of a line split at commas outside double quotes.
 std::vector<std::string> SplitFields(std::string_view line) {
   std::vector<std::string> fields;
-  if (line.find_first_not_of(" \t") == std::string_view::npos) return fields;
+  if (format::Trim(line, format::kBlanksAndTabs).empty()) return fields;
   std::string current;
   bool quoted = false;
   for (char c : line) {
@@ -33,13 +34,6 @@ std::vector<std::string> SplitFields(std::string_view line) {
   }
   fields.push_back(current);
   return fields;
-}
-
-std::string StripBlanks(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
 }
 
 // The call sign field without the quotes around it.
@@ -58,14 +52,19 @@ constexpr const char* kValueNames[8] = {
 }  // namespace
 
 StationRead ReadStationFile(const std::string& path, int valuesNeeded) {
+  const FileBytes f = ReadWholeFile(path);
+  if (f.outcome == FileBytes::Outcome::Ok) return ParseStationFile(f.bytes, path, valuesNeeded);
   StationRead out;
-  FileBytes f = ReadWholeFile(path);
-  if (f.outcome != FileBytes::Outcome::Ok) {
-    out.outcome = StationRead::Outcome::Missing;
-    return out;
-  }
-  std::vector<std::string> fields = SplitFields(FirstLine(f.bytes));
-  for (auto& field : fields) field = StripBlanks(field);
+  out.outcome = f.outcome == FileBytes::Outcome::Missing ? StationRead::Outcome::Missing
+                                                         : StationRead::Outcome::Unusable;
+  out.message = ReadProblemText(path, f);
+  return out;
+}
+
+StationRead ParseStationFile(std::string_view bytes, const std::string& path, int valuesNeeded) {
+  StationRead out;
+  std::vector<std::string> fields = SplitFields(FirstLine(bytes));
+  for (auto& field : fields) field = std::string(format::Trim(field, format::kBlanksAndTabs));
 
   auto unusable = [&](std::string message) {
     out.outcome = StationRead::Outcome::Unusable;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "files/status.h"
 
@@ -31,8 +32,11 @@ struct StationRead {
 // Reads the first line of the file (up to CR, LF or 1Ah). `valuesNeeded` is 4
 // (predictor) or 8 (tracker): fewer values, or one of the needed number fields that is
 // not a number (or too large for single precision), is Unusable; nothing is guessed.
-// A file that cannot be opened for any reason is Missing. Messages use `path` as given.
+// No file at `path` is Missing; one that is there but cannot be read (a folder, no
+// permission) is Unusable, with a message saying so. Messages use `path` as given.
 StationRead ReadStationFile(const std::string& path, int valuesNeeded);
+// The same for the bytes of such a file, read already; `path` is for the messages.
+StationRead ParseStationFile(std::string_view bytes, const std::string& path, int valuesNeeded);
 
 // The text of the file for these values (the line with its CR LF).
 std::string StationFileText(const StationParameters& params);

@@ -1,16 +1,16 @@
 // LATLONG.DAT: the coastline reader, and the world map station-setup draws from every
 // pair it gives, on each of the four map centres.
-#include <cstdio>
+#include <cstdint>
+#include <string_view>
 
 #include "files/latlong_file.h"
 #include "files/map_projection.h"
-#include "fuzz/fuzz_file.h"
 #include "screen/pc.h"
 #include "station-setup/station_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string path = fuzzsupport::WriteInput("LATLONG.DAT", data, size);
-  files::LatLongRead read = files::ReadLatLongFile(path);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  files::LatLongRead read = files::ParseLatLongFile(input, "LATLONG.DAT");
   if (read.outcome == files::LatLongRead::Outcome::Unusable && read.message.empty()) __builtin_trap();
   if (read.outcome == files::LatLongRead::Outcome::Ok && read.points.empty()) __builtin_trap();
   if (read.outcome == files::LatLongRead::Outcome::Ok) {
@@ -20,6 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       station_setup::DrawWorldMap(pc, read.points, *files::MapSettingsForCentre(centre));
     }
   }
-  std::remove(path.c_str());
   return 0;
 }

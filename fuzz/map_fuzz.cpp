@@ -2,17 +2,17 @@
 // shows it: copied into the graphics buffer, the station circle and the two markers
 // placed by exclusive-or (at places taken from the image's own bytes, edges included),
 // every cell turned into the terminal's braille and shading characters.
-#include <cstdio>
+#include <cstdint>
+#include <string_view>
 
 #include "files/map_image.h"
-#include "fuzz/fuzz_file.h"
 #include "screen/pc.h"
 #include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string path = fuzzsupport::WriteInput("MAP.DAT", data, size);
-  files::MapRead read = files::ReadMapImage(path);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  files::MapRead read = files::ParseMapImage(input, "MAP.DAT");
   if (read.outcome == files::MapRead::Outcome::Ok && size < static_cast<std::size_t>(files::kMapFileSize))
     __builtin_trap();
   if (read.outcome == files::MapRead::Outcome::Unusable && read.message.empty()) __builtin_trap();
@@ -49,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)screen::terminal::GraphicsPicture(pc, layout, false);
     }
   }
-  std::remove(path.c_str());
   return 0;
 }

@@ -1,29 +1,21 @@
 // QTH.DAT: the readers of four and of eight values, and writing back what was read,
-// which must read back as the same values.
-#include <cstdio>
+// which must read back as the same values. All in memory.
+#include <cstdint>
+#include <string_view>
 
 #include "files/station_file.h"
-#include "fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string path = fuzzsupport::WriteInput("QTH.DAT", data, size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (int needed : {4, 8}) {
-    files::StationRead read = files::ReadStationFile(path, needed);
+    files::StationRead read = files::ParseStationFile(input, "QTH.DAT", needed);
     if (read.outcome == files::StationRead::Outcome::Unusable && read.message.empty()) __builtin_trap();
     if (read.outcome == files::StationRead::Outcome::Ok) {
       std::string call = files::CutCallSign(read.params.StationCall);
       if (call.size() > 10) __builtin_trap();
       // What was read, written back, reads back as the same values.
       if (files::CallSignStorable(read.params.StationCall)) {
-        std::string again = fuzzsupport::WriteInput("QTH2.DAT", nullptr, 0);
-        std::string text = files::StationFileText(read.params);
-        FILE* f = std::fopen(again.c_str(), "wb");
-        if (f) {
-          std::fwrite(text.data(), 1, text.size(), f);
-          std::fclose(f);
-        }
-        files::StationRead back = files::ReadStationFile(again, needed);
-        std::remove(again.c_str());
+        files::StationRead back = files::ParseStationFile(files::StationFileText(read.params), "QTH.DAT", needed);
         const files::StationParameters& a = read.params;
         const files::StationParameters& b = back.params;
         if (back.outcome != files::StationRead::Outcome::Ok) __builtin_trap();
@@ -36,6 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  std::remove(path.c_str());
   return 0;
 }

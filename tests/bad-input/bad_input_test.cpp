@@ -402,3 +402,28 @@ TEST(BadInput, StationSetup) {
 }
 
 }  // namespace
+
+// A QTH.DAT that is there but cannot be read is named as such, not taken for a missing
+// file: the user is not told to set the station up again.
+TEST(BadInput, AStationFileThatIsAFolderIsNamed) {
+  struct Case {
+    const char* program;
+    std::string keys;
+    std::string menu;  // the name each program hands over with
+  } cases[] = {{PREDICTOR_BINARY, kPredictorRun, "ORBHOME"}, {TRACKER_BINARY, kTrackerRun, "ORBHOME.BAS"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const fs::path dir = testsupport::FreshFolder("bad-input/qth-folder");
+    for (const auto& [name, bytes] : StationFolder({})) testsupport::WriteFile(dir / name, bytes);
+    fs::remove(dir / "QTH.DAT");
+    fs::create_directory(dir / "QTH.DAT");
+    const testsupport::Run run =
+        testsupport::RunHeadlessFor(kTimeoutSeconds, c.program, dir, c.keys + "x", {{"ORBIT_CLOCK", kClock}});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.stderrText, "hand-over: " + c.menu + "\n");
+    EXPECT_NE(run.screen.find("QTH.DAT is a folder, not a file"), std::string::npos) << Printable(run.screen);
+    EXPECT_EQ(run.screen.find("missing"), std::string::npos) << Printable(run.screen);
+    EXPECT_TRUE(fs::is_directory(dir / "QTH.DAT"));
+    fs::remove_all(dir);
+  }
+}

@@ -16,18 +16,13 @@ class LatLongTest : public ::testing::Test {
   void SetUp() override {
     dir_ = testsupport::FreshFolder(
         std::string("latlong-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    path_ = (dir_ / "LATLONG.DAT").string();
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  LatLongRead ReadText(const std::string& text) {
-    testsupport::WriteFile("LATLONG.DAT", text);
-    return files::ReadLatLongFile("LATLONG.DAT");
-  }
-  fs::path dir_, old_;
+  void TearDown() override { fs::remove_all(dir_); }
+  // The file's text read in memory; messages name it LATLONG.DAT.
+  static LatLongRead ReadText(const std::string& text) { return files::ParseLatLongFile(text, "LATLONG.DAT"); }
+  fs::path dir_;
+  std::string path_;  // LATLONG.DAT in the test's folder
 };
 
 TEST_F(LatLongTest, PairsSeparatedByCommasAndLineEnds) {
@@ -86,17 +81,38 @@ TEST_F(LatLongTest, UnusableFilesSayWhereAndWhy) {
   }
 }
 
-TEST_F(LatLongTest, AFileThatCannotBeOpenedIsMissing) {
-  EXPECT_EQ(files::ReadLatLongFile("LATLONG.DAT").outcome, LatLongRead::Outcome::Missing);
+TEST_F(LatLongTest, NoFileIsMissingAndAFileThatCannotBeReadSaysWhy) {
+  EXPECT_EQ(files::ReadLatLongFile(path_).outcome, LatLongRead::Outcome::Missing);
+  fs::create_directory(path_);
+  const LatLongRead folder = files::ReadLatLongFile(path_);
+  EXPECT_EQ(folder.outcome, LatLongRead::Outcome::Unusable);
+  EXPECT_EQ(folder.message, path_ + " is a folder, not a file");
+  fs::remove(path_);
+  testsupport::WriteFile(path_, "10,20\r\n-30.5,40\r\n");
+  const LatLongRead fromFile = files::ReadLatLongFile(path_);
+  ASSERT_EQ(fromFile.outcome, LatLongRead::Outcome::Ok) << fromFile.message;
+  ASSERT_EQ(fromFile.points.size(), 2u);
+  EXPECT_EQ(fromFile.points[1].lat, -30.5f);
+  EXPECT_EQ(fromFile.points[1].westLong, 40.0f);
 }
 
-TEST_F(LatLongTest, GarbageNeverCrashes) {
-  for (const std::string& text : {std::string(4000, '\xff'), std::string(1, '\0'),
-                                  std::string(",,,\n,,,"), std::string("1e99999,1\n")}) {
-    LatLongRead r = ReadText(text);
-    (void)r;
+TEST_F(LatLongTest, GarbageIsRefusedAtItsFirstField) {
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {std::string(4000, '\xff'), "LATLONG.DAT line 1: \"" + std::string(4000, '\xff') + "\" is not a number"},
+      {std::string(1, '\0'), "LATLONG.DAT line 1: \"" + std::string(1, '\0') + "\" is not a number"},
+      {",,,\n,,,", "LATLONG.DAT line 1: \"\" is not a number"},
+      // A number beyond single precision would put a point at infinity.
+      {"1e99999,1\n", "LATLONG.DAT line 1: \"1e99999\" is too large"},
+      {"10,20\n30,-1D39\n", "LATLONG.DAT line 2: \"-1D39\" is too large"},
+  };
+  for (const auto& c : cases) {
+    LatLongRead r = ReadText(c.text);
+    EXPECT_EQ(r.outcome, LatLongRead::Outcome::Unusable) << c.message;
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(r.points.empty());
   }
-  SUCCEED();
 }
 
 }  // namespace

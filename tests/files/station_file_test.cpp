@@ -44,18 +44,15 @@ class StationFileTest : public ::testing::Test {
   void SetUp() override {
     dir_ = testsupport::FreshFolder(
         std::string("station-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    qth_ = (dir_ / "QTH.DAT").string();
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+  void TearDown() override { fs::remove_all(dir_); }
+  // The file's text read in memory; messages name it QTH.DAT.
+  static StationRead ReadText(const std::string& text, int needed = 8) {
+    return files::ParseStationFile(text, "QTH.DAT", needed);
   }
-  StationRead ReadText(const std::string& text, int needed = 8) {
-    testsupport::WriteFile("QTH.DAT", text);
-    return files::ReadStationFile("QTH.DAT", needed);
-  }
-  fs::path dir_, old_;
+  fs::path dir_;
+  std::string qth_;  // QTH.DAT in the test's folder
 };
 
 TEST_F(StationFileTest, WhatIsWrittenReadsBack) {
@@ -64,14 +61,14 @@ TEST_F(StationFileTest, WhatIsWrittenReadsBack) {
   p.StationLong = 359.99f;
   p.StationHeight = 1234.5678;
   p.StationCall = "";
-  ASSERT_TRUE(files::WriteStationFile("QTH.DAT", p));
-  StationRead r = files::ReadStationFile("QTH.DAT", 8);
+  ASSERT_TRUE(files::WriteStationFile(qth_, p));
+  StationRead r = files::ReadStationFile(qth_, 8);
   ASSERT_EQ(r.outcome, StationRead::Outcome::Ok) << r.message;
   EXPECT_EQ(r.params.StationLat, -33.5f);
   EXPECT_EQ(r.params.StationLong, 359.99f);
   EXPECT_EQ(r.params.StationHeightSingle, static_cast<float>(p.StationHeight));
   // Seven digits (1234.568) would read back as another float: eight are written.
-  EXPECT_EQ(testsupport::ReadFile("QTH.DAT"), "-33.5,359.99,1234.5677,\"\",180,320,948,2\r\n");
+  EXPECT_EQ(testsupport::ReadFile(qth_), "-33.5,359.99,1234.5677,\"\",180,320,948,2\r\n");
   EXPECT_EQ(r.params.StationHeight, 1234.5677);
   EXPECT_EQ(r.params.StationCall, "");
   EXPECT_EQ(r.params.MapSplitLong, 180);
@@ -132,10 +129,24 @@ TEST_F(StationFileTest, UnusableFilesSayWhy) {
   }
 }
 
-TEST_F(StationFileTest, AFileThatCannotBeOpenedIsMissing) {
-  EXPECT_EQ(files::ReadStationFile("QTH.DAT", 4).outcome, StationRead::Outcome::Missing);
-  fs::create_directory("QTH.DAT");  // there, but not a file that can be read
-  EXPECT_EQ(files::ReadStationFile("QTH.DAT", 4).outcome, StationRead::Outcome::Missing);
+TEST_F(StationFileTest, NoFileIsMissingAndAFileThatCannotBeReadSaysWhy) {
+  EXPECT_EQ(files::ReadStationFile(qth_, 4).outcome, StationRead::Outcome::Missing);
+  fs::create_directory(qth_);  // there, but not a file that can be read
+  const StationRead folder = files::ReadStationFile(qth_, 4);
+  EXPECT_EQ(folder.outcome, StationRead::Outcome::Unusable);
+  EXPECT_EQ(folder.message, qth_ + " is a folder, not a file");
+}
+
+TEST_F(StationFileTest, ReadingTheFileIsParsingItsBytes) {
+  for (const std::string text : {"38.5,90.25,150,\"HOME\",180,320,948,2\r\n", "1,2\r\n", "x,1,2,\"A\"\r\n"}) {
+    testsupport::WriteFile(qth_, text);
+    const StationRead fromFile = files::ReadStationFile(qth_, 4);
+    const StationRead fromBytes = files::ParseStationFile(text, qth_, 4);
+    EXPECT_EQ(fromFile.outcome, fromBytes.outcome) << text;
+    EXPECT_EQ(fromFile.message, fromBytes.message) << text;
+    EXPECT_EQ(fromFile.params.StationLat, fromBytes.params.StationLat) << text;
+    EXPECT_EQ(fromFile.params.StationCall, fromBytes.params.StationCall) << text;
+  }
 }
 
 TEST_F(StationFileTest, GarbageNeverCrashes) {
@@ -148,15 +159,15 @@ TEST_F(StationFileTest, GarbageNeverCrashes) {
 }
 
 TEST_F(StationFileTest, WritingReplacesTheFileAndRefusesUnstorableCallSigns) {
-  testsupport::WriteFile("QTH.DAT", "old content that is longer than the new line\r\n");
-  ASSERT_TRUE(files::WriteStationFile("QTH.DAT", Home()));
-  EXPECT_EQ(testsupport::ReadFile("QTH.DAT"), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
+  testsupport::WriteFile(qth_, "old content that is longer than the new line\r\n");
+  ASSERT_TRUE(files::WriteStationFile(qth_, Home()));
+  EXPECT_EQ(testsupport::ReadFile(qth_), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
   StationParameters p = Home();
   p.StationCall = "A\"B";
-  files::Status s = files::WriteStationFile("QTH.DAT", p);
+  files::Status s = files::WriteStationFile(qth_, p);
   EXPECT_FALSE(s);
-  EXPECT_NE(s.message.find("QTH.DAT"), std::string::npos);
-  EXPECT_EQ(testsupport::ReadFile("QTH.DAT"), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
+  EXPECT_NE(s.message.find(qth_), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFile(qth_), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
   EXPECT_FALSE(files::WriteStationFile("no-such-folder/QTH.DAT", Home()));
 }
 
