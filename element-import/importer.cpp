@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "element-import/fit_step.h"
 #include "element-import/record_mapping.h"
@@ -80,21 +81,26 @@ std::vector<const PublishedSet*> PickSets(const std::vector<PublishedSet>& sets,
   return picked;
 }
 
-// One set per satellite: the latest epoch wins, the others are told as skipped.
+// One set per satellite: the latest epoch wins, the others are told as skipped (of two
+// with the same epoch, the first read). Linear in the number of sets.
 std::vector<const PublishedSet*> KeepLatestPerSatellite(const std::vector<const PublishedSet*>& picked,
                                                         std::vector<std::string>& log) {
   std::vector<const PublishedSet*> latest;
+  std::unordered_map<long, std::size_t> bySatellite;  // catalogue number -> index in `latest`
   for (const PublishedSet* set : picked) {
-    auto same = std::find_if(latest.begin(), latest.end(),
-                             [&](const PublishedSet* kept) { return kept->catalogNumber == set->catalogNumber; });
-    if (same == latest.end()) {
+    const auto [found, isNew] = bySatellite.try_emplace(set->catalogNumber, latest.size());
+    if (isNew) {
       latest.push_back(set);
       continue;
     }
-    const PublishedSet* older = HasLaterEpoch(*set, **same) ? *same : set;
-    if (older == *same) *same = set;
-    log.push_back("skipped " + Describe(*older) + " (" + older->file + ":" + std::to_string(older->line) +
-                  "): a later element set of the same satellite is imported");
+    const PublishedSet*& kept = latest[found->second];
+    const bool later = HasLaterEpoch(*set, *kept);
+    const bool same = !later && !HasLaterEpoch(*kept, *set);
+    const PublishedSet* skipped = later ? kept : set;
+    if (later) kept = set;
+    log.push_back("skipped " + Describe(*skipped) + " (" + skipped->file + ":" + std::to_string(skipped->line) +
+                  (same ? "): an element set of the same satellite with the same epoch is imported"
+                        : "): a later element set of the same satellite is imported"));
   }
   return latest;
 }
@@ -117,16 +123,32 @@ std::vector<NamedSet> NameSets(const std::vector<const PublishedSet*>& sets, con
   return named;
 }
 
-// True when two sets would get the same record name; each such pair is told.
+// True when two or more sets would get the same record name; each such name is told
+// once, with the first sets that would take it. Linear in the number of sets.
 bool ReportNameClashes(const std::vector<NamedSet>& named, std::vector<std::string>& log) {
+  constexpr std::size_t kNamedInMessage = 3;
+  std::vector<std::vector<const PublishedSet*>> groups;
+  std::unordered_map<std::string, std::size_t> byName;  // record name -> index in `groups`
+  for (const NamedSet& entry : named) {
+    const auto [found, isNew] = byName.try_emplace(entry.name, groups.size());
+    if (isNew) groups.emplace_back();
+    groups[found->second].push_back(entry.set);
+  }
   bool clash = false;
-  for (std::size_t i = 0; i < named.size(); ++i)
-    for (std::size_t j = i + 1; j < named.size(); ++j)
-      if (named[i].name == named[j].name) {
-        log.push_back("error: " + Describe(*named[i].set) + " and " + Describe(*named[j].set) +
-                      " would both be named " + named[i].name + "; separate them with --name KEY=NAME");
-        clash = true;
-      }
+  for (const NamedSet& entry : named) {
+    const std::vector<const PublishedSet*>& group = groups[byName.at(entry.name)];
+    if (group.size() < 2 || group.front() != entry.set) continue;  // told at its first set
+    std::string sets;
+    const std::size_t listed = std::min(group.size(), kNamedInMessage);
+    for (std::size_t k = 0; k < listed; ++k) {
+      if (k > 0) sets += (k + 1 == listed && listed == group.size()) ? " and " : ", ";
+      sets += Describe(*group[k]);
+    }
+    if (listed < group.size()) sets += " and " + std::to_string(group.size() - listed) + " more element sets";
+    log.push_back("error: " + sets + (group.size() == 2 ? " would both be named " : " would all be named ") +
+                  entry.name + "; separate them with --name KEY=NAME");
+    clash = true;
+  }
   return clash;
 }
 

@@ -15,6 +15,7 @@
 #include "element-import/importer.h"
 #include "element-import/saved_update.h"
 #include "element-import/omm_reader.h"
+#include "element-import/printable.h"
 #include "element-import/tle_reader.h"
 #include "element-import/fit_step.h"
 #include "files/element_file.h"
@@ -90,7 +91,11 @@ const char* kHelp =
     "empty slots, the first first (a gap between records too); no other record moves.\n"
     "The file holds at most 20 satellites: when more would be needed, nothing is written.\n"
     "Each TLE line's checksum and format are checked; a bad set is skipped with its file\n"
-    "and line, the others are still imported.\n"
+    "and line, the others are still imported. So is a set the orbit model cannot use: a\n"
+    "mean motion not above 0, an eccentricity outside 0 to below 1, an epoch day outside\n"
+    "1 to below 367, an epoch year outside 1957 to 2056, a number not in plain decimal\n"
+    "form (0x1p4, inf). An input is read up to 64 MiB, JSON up to 64 levels deep. Names\n"
+    "and other text from the files are printed with control bytes as \\xHH.\n"
     "\n"
     "Orbit numbers: the record keeps only the last three digits of the published\n"
     "revolution number, since the model counts orbits in single precision and a large\n"
@@ -112,22 +117,43 @@ const char* kHelp =
 // How long to wait for another writer of ELEMENTS.DAT.
 constexpr int kLockWaitMs = 30000;
 
+// The text of a stream, at most files::kWholeFileLimit bytes; false when there is more
+// (standard input from /dev/zero would fill the memory).
+bool ReadStream(std::istream& in, std::string& text) {
+  text.clear();
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > files::kWholeFileLimit) {
+      text.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TooLarge(const std::string& name) {
+  return name + ": cannot be read: it is larger than " + std::to_string(files::kWholeFileLimit >> 20) + " MiB";
+}
+
 // The whole of an input file, or of standard input for "-"; false with the message
 // when it cannot be read.
 bool ReadInput(const std::string& name, std::string& text, std::string& error) {
   if (name == "-") {
-    std::ostringstream in;
-    in << std::cin.rdbuf();
-    text = in.str();
+    if (!ReadStream(std::cin, text)) {
+      error = TooLarge("standard input");
+      return false;
+    }
     return true;
   }
   files::FileBytes file = files::ReadWholeFile(name);
   if (file.outcome == files::FileBytes::Outcome::NotAFile && file.error != EISDIR) {
     // A pipe given by name (a shell's <(command)) is read as a stream, like "-".
     std::ifstream stream(name, std::ios::binary);
-    std::ostringstream in;
-    in << stream.rdbuf();
-    text = in.str();
+    if (!ReadStream(stream, text)) {
+      error = TooLarge(name);
+      return false;
+    }
     return true;
   }
   if (file.outcome != files::FileBytes::Outcome::Ok) {
@@ -136,8 +162,7 @@ bool ReadInput(const std::string& name, std::string& text, std::string& error) {
     return false;
   }
   if (file.cut()) {
-    error = name + ": cannot be read: it is larger than " +
-            std::to_string(files::kWholeFileLimit >> 20) + " MiB";
+    error = TooLarge(name);
     return false;
   }
   text = std::move(file.bytes);
@@ -163,7 +188,7 @@ bool SplitPair(const std::string& arg, std::string& key, std::string& value) {
 }
 
 int Usage(const std::string& what) {
-  std::cerr << "element-import: " << what << "\nTry 'element-import --help'.\n";
+  std::cerr << "element-import: " << element_import::Printable(what) << "\nTry 'element-import --help'.\n";
   return 2;
 }
 
@@ -268,7 +293,7 @@ std::optional<std::int64_t> Now() {
 bool TakeSavedUpdate(Arguments& args) {
   const element_import::SavedUpdateRead read = element_import::ReadSavedUpdate(element_import::kSavedUpdateFile);
   if (!read.error.empty()) {
-    std::cerr << "error: " << read.error << "; nothing written\n";
+    std::cerr << "error: " << element_import::Printable(read.error) << "; nothing written\n";
     return false;
   }
   if (!read.update) {
@@ -296,7 +321,7 @@ bool TakeSavedUpdate(Arguments& args) {
     char* end = nullptr;
     const float value = std::strtof(mhz.c_str(), &end);
     if (end == mhz.c_str() || *end != '\0') {
-      std::cerr << "error: " << element_import::kSavedUpdateFile << ": beacon " << key << "=" << mhz
+      std::cerr << "error: " << element_import::kSavedUpdateFile << ": beacon " << element_import::Printable(key + "=" + mhz)
                 << ": not a frequency in MHz; nothing written\n";
       return false;
     }
@@ -330,7 +355,7 @@ void SaveChoice(const Arguments& args) {
     std::cout << "saved this choice in " << element_import::kSavedUpdateFile
               << ": the next update is element-import --update\n";
   else
-    std::cerr << "warning: the choice could not be saved: " << error << "\n";
+    std::cerr << "warning: the choice could not be saved: " << element_import::Printable(error) << "\n";
 }
 
 // The element text of a URL, kept in ELEMENTS.SRC once it is found to hold sets; false
@@ -342,19 +367,19 @@ bool FetchUrl(const std::string& url, const Arguments& args, std::int64_t now, s
   settings.timeoutSeconds = args.timeoutSeconds;
   const element_import::SourceFetch fetch = element_import::FetchElementSource(url, settings);
   if (fetch.outcome == element_import::SourceFetch::Outcome::Failed) {
-    std::cerr << fetch.message << "\n";
+    std::cerr << element_import::Printable(fetch.message) << "\n";
     return false;
   }
-  std::cout << fetch.message << "\n";
+  std::cout << element_import::Printable(fetch.message) << "\n";
   text = fetch.source.text;
   if (fetch.outcome == element_import::SourceFetch::Outcome::Recent) return true;
   if (fetch.outcome == element_import::SourceFetch::Outcome::Fetched && ReadAny(text, url).sets.empty()) {
-    std::cerr << "error: " << url << ": the reply holds no element set; nothing written\n";
+    std::cerr << "error: " << element_import::Printable(url) << ": the reply holds no element set; nothing written\n";
     return false;
   }
   std::string error;
   if (!element_import::SaveElementSource(fetch.source, element_import::kSourceFile, error))
-    std::cerr << "warning: " << error << " (the sets are imported all the same)\n";
+    std::cerr << "warning: " << element_import::Printable(error) << " (the sets are imported all the same)\n";
   return true;
 }
 
@@ -370,13 +395,15 @@ std::vector<element_import::PublishedSet> ReadSets(const Arguments& args, std::i
         return {};
       }
     } else if (!ReadInput(name, text, error)) {
-      std::cerr << error << "\n";
+      std::cerr << element_import::Printable(error) << "\n";
       continue;
     }
     const std::string label = name == "-" ? "standard input" : name;
     auto result = ReadAny(text, label);
-    for (const auto& problem : result.problems) std::cerr << "skipped: " << problem.Text() << "\n";
-    if (result.sets.empty() && result.problems.empty()) std::cerr << label << ": holds no element set\n";
+    for (const auto& problem : result.problems)
+      std::cerr << "skipped: " << element_import::Printable(problem.Text()) << "\n";
+    if (result.sets.empty() && result.problems.empty())
+      std::cerr << element_import::Printable(label) << ": holds no element set\n";
     sets.insert(sets.end(), result.sets.begin(), result.sets.end());
   }
   return sets;
@@ -405,11 +432,12 @@ int main(int argc, char** argv) {
   // import and the editor) never lose each other's changes.
   auto file = files::ElementFile::OpenForChange("ELEMENTS.DAT", kLockWaitMs);
   if (!file) {
-    std::cerr << file.message << "\n";
+    std::cerr << element_import::Printable(file.message) << "\n";
     return 1;
   }
   auto outcome = element_import::Import(sets, args.options, *file);
-  for (const auto& line : outcome.log) std::cout << line << "\n";
+  // Names and file names come from outside: their control bytes are shown escaped.
+  for (const auto& line : outcome.log) std::cout << element_import::Printable(line) << "\n";
   if (outcome.written && choiceGiven && !args.noSave && !args.update) SaveChoice(args);
   return outcome.written ? 0 : 1;
 }

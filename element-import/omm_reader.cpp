@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "element-import/json_guard.h"
+#include "element-import/set_checks.h"
 #include "element-import/tle_reader.h"
 #include "format/text.h"
 
@@ -31,27 +33,31 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
     out = Trim(it->second);
     return true;
   };
+  // Plain decimal numbers only (the C library's readers would also take "0x1p4", "inf"
+  // and "nan"); one too large for its precision is named as such.
   auto number = [&](const char* key, double& out) -> std::string {
     std::string t;
     if (!get(key, t)) return std::string(key) + " is missing";
-    char* end = nullptr;
-    out = std::strtod(t.c_str(), &end);
-    if (end == t.c_str() || *end != '\0' || !std::isfinite(out)) return std::string(key) + " \"" + t + "\" is not a number";
+    if (!IsDecimalText(t, true)) return std::string(key) + " \"" + t + "\" is not a number";
+    out = std::strtod(t.c_str(), nullptr);
+    if (!std::isfinite(out)) return std::string(key) + " \"" + t + "\" is too large";
     return {};
   };
   auto single = [&](const char* key, float& out) -> std::string {
     std::string t;
     if (!get(key, t)) return std::string(key) + " is missing";
-    char* end = nullptr;
-    out = std::strtof(t.c_str(), &end);
-    if (end == t.c_str() || *end != '\0' || !std::isfinite(out)) return std::string(key) + " \"" + t + "\" is not a number";
+    if (!IsDecimalText(t, true)) return std::string(key) + " \"" + t + "\" is not a number";
+    out = std::strtof(t.c_str(), nullptr);
+    if (!std::isfinite(out)) return std::string(key) + " \"" + t + "\" is too large";
     return {};
   };
 
   get("OBJECT_NAME", set.name);
   std::string epoch;
   if (!get("EPOCH", epoch)) return "EPOCH is missing";
-  if (!ParseOmmEpoch(epoch, set.epochYear, set.epochDay)) return "EPOCH \"" + epoch + "\" is not a date and time";
+  if (!ParseOmmEpoch(epoch, set.epochYear, set.epochDay))
+    return "EPOCH \"" + epoch + "\" is not a date and time from " + std::to_string(kFirstEpochYear) + " to " +
+           std::to_string(kLastEpochYear);
   if (!get("NORAD_CAT_ID", set.catalog)) return "NORAD_CAT_ID is missing";
   set.catalogNumber = DecodeCatalogNumber(set.catalog);
   if (set.catalogNumber < 0) return "NORAD_CAT_ID \"" + set.catalog + "\" is not a number";
@@ -62,6 +68,11 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
                         number("MEAN_MOTION_DOT", set.meanMotionDot), number("REV_AT_EPOCH", rev)})
     if (!p.empty()) return p;
   if (rev < 0 || rev != std::floor(rev)) return "REV_AT_EPOCH is not a whole number";
+  if (rev > kMaxRevolution) return "REV_AT_EPOCH " + f.at("REV_AT_EPOCH") + " is beyond 999999999";
+  // What the orbit model cannot use.
+  if (!(set.meanMotion > 0.0)) return "MEAN_MOTION " + Trim(f.at("MEAN_MOTION")) + " is not above 0";
+  if (!(set.eccentricity >= 0.0f && set.eccentricity < 1.0f))
+    return "ECCENTRICITY " + Trim(f.at("ECCENTRICITY")) + " is not from 0 to below 1";
   set.revolution = static_cast<long>(rev);
   // The same fields in double precision, and B*, for SGP4.
   const std::pair<const char*, double*> precise[] = {
@@ -102,7 +113,13 @@ bool ParseOmmEpoch(const std::string& text, int& twoDigitYear, double& day) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0;
   double s = 0;
   char tail = 0;
+  // Digits where the form has them: sscanf would also take signs and blanks.
+  static constexpr std::string_view kForm = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() < kForm.size()) return false;
+  for (std::size_t i = 0; i < kForm.size(); ++i)
+    if (kForm[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != kForm[i]) return false;
   int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%lf%c", &y, &mo, &d, &h, &mi, &s, &tail);
+  if (y < kFirstEpochYear || y > kLastEpochYear) return false;
   if (n != 6 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s >= 61) return false;
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int monthDays = kDays[mo - 1] + (mo == 2 && IsLeap(y) ? 1 : 0);
@@ -119,7 +136,7 @@ bool ParseOmmEpoch(const std::string& text, int& twoDigitYear, double& day) {
 
 ReadResult ReadOmmCsv(const std::string& text, const std::string& file) {
   ReadResult result;
-  std::istringstream in(text);
+  std::istringstream in{std::string(WithoutBom(text))};
   std::string line;
   std::vector<std::string> header;
   int lineNo = 0;
@@ -154,7 +171,13 @@ ReadResult ReadOmmCsv(const std::string& text, const std::string& file) {
 
 ReadResult ReadOmmJson(const std::string& text, const std::string& file) {
   ReadResult result;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const JsonGuard guarded = GuardJson(std::string(WithoutBom(text)));
+  if (!guarded.ok) {
+    result.problems.push_back({file, guarded.line, "nests arrays and objects more than " +
+                                                       std::to_string(kMaxJsonDepth) + " deep; it is not read"});
+    return result;
+  }
+  nlohmann::json doc = nlohmann::json::parse(guarded.text, nullptr, false);
   if (doc.is_discarded()) {
     result.problems.push_back({file, 1, "is not valid JSON"});
     return result;

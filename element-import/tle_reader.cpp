@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "element-import/set_checks.h"
 #include "format/text.h"
 
 namespace element_import {
@@ -21,9 +22,11 @@ std::string Columns(const std::string& line, int first, int last) {
   return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
 }
 
+// Plain decimal numbers only: the C library's readers would also take "0x1p4", "inf"
+// and "nan", which no element source writes.
 bool ParseDouble(const std::string& field, double& value) {
   std::string t = Trim(field);
-  if (t.empty()) return false;
+  if (!IsDecimalText(t, false)) return false;
   char* end = nullptr;
   value = std::strtod(t.c_str(), &end);
   return end != nullptr && *end == '\0';
@@ -31,7 +34,7 @@ bool ParseDouble(const std::string& field, double& value) {
 
 bool ParseFloat(const std::string& field, float& value) {
   std::string t = Trim(field);
-  if (t.empty()) return false;
+  if (!IsDecimalText(t, false)) return false;
   char* end = nullptr;
   value = std::strtof(t.c_str(), &end);
   return end != nullptr && *end == '\0';
@@ -183,6 +186,17 @@ std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& f
       return std::nullopt;
     }
   }
+  // What the orbit model cannot use. The eccentricity's seven digits after an assumed
+  // point are always from 0 to below 1.
+  if (!(set.epochDay >= kFirstEpochDay && set.epochDay < kEndEpochDay)) {
+    problems.push_back({file, at1, "the epoch day (columns 21-32) " + Trim(Columns(l1, 21, 32)) +
+                                       " is not from 1 to below 367"});
+    return std::nullopt;
+  }
+  if (!(set.meanMotion > 0.0)) {
+    problems.push_back({file, at2, "the mean motion (columns 53-63) " + Trim(Columns(l2, 53, 63)) + " is not above 0"});
+    return std::nullopt;
+  }
   set.epochYear = static_cast<int>(year);
   // The same fields once more in double precision, and B* (columns 54-61), for SGP4.
   ParseDouble(Columns(l2, 9, 16), set.precise.inclination);
@@ -233,7 +247,7 @@ long DecodeCatalogNumber(std::string_view field) {
 
 ReadResult ReadTleText(const std::string& text, const std::string& file) {
   ReadResult result;
-  const std::vector<std::string> lines = SplitLines(text);
+  const std::vector<std::string> lines = SplitLines(std::string(WithoutBom(text)));
   std::size_t next = 0;
   while (std::optional<SetLines> setLines = NextSetLines(lines, next, file, result.problems))
     if (std::optional<PublishedSet> set = ParseSet(*setLines, file, result.problems)) result.sets.push_back(*set);

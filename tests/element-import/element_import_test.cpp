@@ -7,6 +7,7 @@
 
 #include "element-import/importer.h"
 #include "element-import/omm_reader.h"
+#include "element-import/printable.h"
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
 #include "files/element_file.h"
@@ -469,4 +470,201 @@ TEST(ElementImport, FitsByDefaultAndStoresThePublishedElementsWithNoFit) {
     EXPECT_NE(run.output.find("--fit-days"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT") && !ReadFile(dir / "ELEMENTS.DAT").empty());
   }
+}
+
+// ---- Sets the model cannot use, number forms, limits and messages ----
+
+namespace {
+
+// AO-7's two lines with columns `first`..`last` of line `which` (1 or 2) replaced by
+// `text` (right-aligned) and the checksum made good again, after a name line.
+std::string Ao7With(int which, int first, int last, const std::string& text, const std::string& name = "AO-7") {
+  std::string l1 = "1 07530U 74089B   26328.55633844 -.00000040  00000+0  41371-4 0  999";
+  std::string l2 = "2 07530 101.9864 343.4523 0012238 184.2864 327.4930 12.53700728380610";
+  std::string& line = which == 1 ? l1 : l2;
+  line = line.substr(0, 68);
+  const std::size_t width = static_cast<std::size_t>(last - first + 1);
+  std::string field = text.size() < width ? std::string(width - text.size(), ' ') + text : text.substr(0, width);
+  line.replace(static_cast<std::size_t>(first - 1), width, field);
+  l1 = l1.substr(0, 68);
+  l1 += std::to_string(TleChecksum(l1));
+  l2 = l2.substr(0, 68);
+  l2 += std::to_string(TleChecksum(l2));
+  return name + "\n" + l1 + "\n" + l2 + "\n";
+}
+
+const std::string kCsvHeader =
+    "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,ARG_OF_PERICENTER,MEAN_ANOMALY,"
+    "NORAD_CAT_ID,REV_AT_EPOCH,MEAN_MOTION_DOT\n";
+
+// AO-7 as an OMM CSV row, with one field given another text.
+std::string Ao7Row(const std::string& field = "", const std::string& value = "", const std::string& catalog = "7530",
+                   const std::string& name = "OSCAR 7 (AO-7)") {
+  std::vector<std::pair<std::string, std::string>> f = {
+      {"OBJECT_NAME", name},           {"EPOCH", "2026-11-24T13:21:07.641216"},
+      {"MEAN_MOTION", "12.53700728"},  {"ECCENTRICITY", "0.0012238"},
+      {"INCLINATION", "101.9864"},     {"RA_OF_ASC_NODE", "343.4523"},
+      {"ARG_OF_PERICENTER", "184.2864"}, {"MEAN_ANOMALY", "327.4930"},
+      {"NORAD_CAT_ID", catalog},       {"REV_AT_EPOCH", "38061"},
+      {"MEAN_MOTION_DOT", "-0.00000040"}};
+  std::string row;
+  for (auto& [key, text] : f) row += (row.empty() ? "" : ",") + (key == field ? value : text);
+  return row + "\n";
+}
+
+}  // namespace
+
+// Each set the model could not use, or whose numbers are not in the plain decimal form
+// the element sources write, is refused with its file and line; the good set after it
+// in the same file is imported.
+TEST(ElementImport, SetsTheModelCannotUseAreRefusedWithFileAndLine) {
+  const std::string good = Ao7With(2, 53, 63, "12.53700728", "GOOD");
+  const std::string iss = Fixture("element-import", "three-line-crlf.txt");
+  struct Case {
+    const char* label;
+    std::string file;  // the bad set first, on lines 1-3 (CSV: line 2)
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"hexadecimal mean motion", "a.tle", Ao7With(2, 53, 63, "0x1p4") + good,
+       "a.tle:3: the mean motion (columns 53-63) is not a number"},
+      {"inf inclination", "a.tle", Ao7With(2, 9, 16, "inf") + good,
+       "a.tle:3: the inclination (columns 9-16) is not a number"},
+      {"nan mean anomaly", "a.tle", Ao7With(2, 44, 51, "nan") + good,
+       "a.tle:3: the mean anomaly (columns 44-51) is not a number"},
+      {"exponent in the epoch day", "a.tle", Ao7With(1, 21, 32, "3.2855e2") + good,
+       "a.tle:2: the epoch day (columns 21-32) is not a number"},
+      {"mean motion 0", "a.tle", Ao7With(2, 53, 63, "0.00000000") + good,
+       "a.tle:3: the mean motion (columns 53-63) 0.00000000 is not above 0"},
+      {"mean motion negative", "a.tle", Ao7With(2, 53, 63, "-12.5370072") + good,
+       "a.tle:3: the mean motion (columns 53-63) -12.5370072 is not above 0"},
+      {"epoch day 0.5", "a.tle", Ao7With(1, 21, 32, "000.50000000") + good,
+       "a.tle:2: the epoch day (columns 21-32) 000.50000000 is not from 1 to below 367"},
+      {"epoch day 400", "a.tle", Ao7With(1, 21, 32, "400.00000000") + good,
+       "a.tle:2: the epoch day (columns 21-32) 400.00000000 is not from 1 to below 367"},
+      {"eccentricity 1", "b.csv", kCsvHeader + Ao7Row("ECCENTRICITY", "1.0") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: ECCENTRICITY 1.0 is not from 0 to below 1"},
+      {"eccentricity negative", "b.csv", kCsvHeader + Ao7Row("ECCENTRICITY", "-0.1") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: ECCENTRICITY -0.1 is not from 0 to below 1"},
+      {"OMM mean motion 0", "b.csv", kCsvHeader + Ao7Row("MEAN_MOTION", "0") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: MEAN_MOTION 0 is not above 0"},
+      {"OMM hexadecimal", "b.csv", kCsvHeader + Ao7Row("MEAN_MOTION", "0x1p4") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: MEAN_MOTION \"0x1p4\" is not a number"},
+      {"OMM year -1", "b.csv",
+       kCsvHeader + Ao7Row("EPOCH", "-001-11-24T13:21:07.641216") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: EPOCH \"-001-11-24T13:21:07.641216\" is not a date and time from 1957 to 2056"},
+      {"OMM year 2100", "b.csv",
+       kCsvHeader + Ao7Row("EPOCH", "2100-11-24T13:21:07.641216") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: EPOCH \"2100-11-24T13:21:07.641216\" is not a date and time from 1957 to 2056"},
+      {"REV_AT_EPOCH 2^63", "b.csv",
+       kCsvHeader + Ao7Row("REV_AT_EPOCH", "9223372036854775808") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: REV_AT_EPOCH 9223372036854775808 is beyond 999999999"},
+      {"REV_AT_EPOCH 1e300", "b.csv", kCsvHeader + Ao7Row("REV_AT_EPOCH", "1e300") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: REV_AT_EPOCH 1e300 is beyond 999999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::path dir = FreshFolder("import-refused");
+    testsupport::WriteFile(dir / c.file, c.text);
+    Cli run = RunImport(dir, "--no-fit " + c.file);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("skipped: " + c.message + "\n"), std::string::npos) << run.output;
+    EXPECT_EQ(Slot(dir, 1).SatName, "GOOD      ") << run.output;
+    EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 62u);
+  }
+}
+
+// JSON: a number too large for a double names its field, and the other records are
+// imported; a text nested deeper than any OMM file is refused, whatever its depth.
+TEST(ElementImport, JsonLimitsNameWhatIsWrong) {
+  std::string json = Fixture("element-import", "omm.json");
+  const std::string motion = "\"MEAN_MOTION\": 12.53700728";
+  ASSERT_NE(json.find(motion), std::string::npos);
+  json.replace(json.find(motion), motion.size(), "\"MEAN_MOTION\": 1e400");
+  fs::path dir = FreshFolder("import-json-1e400");
+  testsupport::WriteFile(dir / "big.json", json);
+  Cli run = RunImport(dir, "--no-fit big.json");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("skipped: big.json:1: record 1: MEAN_MOTION \"1e400\" is too large\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 2u * 62) << run.output;
+
+  for (const std::size_t depth : {65u, 100000u}) {
+    SCOPED_TRACE(depth);
+    fs::path deep = FreshFolder("import-json-deep");
+    testsupport::WriteFile(deep / "deep.json", "\n" + std::string(depth, '[') + std::string(depth, ']'));
+    Cli refused = RunImport(deep, "--no-fit deep.json");
+    EXPECT_EQ(refused.status, 1) << refused.output.substr(0, 2000);
+    EXPECT_NE(refused.output.find("skipped: deep.json:2: nests arrays and objects more than 64 deep; it is not read\n"),
+              std::string::npos)
+        << refused.output.substr(0, 2000);
+  }
+  // 64 levels are read (and hold no record).
+  fs::path ok = FreshFolder("import-json-64");
+  testsupport::WriteFile(ok / "ok.json", std::string(64, '[') + std::string(64, ']'));
+  Cli read = RunImport(ok, "--no-fit ok.json");
+  EXPECT_EQ(read.output.find("deep"), std::string::npos) << read.output;
+}
+
+// An OMM CSV file saved with a byte-order mark is read like one without.
+TEST(ElementImport, CsvWithAByteOrderMark) {
+  fs::path dir = FreshFolder("import-bom");
+  testsupport::WriteFile(dir / "bom.csv", "\xEF\xBB\xBF" + Fixture("element-import", "omm.csv"));
+  Cli run = RunImport(dir, "--no-fit bom.csv");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("skipped"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 3u * 62) << run.output;
+}
+
+// Names with control bytes are printed escaped: an escape sequence in a file never
+// reaches the terminal.
+TEST(ElementImport, ControlBytesInNamesArePrintedEscaped) {
+  fs::path dir = FreshFolder("import-escape");
+  const std::string evil = "EVIL\x1b]0;owned\x07\x9b" "2J";
+  testsupport::WriteFile(dir / "evil.tle",
+                         Ao7With(2, 53, 63, "12.53700728", evil) + Ao7With(2, 53, 63, "0x1p4", evil + "2"));
+  Cli run = RunImport(dir, "--no-fit --sat 7530 --sat NOSUCH\x1b[2J evil.tle");
+  for (char c : run.output) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F)) << static_cast<int>(c);
+  EXPECT_NE(run.output.find("EVIL\\x1b]0;owned\\x07\\x9b2J 07530"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("--sat NOSUCH\\x1b[2J"), std::string::npos) << run.output;
+  EXPECT_EQ(Printable("caf\xC3\xA9 \xC2\x9B \xE2\x82"), "caf\xC3\xA9 \\xc2\\x9b \\xe2\\x82");
+}
+
+// Thousands of sets of one name: the clash is told once, and the run takes no more than
+// a line per set. Two sets of one satellite with the same epoch: the first is kept,
+// and the message says the epochs are the same.
+TEST(ElementImport, ManySetsOfOneNameAreOneClash) {
+  fs::path dir = FreshFolder("import-many");
+  std::string csv = kCsvHeader;
+  for (int i = 0; i < 3000; ++i) csv += Ao7Row("", "", std::to_string(10000 + i), "TWIN");
+  testsupport::WriteFile(dir / "many.csv", csv);
+  Cli run = RunImport(dir, "--no-fit many.csv");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "error: TWIN 10000, TWIN 10001, TWIN 10002 and 2997 more element sets would all be named TWIN; "
+            "separate them with --name KEY=NAME\nnothing written\n");
+
+  fs::path same = FreshFolder("import-same-epoch");
+  testsupport::WriteFile(same / "twice.csv", kCsvHeader + Ao7Row() + Ao7Row("", "", "7530", "OSCAR 7 AGAIN"));
+  Cli twice = RunImport(same, "--no-fit twice.csv");
+  EXPECT_EQ(twice.status, 0) << twice.output;
+  EXPECT_NE(twice.output.find("skipped OSCAR 7 AGAIN 7530 (twice.csv:3): an element set of the same satellite "
+                              "with the same epoch is imported"),
+            std::string::npos)
+      << twice.output;
+  EXPECT_EQ(twice.output.find("a later element set"), std::string::npos) << twice.output;
+}
+
+// Standard input (and a pipe given by name) is read up to the size limit of a file.
+TEST(ElementImport, EndlessStandardInputIsRefused) {
+  fs::path dir = FreshFolder("import-endless");
+  std::string cmd = "cd '" + dir.string() + "' && '" + IMPORT_BINARY + "' - < /dev/zero 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string output;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << output;
+  EXPECT_NE(output.find("standard input: cannot be read: it is larger than 64 MiB\n"), std::string::npos) << output;
 }

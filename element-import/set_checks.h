@@ -1,0 +1,28 @@
+// What the readers of published sets check beyond the format: number texts in plain
+// decimal form (the C library would also take "0x1p4", "inf" and "nan"), and the
+// ranges of the values the orbit model can use.
+#pragma once
+
+#include <string_view>
+
+namespace element_import {
+
+// A byte-order mark at the start of a text (UTF-8).
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The text without a byte-order mark at its start.
+std::string_view WithoutBom(std::string_view text);
+
+// [+-]digits[.digits] (a point with digits on at least one side); with `exponent` also
+// followed by [eE][+-]digits.
+bool IsDecimalText(std::string_view text, bool exponent);
+
+// The epoch day: 1.0 is 1 January 0h UTC, and a leap year's last day ends before 367.
+constexpr double kFirstEpochDay = 1.0;
+constexpr double kEndEpochDay = 367.0;
+// The years a two-digit epoch year stands for.
+constexpr int kFirstEpochYear = 1957;
+constexpr int kLastEpochYear = 2056;
+// The largest revolution number taken (the record keeps its last three digits).
+constexpr double kMaxRevolution = 999999999.0;
+
+}  // namespace element_import
