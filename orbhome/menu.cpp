@@ -29,7 +29,7 @@ constexpr int kPromptRow = 25;
 
 constexpr const char* kTitle = "AMATEUR SATELLITE ORBIT SUITE";
 constexpr const char* kSubtitle = "Orbit prediction and real-time tracking for amateur radio";
-constexpr const char* kPrompt = "Press 1, 2, 3, 4 or 6, or 0 to leave ?";
+constexpr const char* kPrompt = "Press 1 to 6, or 0 to leave ?";
 
 int CentredColumn(const std::string& text) {
   return (screen::kColumns - static_cast<int>(text.size())) / 2 + 1;
@@ -85,6 +85,7 @@ const char* const kHelp =
     "  2  element-editor  the orbital elements (ELEMENTS.DAT), when new ones arrive\n"
     "  3  predictor       prediction tables for one satellite, on the screen or the printer\n"
     "  4  tracker         the real-time table of up to eight satellites, and the world map\n"
+    "  5  passes          the passes of all satellites over the next two days\n"
     "  6  element-import  the saved element update (IMPORT.TXT: element-import --update),\n"
     "                     its log shown here; without one, how to make it\n"
     "  0 or Esc           leave the menu\n"
@@ -113,6 +114,7 @@ void Menu::Draw() {
   PrintCentred(pc_, kTitleRow, kTitle);
   PrintCentred(pc_, kSubtitleRow, kSubtitle);
   std::vector<MenuEntry> entries(std::begin(kMenuEntries), std::end(kMenuEntries));
+  entries.push_back(kPassesEntry);
   entries.push_back(kUpdateEntry);
   for (const MenuEntry& entry : entries) {
     const int row = kFirstEntryRow + 2 * (entry.key - '1');
@@ -147,6 +149,7 @@ void Menu::Run() {
     const screen::Key key = pc_.WaitKey();
     if (key == '0' || key == screen::kEsc) return;
     const MenuEntry* chosen = key == kUpdateEntry.key ? &kUpdateEntry : nullptr;
+    if (key == kPassesEntry.key) chosen = &kPassesEntry;
     for (const MenuEntry& entry : kMenuEntries)
       if (key == entry.key) chosen = &entry;
     if (chosen == nullptr) {
@@ -164,7 +167,7 @@ void Menu::Run() {
       Draw();
       continue;
     }
-    pc_.HandOver(chosen->program);
+    pc_.HandOver(chosen == &kPassesEntry ? kPassesScreen : chosen->program);
   }
 }
 

@@ -28,6 +28,10 @@ inline constexpr MenuEntry kMenuEntries[] = {
 // shows its log, then comes back to the menu.
 inline constexpr MenuEntry kUpdateEntry = {'6', "element-import", "Update elements", "the saved update (IMPORT.TXT)"};
 
+// Entry 5 starts the pass screen of passes, which comes back to the menu.
+inline constexpr MenuEntry kPassesEntry = {'5', "passes", "Passes", "the next two days, all satellites"};
+inline constexpr const char* kPassesScreen = "passes --screen";
+
 // What orbhome --help says before the settings.
 extern const char* const kHelp;
 
@@ -38,7 +42,7 @@ class Menu {
  public:
   // `programFolder`: where the programs of the entries are looked for.
   Menu(screen::Pc& pc, std::filesystem::path programFolder);
-  // Shows the menu and waits for a choice: 1 to 4 hand over to that program (this call
+  // Shows the menu and waits for a choice: 1 to 5 hand over to that program (this call
   // does not return), 0 or Esc return. Other keys beep; a program that is not there is
   // named in a notice and the menu waits again.
   void Run();

@@ -50,10 +50,6 @@ int RunCommand(const std::vector<std::string>& args, const std::string& clockSet
     out << HelpText();
     return 0;
   }
-  if (o.screen) {
-    err << "passes: --screen: the pass screen is not built into this passes\n";
-    return 2;
-  }
   UnixTime from = now;
   if (o.from) {
     from = *o.from;

@@ -1,4 +1,5 @@
-// passes: when each satellite of the element file can be worked from the station.
+// passes: when each satellite of the element file can be worked from the station; with
+// --screen, the menu's pass screen on the virtual PC.
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -6,9 +7,27 @@
 #include <vector>
 
 #include "passes/command.h"
+#include "passes/pass_screen.h"
+#include "screen/program.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<char*> screenArgv{argv[0]};
+  bool screenMode = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--screen")
+      screenMode = true;
+    else
+      screenArgv.push_back(argv[i]);
+  }
+  if (screenMode) {
+    screenArgv.push_back(nullptr);
+    const screen::ProgramInfo info{"passes", passes::ScreenHelpText()};
+    return screen::RunProgram(static_cast<int>(screenArgv.size()) - 1, screenArgv.data(), info, [](screen::Pc& pc) {
+      passes::PassScreen program(pc);
+      program.Run();
+    });
+  }
   const char* clock = std::getenv("ORBIT_CLOCK");
   return passes::RunCommand(args, clock == nullptr ? std::string() : std::string(clock),
                             static_cast<passes::UnixTime>(std::time(nullptr)), std::cout, std::cerr);

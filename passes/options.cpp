@@ -71,8 +71,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       hasValue = true;
     }
     const bool takesValue = arg == "--from" || arg == "--days" || arg == "--sat" || arg == "--min-elevation" ||
-                            arg == "--format" || arg == "--elements" || arg == "--station" ||
-                            arg == "--keys" || arg == "--screen-dump";
+                            arg == "--format" || arg == "--elements" || arg == "--station";
     if (takesValue && !hasValue) {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       value = args[++i];
@@ -81,11 +80,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     if (arg == "--help") {
       o.help = true;
-    } else if (arg == "--screen") {
-      o.screen = true;
-    } else if (arg == "--keys" || arg == "--screen-dump") {
-      o.screenArgs.push_back(arg);
-      o.screenArgs.push_back(value);
     } else if (arg == "--from") {
       if (value == "now") {
         o.from.reset();
@@ -124,7 +118,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       return fail("unknown argument \"" + arg + "\"");
     }
   }
-  if (!o.screen && !o.screenArgs.empty()) return fail(o.screenArgs.front() + " is for the pass screen (--screen) only");
   return parsed;
 }
 
@@ -134,7 +127,7 @@ std::string HelpText() {
       "\n"
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG]\n"
       "              [--format text|csv|json] [--local] [--elements FILE] [--station FILE]\n"
-      "       passes --screen [--keys FILE] [--screen-dump FILE]\n"
+      "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
       "\n"
       "Lists the passes of the satellites over the ground station, sorted by the time they\n"
       "rise: the rise (AOS) with its azimuth, the highest point (TCA) with its elevation and\n"

@@ -13,7 +13,6 @@ enum class OutputForm { Text, Csv, Json };
 
 struct Options {
   bool help = false;
-  bool screen = false;                 // the menu's pass screen on the virtual PC
   std::optional<UnixTime> from;        // none: now, from the suite's clock
   double days = 2;                     // the span, days
   std::vector<std::string> sats;       // record names, any letter case; empty: all
@@ -22,7 +21,6 @@ struct Options {
   bool local = false;                  // times in the local time zone (text and CSV)
   std::string elements = "ELEMENTS.DAT";
   std::string station = "QTH.DAT";
-  std::vector<std::string> screenArgs; // for the screen: the virtual PC's own options
 };
 
 constexpr double kMostDays = 60;

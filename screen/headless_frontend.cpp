@@ -118,7 +118,8 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
       Key key;
     };
     static constexpr Named kNamed[] = {{"Enter", kEnter}, {"Esc", kEsc}, {"BS", kBackspace},
-                                       {"Tab", kTab},     {"F9", kF9},   {"F10", kF10}};
+                                       {"Tab", kTab},     {"F9", kF9},   {"F10", kF10},
+                                       {"PgUp", kPageUp}, {"PgDn", kPageDown}};
     bool known = false;
     for (const Named& named : kNamed) {
       if (token == named.name) {
@@ -140,7 +141,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
     }
     if (!known) {
       error = "key script, " + Position(script, i) +
-              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <Idle N> <Advance N>; << for '<')";
+              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Idle N> <Advance N>; << for '<')";
       items.clear();
       return false;
     }

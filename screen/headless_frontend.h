@@ -2,7 +2,7 @@
 // asks for a key, and ends the program (status 3) once the script is used up.
 //
 // Script: every byte is one key, except: a line feed is Enter; <Enter>, <Esc>, <BS>,
-// <Tab>, <F9>, <F10> are those keys; <Idle N> makes the next N non-waiting key tests
+// <Tab>, <F9>, <F10>, <PgUp>, <PgDn> are those keys; <Idle N> makes the next N non-waiting key tests
 // find no key (a wait ends such a stretch at once); <Advance N> moves the clock on by
 // N seconds; << is a literal '<'.
 #pragma once

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "screen/headless_frontend.h"
 #include "screen/settings.h"
@@ -60,14 +61,16 @@ std::string WriteDump(const Pc& pc, const std::string& path) {
   return {};
 }
 
-// Replaces this process with `program` (no arguments). Returns only when it could not be
-// started.
-void Exec(const fs::path& program) {
+// Replaces this process with `program` and its `arguments`. Returns only when it could
+// not be started.
+void Exec(const fs::path& program, std::vector<std::string> arguments = {}) {
   std::cout.flush();
   std::cerr.flush();
   std::string path = program.string();
-  char* argv[] = {path.data(), nullptr};
-  ::execv(path.c_str(), argv);
+  std::vector<char*> argv{path.data()};
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
 }
 
 int StartNext(const ProgramInfo& info, const Settings& settings, const std::string& name) {
@@ -86,9 +89,16 @@ int StartNext(const ProgramInfo& info, const Settings& settings, const std::stri
               << "\n";
     return 0;
   }
-  const fs::path next = OwnFolder() / name;
-  if (name.empty() || !fs::exists(next)) return 0;
-  Exec(next);
+  // A program may be named with its arguments after it, separated by blanks
+  // ("passes --screen").
+  std::istringstream words(name);
+  std::string program;
+  words >> program;
+  std::vector<std::string> arguments;
+  for (std::string word; words >> word;) arguments.push_back(word);
+  const fs::path next = OwnFolder() / program;
+  if (program.empty() || !fs::exists(next)) return 0;
+  Exec(next, arguments);
   std::cerr << info.name << ": cannot start " << next.string() << ": " << std::strerror(errno) << "\n";
   return 0;
 }
@@ -210,6 +220,7 @@ std::string SettingsHelp() {
   text += "  --window            run in a desktop window instead of the terminal (as ORBIT_FRONTEND=window)\n";
   text += "  --keys FILE         run without a terminal, typing the keys of FILE: every byte is\n";
   text += "                      one key, a line end is Enter; <Enter> <Esc> <BS> <Tab> <F9> <F10>,\n";
+  text += "                      <PgUp> <PgDn>,\n";
   text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s), << for <\n";
   text += "  --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)\n";
   text += "  --help              show this text\n";

@@ -7,6 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$root/build" -j "$(nproc)" --target orbhome predictor tracker element-editor station-setup element-import map-image >/dev/null
+cmake --build "$root/build" -j "$(nproc)" --target orbhome predictor tracker element-editor station-setup element-import map-image passes >/dev/null
 bindir=$root/build/bin
 exec "$root/scripts/orbit-suite.sh" "$bindir" "$root/data"

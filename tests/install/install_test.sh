@@ -11,10 +11,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 programs=$work/prefix/lib/orbit-suite/bin
-for p in orbhome predictor tracker element-editor station-setup element-import map-image; do
+for p in orbhome predictor tracker element-editor station-setup element-import map-image passes; do
   [ -x "$programs/$p" ] || fail "lib/orbit-suite/bin/$p was not installed"
 done
-for p in orbit-suite element-import; do
+for p in orbit-suite element-import passes; do
   [ -x "$work/prefix/bin/$p" ] || fail "bin/$p was not installed"
 done
 [ -L "$work/prefix/bin/element-import" ] || fail "bin/element-import is no link to the program"

@@ -38,7 +38,8 @@ TEST(MenuScreen, ShowsTitleAndTheProgramsInTheirOrderOfUse) {
   const std::string title = ScreenRow(run.screen, 3);
   EXPECT_EQ(title.find_first_not_of(' '), (80 - std::string("AMATEUR SATELLITE ORBIT SUITE").size()) / 2);
   std::size_t at = 0;
-  for (const char* entry : {"1  Station set-up", "2  Element editor", "3  Predictor", "4  Tracker", "0  Exit"}) {
+  for (const char* entry : {"1  Station set-up", "2  Element editor", "3  Predictor", "4  Tracker", "5  Passes",
+                            "6  Update elements", "0  Exit"}) {
     std::size_t found = run.screen.find(entry);
     ASSERT_NE(found, std::string::npos) << entry << "\n" << run.screen;
     EXPECT_GT(found, at) << entry << " is out of order";
@@ -97,9 +98,10 @@ TEST(MenuScreen, ALongFolderKeepsItsEnd) {
 }
 
 TEST(MenuChoice, EachKeyHandsOverToItsProgram) {
-  fs::path folder = MenuFolder("menu-choice", {"station-setup", "element-editor", "predictor", "tracker"});
-  const std::pair<const char*, const char*> cases[] = {
-      {"1", "station-setup"}, {"2", "element-editor"}, {"3", "predictor"}, {"4", "tracker"}};
+  fs::path folder = MenuFolder("menu-choice", {"station-setup", "element-editor", "predictor", "tracker", "passes"});
+  const std::pair<const char*, const char*> cases[] = {{"1", "station-setup"}, {"2", "element-editor"},
+                                                       {"3", "predictor"},     {"4", "tracker"},
+                                                       {"5", "passes --screen"}};
   for (const auto& [key, program] : cases) {
     auto run = RunHeadless(Menu(folder), folder, key);
     EXPECT_EQ(run.status, 0) << key;
@@ -119,7 +121,7 @@ TEST(MenuChoice, ZeroAndEscLeaveWithoutHandOver) {
 TEST(MenuChoice, OtherKeysAreRefusedAndTheMenuWaitsAgain) {
   fs::path folder = MenuFolder("menu-refuse", {"predictor"});
   // Refused keys, then a choice: the choice still works after them.
-  auto run = RunHeadless(Menu(folder), folder, "x5\n<F9><BS>3");
+  auto run = RunHeadless(Menu(folder), folder, "x7\n<F9><BS>3");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.stderrText, "hand-over: predictor\n");
   // The menu asks for a key again after a refused one: with nothing more typed the
@@ -221,7 +223,7 @@ TEST(MenuHelp, NamesTheProgramsAndTheSettings) {
   char buffer[4096];
   for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
   EXPECT_EQ(pclose(pipe), 0);
-  for (const char* word : {"station-setup", "element-editor", "predictor", "tracker", "ORBIT_MENU",
+  for (const char* word : {"station-setup", "element-editor", "predictor", "tracker", "passes", "ORBIT_MENU",
                            "ORBIT_PRINTER", "ORBIT_CLOCK", "Ctrl-N", "Ctrl-T"})
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
 }

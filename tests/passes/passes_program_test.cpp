@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -488,6 +489,126 @@ TEST(PassesErrors, SetsTheModelCannotUseOrTooOldAreLeftOutAndNamed) {
   const std::vector<Listed> listed = FromJson(r.out);
   ASSERT_FALSE(listed.empty());
   for (const Listed& l : listed) EXPECT_EQ(l.satellite, sats[0].SatName);
+}
+
+// ---- The menu's pass screen ----
+
+struct ScreenRun {
+  Result result;
+  std::string screen;
+};
+
+ScreenRun PassScreen(const fs::path& dir, const std::string& keys, const std::string& clock) {
+  WriteFile(dir / ".keys", keys);
+  fs::remove(dir / ".screen");
+  ScreenRun run;
+  run.result = Passes(dir, {"--screen", "--keys", ".keys", "--screen-dump", ".screen"},
+                      "ORBIT_MENU=none ORBIT_CLOCK='" + clock + "'");
+  run.screen = ReadFile(dir / ".screen");
+  return run;
+}
+
+// The pass lines of a screen (rows 5 to 23), as the satellite, the mark and the AOS.
+struct ShownPass {
+  char mark;
+  std::string satellite;
+  std::int64_t aos;
+};
+std::vector<ShownPass> ShownPasses(const std::string& screen) {
+  std::vector<ShownPass> shown;
+  for (int row = 5; row <= 23; ++row) {
+    const std::string line = testsupport::ScreenRow(screen, row);
+    char name[32];
+    int mo, d, h, mi, s;
+    if (line.size() < 3 || std::sscanf(line.c_str() + 2, "%31s %d-%d %d:%d:%d", name, &mo, &d, &h, &mi, &s) != 6)
+      continue;
+    shown.push_back({line[0], name, Utc(2026, mo, d, h, mi, s)});
+  }
+  return shown;
+}
+
+TEST(PassScreen, PagesOfTheNextTwoDaysWithTheNextPassMarked) {
+  const fs::path dir = StationFolder("screen-pages");
+  const std::vector<Listed> listed =
+      FromJson(Passes(dir, {"--from", "2026-12-01 10:00", "--days", "2", "--format", "json"}).out);
+  const ScreenRun first = PassScreen(dir, "<Esc>", "12-01-2026 10:00:00");
+  EXPECT_EQ(first.result.status, 0);
+  EXPECT_EQ(first.result.err, "hand-over: ORBHOME\n");
+  EXPECT_EQ(testsupport::ScreenRow(first.screen, 1).rfind("PASSES FOR G0ABC  Lat.= 51.5  W.Long.= 0", 0), 0u)
+      << first.screen;
+  EXPECT_NE(testsupport::ScreenRow(first.screen, 1).find("FROM 12-01-2026 10:00 UTC"), std::string::npos);
+  EXPECT_EQ(testsupport::ScreenRow(first.screen, 5).rfind("  ESHAIL2    always above the horizon", 0), 0u)
+      << first.screen;
+  const int lines = static_cast<int>(listed.size()) + 1;  // and the line of ESHAIL2
+  const int pages = (lines + 18) / 19;
+  EXPECT_NE(testsupport::ScreenRow(first.screen, 25).find("Page 1 of " + std::to_string(pages)), std::string::npos);
+
+  // Space and PgDn go on, PgUp goes back; each page continues the list.
+  const char* keys[] = {" <Esc>", " <PgDn><Esc>", " <PgDn><PgUp><Esc>"};
+  const int shownPage[] = {2, 3, 2};
+  // The marks: '*' for each pass under way, '>' for the first one to come.
+  std::vector<char> marks;
+  bool nextFound = false;
+  for (const Listed& l : listed) {
+    marks.push_back(l.inProgress ? '*' : nextFound ? ' ' : '>');
+    nextFound = nextFound || !l.inProgress;
+  }
+  std::vector<ShownPass> seen = ShownPasses(first.screen);
+  ASSERT_EQ(seen.size(), 18u);
+  for (int k = 0; k < 3; ++k) {
+    const ScreenRun run = PassScreen(dir, keys[k], "12-01-2026 10:00:00");
+    EXPECT_NE(testsupport::ScreenRow(run.screen, 25).find("Page " + std::to_string(shownPage[k]) + " of "),
+              std::string::npos)
+        << keys[k];
+    const std::vector<ShownPass> page = ShownPasses(run.screen);
+    ASSERT_EQ(page.size(), 19u);
+    const std::size_t from = static_cast<std::size_t>(shownPage[k] - 1) * 19 - 1;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+      EXPECT_EQ(page[i].satellite, listed[from + i].satellite);
+      EXPECT_EQ(page[i].aos, listed[from + i].aos);
+      EXPECT_EQ(page[i].mark, marks[from + i]);
+    }
+  }
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].satellite, listed[i].satellite);
+    EXPECT_EQ(seen[i].aos, listed[i].aos);
+    EXPECT_EQ(seen[i].mark, marks[i]);
+  }
+  EXPECT_EQ(std::count(marks.begin(), marks.end(), '>'), 1);
+  // Waiting for a key, the screen takes no other way out: the script runs out there.
+  EXPECT_EQ(PassScreen(dir, " ", "12-01-2026 10:00:00").result.status, 3);
+  EXPECT_EQ(PassScreen(dir, "0", "12-01-2026 10:00:00").result.err, "hand-over: ORBHOME\n");
+}
+
+TEST(PassScreen, APassInProgressIsMarked) {
+  const fs::path dir = StationFolder("screen-progress");
+  const std::vector<Listed> listed =
+      FromJson(Passes(dir, {"--from", "2026-12-01 10:00", "--days", "1", "--format", "json", "--sat", "ISS"}).out);
+  ASSERT_FALSE(listed.empty());
+  char clock[32];
+  const std::time_t at = static_cast<std::time_t>(listed[0].tca);
+  std::tm t{};
+  gmtime_r(&at, &t);
+  std::strftime(clock, sizeof clock, "%m-%d-%Y %H:%M:%S", &t);
+  const ScreenRun run = PassScreen(dir, "<Esc>", clock);
+  const std::vector<ShownPass> shown = ShownPasses(run.screen);
+  bool issInProgress = false;
+  int next = 0;
+  for (const ShownPass& p : shown) {
+    issInProgress = issInProgress || (p.satellite == "ISS" && p.mark == '*' && p.aos == listed[0].tca);
+    next += p.mark == '>';
+  }
+  EXPECT_TRUE(issInProgress) << run.screen;
+  EXPECT_EQ(next, 1);
+}
+
+TEST(PassScreen, AMissingStationFileIsNamedAndAKeyGoesBack) {
+  const fs::path dir = StationFolder("screen-missing");
+  fs::remove(dir / "QTH.DAT");
+  const ScreenRun run = PassScreen(dir, "x", "12-01-2026 10:00:00");
+  EXPECT_EQ(run.result.err, "hand-over: ORBHOME\n");
+  EXPECT_NE(run.screen.find("QTH.DAT is missing"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("Depress any key to return to the menu."), std::string::npos);
 }
 
 TEST(PassesHelp, SaysWhatItDoesItsFilesAndSettings) {
