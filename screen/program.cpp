@@ -197,7 +197,7 @@ struct BodyEnd {
 BodyEnd RunBody(Pc& pc, std::unique_ptr<Frontend>& frontend, const std::function<void(Pc&)>& body) {
   BodyEnd result;
   try {
-    if (!frontend) frontend = MakeTerminalFrontend();
+    if (!frontend) frontend = MakeTerminalFrontend(pc.settings().graphics);
     pc.SetFrontend(frontend.get());
     body(pc);
   } catch (const ProgramEnd& e) {

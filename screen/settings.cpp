@@ -46,6 +46,18 @@ bool ApplyFrontend(std::string_view value, Settings& settings, std::string& erro
   return true;
 }
 
+bool ApplyGraphics(std::string_view value, Settings& settings, std::string& error) {
+  if (value == "braille") settings.graphics = GraphicsKind::Braille;
+  else if (value == "ascii") settings.graphics = GraphicsKind::Ascii;
+  else if (value == "sixel") settings.graphics = GraphicsKind::Sixel;
+  else if (value == "kitty") settings.graphics = GraphicsKind::Kitty;
+  else {
+    error = "ORBIT_GRAPHICS=\"" + std::string(value) + "\" is none of \"braille\", \"ascii\", \"sixel\" and \"kitty\"";
+    return false;
+  }
+  return true;
+}
+
 const SettingRow kSettings[] = {
     {"ORBIT_PRINTER",
      "where \"LPT1:\" goes: a file the output is appended to, or |command\n"
@@ -66,6 +78,11 @@ const SettingRow kSettings[] = {
      "and pixel aspect; \"terminal\" (the default): in the terminal.\n"
      "The programs a program starts (the menu's) run the same way.",
      ApplyFrontend},
+    {"ORBIT_GRAPHICS",
+     "how the terminal shows graphics: \"braille\", \"ascii\" (shading), \"sixel\"\n"
+     "or \"kitty\" (real pixels); by default the terminal is asked whether it\n"
+     "shows kitty graphics or sixel, else braille in a UTF-8 locale",
+     ApplyGraphics},
 };
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace screen {
 
 constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
 
+// ORBIT_GRAPHICS: how the terminal shows the graphics screen; Auto asks the terminal.
+enum class GraphicsKind { Auto, Braille, Ascii, Sixel, Kitty };
+
 struct Settings {
   // ORBIT_PRINTER: where "LPT1:" goes, a file the output is appended to, or
   // "|command" to pipe it into a print command.
@@ -29,6 +32,8 @@ struct Settings {
   // ORBIT_FRONTEND: "window" runs the program in a desktop window instead of the
   // terminal ("terminal", the default).
   bool window = false;
+  // ORBIT_GRAPHICS: "braille", "ascii", "sixel" or "kitty"; unset: Auto.
+  GraphicsKind graphics = GraphicsKind::Auto;
 };
 
 // Looks a variable up: its value, or null when it is not set.

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "screen/pixel_picture.h"
 #include "screen/terminal_pacing.h"
 #include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
@@ -148,6 +149,45 @@ void AppendCapability(std::string& out, const char* name) {
   }
 }
 
+// ---- Pixel graphics ----
+
+constexpr int kImageId = 1;
+constexpr const char* kKittyDelete = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";  // the picture of kImageId
+constexpr std::int64_t kPixelsMs = 100;  // pixel pictures are sent at most this often
+constexpr int kReplyWaitMs = 300;        // how long the terminal may take to answer
+constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;  // a cell's pixels when not told
+
+// Asks the terminal (before curses takes it) whether it shows kitty graphics or sixel,
+// and reads its answer; the device attributes, which every terminal answers, end it.
+terminal::PixelSupport AskPixelSupport() {
+  const int in = fileno(stdin), out = fileno(stdout);
+  if (!isatty(in) || !isatty(out)) return terminal::PixelSupport::None;
+  termios saved{};
+  if (tcgetattr(in, &saved) != 0) return terminal::PixelSupport::None;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(in, TCSANOW, &raw);
+  const std::string_view query = terminal::PixelQuery();
+  std::string replies;
+  if (write(out, query.data(), query.size()) == static_cast<ssize_t>(query.size())) {
+    const std::int64_t end = NowMs() + kReplyWaitMs;
+    while (!terminal::RepliesComplete(replies)) {
+      const std::int64_t left = end - NowMs();
+      if (left <= 0) break;
+      pollfd fd{in, POLLIN, 0};
+      if (poll(&fd, 1, static_cast<int>(left)) <= 0) break;
+      char buffer[256];
+      const ssize_t n = read(in, buffer, sizeof buffer);
+      if (n <= 0) break;
+      replies.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  tcsetattr(in, TCSANOW, &saved);
+  return terminal::SupportFromReplies(replies);
+}
+
 // ---- Keys ----
 
 enum class Input { None, Key, Other };
@@ -185,7 +225,7 @@ Key KeyForCode(int code) {
 
 class TerminalFrontend final : public Frontend {
  public:
-  TerminalFrontend();
+  explicit TerminalFrontend(GraphicsKind graphics);
   ~TerminalFrontend() override;
   TerminalFrontend(const TerminalFrontend&) = delete;
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
@@ -211,6 +251,11 @@ class TerminalFrontend final : public Frontend {
   void Draw(const Pc& pc, std::int64_t now);
   void Put(int row, int column, char32_t ch, int fg, int bg);  // from 1
   void DrawGraphics(const Pc& pc);
+  void DrawPixels(const Pc& pc, std::int64_t now);
+  void ForgetPixels();
+  bool PixelMode() const {
+    return graphics_ == GraphicsKind::Sixel || graphics_ == GraphicsKind::Kitty;
+  }
   void DrawText(const Pc& pc, bool blinkOn, bool& blinking);
   bool TooSmall() const { return LINES < kRows || COLS < kColumns; }
   void WaitForSize();
@@ -221,6 +266,10 @@ class TerminalFrontend final : public Frontend {
 
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
+  GraphicsKind graphics_ = GraphicsKind::Braille;  // never Auto once set up
+  bool pixelsShown_ = false;            // a pixel picture is on the terminal
+  std::uint64_t pixelsDigest_ = 0;      // ... of this screen
+  std::int64_t lastPixels_ = 0;         // when it was sent
   ColorMode colorMode_ = ColorMode::Mono;
   std::vector<Shown> shown_;  // what each cell of the window shows, row by row
   bool dirty_ = true;
@@ -238,11 +287,21 @@ class TerminalFrontend final : public Frontend {
   struct sigaction oldActions_[std::size(kCaughtSignals)] = {};
 };
 
-TerminalFrontend::TerminalFrontend() {
+TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
   std::setlocale(LC_ALL, "");
   // Numbers are printed and read the C way whatever the user's locale says.
   std::setlocale(LC_NUMERIC, "C");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  graphics_ = graphics;
+  if (graphics_ == GraphicsKind::Auto) {
+    switch (AskPixelSupport()) {
+      case terminal::PixelSupport::Kitty: graphics_ = GraphicsKind::Kitty; break;
+      case terminal::PixelSupport::Sixel: graphics_ = GraphicsKind::Sixel; break;
+      case terminal::PixelSupport::None:
+        graphics_ = utf8_ ? GraphicsKind::Braille : GraphicsKind::Ascii;
+        break;
+    }
+  }
 
   g_restore.fd = fileno(stdout);
   g_restore.haveSaved = tcgetattr(g_restore.fd, &g_restore.saved) == 0;
@@ -301,6 +360,7 @@ TerminalFrontend::TerminalFrontend() {
 }
 
 TerminalFrontend::~TerminalFrontend() {
+  ForgetPixels();
   sigset_t block, old;
   sigemptyset(&block);
   for (int sig : kCaughtSignals) sigaddset(&block, sig);
@@ -325,6 +385,7 @@ void TerminalFrontend::PrepareRestore() {
   AppendCapability(seq, "cnorm");
   AppendCapability(seq, "rmkx");
   AppendCapability(seq, "rmcup");
+  if (graphics_ == GraphicsKind::Kitty) seq += kKittyDelete;
   if (seq.size() >= sizeof g_restore.sequence) seq.resize(sizeof g_restore.sequence - 1);
   // The handler must not read a half-written sequence.
   sigset_t block, old;
@@ -537,6 +598,7 @@ void TerminalFrontend::WaitForSize() {
 
 // After a change of size everything is drawn again, on a cleared terminal.
 void TerminalFrontend::Resized() {
+  pixelsShown_ = false;  // drawn again at the new size
   shown_.assign(static_cast<std::size_t>(LINES > 0 && COLS > 0 ? LINES * COLS : 0), Shown{});
   clearok(curscr, TRUE);
   dirty_ = true;
@@ -604,7 +666,14 @@ void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg) {
 // 80x25, the rest of the window blank.
 void TerminalFrontend::DrawGraphics(const Pc& pc) {
   const terminal::GraphicsLayout layout(COLS, LINES);
-  const std::vector<terminal::PictureCell> picture = terminal::GraphicsPicture(pc, layout, utf8_);
+  if (PixelMode()) {
+    // The cells stay blank: the picture goes over them once curses has drawn.
+    for (int row = 1; row <= LINES; ++row)
+      for (int column = 1; column <= COLS; ++column) Put(row, column, U' ', 7, 0);
+    return;
+  }
+  const bool utf8 = graphics_ == GraphicsKind::Braille;
+  const std::vector<terminal::PictureCell> picture = terminal::GraphicsPicture(pc, layout, utf8);
   for (int row = 1; row <= LINES; ++row)
     for (int column = 1; column <= COLS; ++column) {
       if (row <= layout.rows() && column <= layout.columns()) {
@@ -614,6 +683,58 @@ void TerminalFrontend::DrawGraphics(const Pc& pc) {
         Put(row, column, U' ', 7, 0);
       }
     }
+}
+
+// The graphics screen as real pixels over the blank cells of the picture's area, sent
+// again when it changes (at most every kPixelsMs) or after the terminal was cleared.
+void TerminalFrontend::DrawPixels(const Pc& pc, std::int64_t now) {
+  const terminal::GraphicsLayout layout(COLS, LINES);
+  std::uint64_t digest = terminal::ScreenDigest(pc) ^ static_cast<std::uint64_t>(layout.columns()) << 48;
+  for (std::size_t i = 0; i < pc.markPlane().size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, pc.markPlane().data() + i, 8);
+    digest = (digest ^ word) * 0x100000001b3u;
+  }
+  digest ^= static_cast<std::uint64_t>(pc.colorSelect());
+  if (pixelsShown_ && digest == pixelsDigest_) return;
+  if (pixelsShown_ && now - lastPixels_ < kPixelsMs) {
+    dirty_ = true;  // drawn at a later flush
+    return;
+  }
+  std::string out = "\x1b" "7" "\x1b[1;1H";  // save the cursor, to the top left
+  if (graphics_ == GraphicsKind::Kitty) {
+    // The terminal scales the picture to the area's cells.
+    const terminal::IndexedPicture picture = terminal::GraphicsPixels(pc, kPixelWidth, kPixelHeight);
+    out += terminal::KittyImage(terminal::PngImage(picture), layout.columns(), layout.rows(), kImageId);
+  } else {
+    winsize size{};
+    int cellWidth = kGuessCellWidth, cellHeight = kGuessCellHeight;
+    if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 && COLS > 0 &&
+        LINES > 0) {
+      cellWidth = size.ws_xpixel / COLS;
+      cellHeight = size.ws_ypixel / LINES;
+    }
+    const terminal::IndexedPicture picture =
+        terminal::GraphicsPixels(pc, layout.columns() * cellWidth, layout.rows() * cellHeight);
+    // Sixel display mode: the picture at the top left, the screen never scrolled by it.
+    out += "\x1b[?80h" + terminal::SixelImage(picture) + "\x1b[?80l";
+  }
+  out += "\x1b" "8";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  pixelsShown_ = true;
+  pixelsDigest_ = digest;
+  lastPixels_ = now;
+}
+
+// Takes a kitty picture off the terminal (a sixel picture goes with the cells drawn
+// over it).
+void TerminalFrontend::ForgetPixels() {
+  if (pixelsShown_ && graphics_ == GraphicsKind::Kitty) {
+    std::fputs(kKittyDelete, stdout);
+    std::fflush(stdout);
+  }
+  pixelsShown_ = false;
 }
 
 // The text screen stays 80x25 at the top left of the window.
@@ -642,10 +763,17 @@ void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
   bool blinking = false;
   const auto cells = static_cast<std::size_t>(LINES * COLS);
   if (shown_.size() != cells) shown_.assign(cells, Shown{});
-  if (pc.graphicsMode())
+  if (pc.graphicsMode()) {
     DrawGraphics(pc);
-  else
+  } else {
+    if (pixelsShown_) {
+      // Text over a pixel picture: the picture goes and every cell is drawn afresh.
+      ForgetPixels();
+      Resized();
+      shown_.assign(cells, Shown{});
+    }
     DrawText(pc, blinkOn, blinking);
+  }
   int wantCursor = pc.cursorVisible() ? 1 : 0;
   if (wantCursor != cursorShown_) {
     curs_set(wantCursor);
@@ -665,6 +793,7 @@ void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
     }
   }
   wrefresh(stdscr);
+  if (pc.graphicsMode() && PixelMode()) DrawPixels(pc, now);
   lastFlush_ = now;
   dirty_ = false;
   hasBlinking_ = blinking;
@@ -673,7 +802,9 @@ void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeTerminalFrontend() { return std::make_unique<TerminalFrontend>(); }
+std::unique_ptr<Frontend> MakeTerminalFrontend(GraphicsKind graphics) {
+  return std::make_unique<TerminalFrontend>(graphics);
+}
 
 const char* TerminalKeysHelp() {
   return "Keys in a terminal: Ctrl-N stands for F9 and Ctrl-T for F10, for terminals that keep\n"

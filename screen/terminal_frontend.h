@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "screen/pc.h"
+#include "screen/settings.h"
 
 namespace screen {
 
 // Takes over the terminal; the terminal is restored when the front-end is destroyed,
-// and on SIGINT, SIGTERM and SIGHUP.
-std::unique_ptr<Frontend> MakeTerminalFrontend();
+// and on SIGINT, SIGTERM and SIGHUP. `graphics` chooses how graphics show; Auto asks
+// the terminal whether it shows kitty graphics or sixel, and else uses braille in a
+// UTF-8 locale and ASCII shading in others.
+std::unique_ptr<Frontend> MakeTerminalFrontend(GraphicsKind graphics = GraphicsKind::Auto);
 
 // The terminal keys that stand in for F9 and F10 where the terminal keeps those keys
 // for itself, as --help shows them.
