@@ -23,15 +23,28 @@ orbit::OrbitModel& Model() {
   return *model;
 }
 
-// What the predictor and the tracker do with one satellite they accepted.
+// What the predictor and the tracker do with one satellite they accepted. A set the
+// model takes can still overflow at some times (a huge mean motion or decay, a time far
+// from the epoch): the programs refuse it there, by SecularFinite and LookAnglesFinite,
+// so wherever those pass every shown value must be a finite number in its range.
 void Evaluate(orbit::Satellite sat) {
   orbit::OrbitModel& model = Model();
   files::MapProjection projection(*files::MapSettingsForCentre(0));
   model.LookupYearAngle(sat.EpochYear);
-  for (double elapsed : {0.0, 0.37, 30.0, 400.0}) {
+  for (double elapsed : {0.0, 0.37, 30.0, 400.0, -3000.0, 1e30 / 1440.0}) {
     const double t = sat.EpochDay + elapsed;
     model.UpdateSecular(sat, t);
+    if (!model.SecularFinite(sat)) continue;
     model.ComputeLookAngles(sat, t, true);
+    if (!model.LookAnglesFinite()) continue;
+    // Angles to a little past their ends (single-precision rounding of 2 pi), and the
+    // phase to 256 (a fraction just below 1 of a revolution rounds up).
+    constexpr float kSlack = 0.001f;
+    if (!(model.Elevation >= -90.0f && model.Elevation <= 90.0f) ||
+        !(model.Azimuth >= -kSlack && model.Azimuth <= 360.0f + kSlack) || !(model.Range >= 0.0f) ||
+        !(model.SubLat >= -90.0f && model.SubLat <= 90.0f) ||
+        !(model.SubLong >= -kSlack && model.SubLong <= 360.0f + kSlack) || !(model.Phase >= 0.0f && model.Phase <= 256.0f))
+      __builtin_trap();
     const double doppler = model.DopplerShift(sat.BeaconFreq);
     (void)format::ApplyTemplate("   ###   ###  #####", {model.Azimuth, model.Elevation, doppler});
     (void)format::ApplyTemplate("    #####    #####  ###.#  ###.#   ###",

@@ -54,6 +54,7 @@
 #include "screen/terminal_pacing.h"
 #include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
+#include "screen/terminal_type.h"
 
 // curses.h calls its screen type `struct screen`, the name of this suite's namespace:
 // the type is renamed while the header is read. Its function-like macros (move, clear,
@@ -310,26 +311,21 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
   for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
     sigaction(kCaughtSignals[i], nullptr, &oldActions_[i]);
 
-  screen_ = newterm(nullptr, stdout, stdin);
-  const char* why = "";
-  if (screen_ != nullptr) {
-    set_term(screen_);
-    // A terminal that cannot place the cursor (TERM=dumb) would show the screen as a
-    // stream of lines: refused like an unknown one.
-    const char* cup = tigetstr("cup");
-    if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
-      endwin();
-      delscreen(screen_);
-      screen_ = nullptr;
-      why = ": it cannot place the cursor";
-    }
+  // The terminal description is looked at before curses starts: an unknown TERM, or a
+  // terminal that cannot place the cursor (TERM=dumb, whose screen would be a stream of
+  // lines), is refused with a message.
+  std::optional<std::string> problem = terminal::TerminalTypeProblem(fileno(stdout));
+  if (!problem) {
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) problem = std::string();
   }
-  if (screen_ == nullptr) {
+  if (problem) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "cannot use the terminal (TERM=%s)%s; run with --keys FILE for no terminal\n",
-                 term != nullptr ? term : "", why);
+                 term != nullptr ? term : "", problem->c_str());
     std::exit(1);
   }
+  set_term(screen_);
   raw();
   noecho();
   nonl();

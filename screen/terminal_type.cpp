@@ -1,0 +1,25 @@
+// Kept apart from the front-end: term.h defines a macro for every capability name.
+#include "screen/terminal_type.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#define NCURSES_NOMACROS 1
+#define screen curses_screen
+#include <curses.h>
+#include <term.h>
+#undef screen
+
+namespace screen::terminal {
+
+std::optional<std::string> TerminalTypeProblem(int fd) {
+  int found = 0;
+  if (setupterm(nullptr, fd, &found) != OK) return std::string();
+  const char* cup = tigetstr("cup");
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) return std::string(": it cannot place the cursor");
+  return std::nullopt;
+}
+
+}  // namespace screen::terminal
