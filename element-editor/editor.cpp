@@ -4,6 +4,7 @@
 
 #include "files/mbf.h"
 #include "format/format.h"
+#include "format/text.h"
 #include "screen/keys.h"
 
 namespace element_editor {
@@ -129,11 +130,7 @@ bool IsMenuLetter(Key key, char upper) { return key == upper || key == upper + (
 
 }  // namespace
 
-std::string NameField(std::string_view name) {
-  std::string field(name.substr(0, std::min<std::size_t>(name.size(), kTenBlanks.size())));
-  field.resize(kTenBlanks.size(), ' ');
-  return field;
-}
+std::string NameField(std::string_view name) { return format::PaddedName(name, kTenBlanks.size()); }
 
 ElementEditor::ElementEditor(screen::Pc& pc, std::string path) : pc_(pc), path_(std::move(path)) {}
 

@@ -12,6 +12,7 @@
 #include "element-import/json_guard.h"
 #include "element-import/set_checks.h"
 #include "element-import/tle_reader.h"
+#include "format/calendar.h"
 #include "format/text.h"
 
 namespace element_import {
@@ -20,7 +21,6 @@ namespace {
 
 std::string Trim(std::string_view text) { return std::string(format::Trim(text, " \t\r")); }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // The fields of one OMM record by their keyword, as text.
 using Fields = std::map<std::string, std::string>;
@@ -121,11 +121,9 @@ bool ParseOmmEpoch(const std::string& text, int& twoDigitYear, double& day) {
   int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%lf%c", &y, &mo, &d, &h, &mi, &s, &tail);
   if (y < kFirstEpochYear || y > kLastEpochYear) return false;
   if (n != 6 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s >= 61) return false;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int monthDays = kDays[mo - 1] + (mo == 2 && IsLeap(y) ? 1 : 0);
-  if (d > monthDays) return false;
+  if (d > format::DaysInMonth(y, mo)) return false;
   int doy = d;
-  for (int m = 1; m < mo; ++m) doy += kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
+  for (int m = 1; m < mo; ++m) doy += format::DaysInMonth(y, m);
   double fraction = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
   char digits[32];
   std::snprintf(digits, sizeof digits, "%.8f", doy + fraction);

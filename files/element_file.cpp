@@ -11,6 +11,7 @@
 #include "files/mbf.h"
 #include "files/read_file.h"
 #include "files/replace_file.h"
+#include "format/text.h"
 
 namespace files {
 namespace {
@@ -132,8 +133,8 @@ ElementRecord DecodeElementRecord(const RawRecord& raw) {
 
 Result<RawRecord> EncodeElementRecord(const ElementRecord& record) {
   RawRecord raw{};
-  for (std::size_t i = 0; i < kSatNameWidth; ++i)
-    raw[kSatName + i] = i < record.SatName.size() ? static_cast<std::uint8_t>(record.SatName[i]) : std::uint8_t{' '};
+  const std::string name = format::PaddedName(record.SatName, kSatNameWidth);
+  std::copy(name.begin(), name.end(), raw.begin() + kSatName);
   // Field names as the editor labels them.
   std::string m;
   bool ok = PutField(raw, kEpochYear, EncodeInt16LE(record.EpochYear), "Epoch Year", m) &&

@@ -7,14 +7,17 @@
 // the proportions it has on a 4:3 screen (a CGA pixel is about twice as tall as wide).
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "files/map_image.h"
+#include "format/cga_layout.h"
 #include "files/status.h"
 
 namespace {
@@ -50,42 +53,63 @@ const char kHelp[] =
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  out->append(reinterpret_cast<const char*>(data), length);
+  // No exception may cross libpng's C frames: running out of memory is told to libpng
+  // as its own error, once the handler is left.
+  bool appended = true;
+  try {
+    out->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    appended = false;
+  }
+  if (!appended) png_error(png, "out of memory");
 }
 
 void NoFlush(png_structp) {}
 
+// The libpng calls. libpng reports an error by a longjmp back to the setjmp here, which
+// skips destructors: nothing in this function's scope may need one, so the rows and
+// the output live in the caller.
+bool WritePngRows(png_structp png, png_infop info, const png_color (&palette)[2], png_bytep* rows,
+                  std::string& out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, kWidth, kRows * kRowRepeat, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 2);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 // The PNG file of the picture: one bit a pixel, a two-entry palette (black, `color`).
 bool EncodePng(const files::MapBuffer& buffer, int color, std::string& out, std::string& error) {
+  // A buffer row holds the pixels left to right, most significant bit first, as a
+  // one-bit PNG row does; each is written kRowRepeat times.
+  constexpr std::size_t kRowBytes = kWidth / 8;
+  std::vector<png_byte> picture(kRowBytes * kRows * kRowRepeat);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < kRows; ++y) {
+    const auto start = buffer.begin() + format::CgaRowByte(y);
+    for (int r = 0; r < kRowRepeat; ++r) {
+      png_bytep row = picture.data() + rows.size() * kRowBytes;
+      std::copy(start, start + kRowBytes, row);
+      rows.push_back(row);
+    }
+  }
+  const auto& rgb = kCgaColors[static_cast<std::size_t>(color)];
+  const png_color palette[2] = {{0, 0, 0}, {rgb[0], rgb[1], rgb[2]}};
+
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) {
     error = "libpng could not start";
     return false;
   }
   png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    error = "libpng could not encode the picture";
-    return false;
-  }
-  png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, kWidth, kRows * kRowRepeat, 1, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto& rgb = kCgaColors[static_cast<std::size_t>(color)];
-  png_color palette[2] = {{0, 0, 0}, {rgb[0], rgb[1], rgb[2]}};
-  png_set_PLTE(png, info, palette, 2);
-  png_write_info(png, info);
-  std::vector<png_byte> row(kWidth / 8);
-  for (int y = 0; y < kRows; ++y) {
-    // A buffer row holds the pixels left to right, most significant bit first, as a
-    // one-bit PNG row does: even rows from byte 0, odd rows from 2000h.
-    const int start = 0x2000 * (y % 2) + 80 * (y / 2);
-    for (int i = 0; i < kWidth / 8; ++i) row[static_cast<std::size_t>(i)] = buffer[static_cast<std::size_t>(start + i)];
-    for (int r = 0; r < kRowRepeat; ++r) png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
+  const bool written = info != nullptr && WritePngRows(png, info, palette, rows.data(), out);
   png_destroy_write_struct(&png, &info);
-  return true;
+  if (!written) error = "libpng could not encode the picture";
+  return written;
 }
 
 int Usage(const std::string& problem) {

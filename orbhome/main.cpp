@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
   const screen::ProgramInfo info{"orbhome", orbhome::kHelp};
   return screen::RunProgram(argc, argv, info, [](screen::Pc& pc) {
-    orbhome::Menu menu(pc, orbhome::OwnFolder());
+    orbhome::Menu menu(pc, orbhome::ProgramFolder());
     menu.Run();
   });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/station_file.h"
+#include "screen/program.h"
 #include "orbhome/element_update.h"
 
 namespace orbhome {
@@ -94,11 +95,11 @@ const char* const kHelp =
     "(call sign and position, such as \"51.5 N 0 W\") and which data files are there.\n"
     "ORBIT_MENU tells the programs which menu to come back to (\"none\": none).\n";
 
-fs::path OwnFolder() {
+fs::path ProgramFolder() {
+  fs::path own = screen::OwnFolder();
+  if (!own.empty()) return own;
   std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fs::current_path(ec);
-  return self.parent_path();
+  return fs::current_path(ec);
 }
 
 Menu::Menu(screen::Pc& pc, fs::path programFolder) : pc_(pc), programFolder_(std::move(programFolder)) {}

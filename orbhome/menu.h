@@ -35,8 +35,9 @@ inline constexpr const char* kPassesScreen = "passes --screen";
 // What orbhome --help says before the settings.
 extern const char* const kHelp;
 
-// The folder of the running executable, where the programs are looked for.
-std::filesystem::path OwnFolder();
+// Where the programs are looked for: the folder of the running executable
+// (screen::OwnFolder), else the current folder.
+std::filesystem::path ProgramFolder();
 
 class Menu {
  public:

@@ -17,7 +17,8 @@ const float Flattening = 1.0f / 298.16f;
 
 namespace {
 
-// Steps 1 to 3 and the ellipsoid term of step 4, common to both programs.
+// What the predictor's and the tracker's station set-ups share: the sine and cosine of
+// the latitude and the longitude, and the radius of the ellipsoid at the latitude.
 struct StationBase {
   StationGeometry g;
   float ellipsoidRadius = 0;  // km, the radius of the ellipsoid at the latitude
@@ -82,9 +83,18 @@ std::string Right(const std::string& s, std::size_t count) {
   return s.size() > count ? s.substr(s.size() - count) : s;
 }
 
-// Day of the year without the day of the month: the month term of DayOfYear.
+// The two whole-number parts of the day of the year that depend on the month alone:
+// days - 2 * twice - 91 is the count of days before the month in a common year.
+struct MonthParts {
+  float twice;  // 1 from March on (February is short by two days of a 30.55-day month), else 0
+  float days;
+};
+MonthParts MonthPartsOf(float month) { return {FloorS(month * 0.1f + 0.7f), FloorS(month * 30.55f + 61.1f)}; }
+
+// Day of the year without the day of the month.
 float MonthTerm(float month) {
-  return (-2.0f * FloorS(month * 0.1f + 0.7f)) + FloorS(month * 30.55f + 61.1f) - 91.0f;
+  const MonthParts m = MonthPartsOf(month);
+  return (-2.0f * m.twice) + m.days - 91.0f;
 }
 
 bool IsLeapTwoDigit(float year) { return year * 0.25f == FloorS(year * 0.25f); }
@@ -139,7 +149,9 @@ YearTable BuildYearTable() {
 }
 
 float DayOfYear(float year, float month, float day) {
-  float n = (day - 2.0f * FloorS(month * 0.1f + 0.7f)) + FloorS(month * 30.55f + 61.1f) - 91.0f;
+  // The day comes first, so that a day with a fraction is rounded as it always was.
+  const MonthParts m = MonthPartsOf(month);
+  float n = (day - 2.0f * m.twice) + m.days - 91.0f;
   if (month > 2.0f && IsLeapTwoDigit(year)) n = n + 1.0f;
   return n;
 }

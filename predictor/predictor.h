@@ -28,7 +28,7 @@ constexpr float NotYetPrinted = 90000000.0f;
 // The lowest elevation at which a row is printed, degrees.
 constexpr float MinElevation = 0.0f;
 // The satellites the table holds.
-constexpr int MaxSatellites = 20;
+constexpr int MaxSatellites = files::kMaxSatellites;
 
 // InquiryYear from a typed year: the last two digits, worked out in single.
 float InquiryYearOf(float typedYear);

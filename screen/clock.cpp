@@ -6,19 +6,15 @@
 #include <ctime>
 #include <vector>
 
+#include "format/calendar.h"
+#include "format/text.h"
+
 namespace screen {
 
 namespace {
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
-
 bool ValidDate(int year, int month, int day) {
-  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+  return month >= 1 && month <= 12 && day >= 1 && day <= format::DaysInMonth(year, month);
 }
 
 std::int64_t UnixSeconds(int year, int month, int day, int hour, int minute, int second) {
@@ -39,11 +35,7 @@ std::tm Broken(std::int64_t unixSeconds) {
   return out;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+std::string_view Trimmed(std::string_view text) { return format::Trim(text, " "); }
 
 // Splits `text` at any of `separators` into fields of decimal digits; false when a field
 // is empty, holds a non-digit, or has more than `maxDigits` digits.

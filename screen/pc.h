@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/cga_layout.h"
 #include "screen/clock.h"
 #include "screen/keys.h"
 #include "screen/settings.h"
@@ -27,9 +28,9 @@ constexpr int kPixelHeight = 200;
 constexpr int kVideoBufferSize = 16384;
 using VideoBuffer = std::array<std::uint8_t, kVideoBufferSize>;
 
-// Byte and bit of pixel (x, y) in the CGA layout: even rows from 0, odd rows from 2000h.
-constexpr int PixelByte(int x, int y) { return 0x2000 * (y % 2) + 80 * (y / 2) + x / 8; }
-constexpr int PixelBit(int x) { return 7 - x % 8; }
+// Byte and bit of pixel (x, y) in the CGA layout (format/cga_layout.h).
+constexpr int PixelByte(int x, int y) { return format::CgaPixelByte(x, y); }
+constexpr int PixelBit(int x) { return format::CgaPixelBit(x); }
 
 // CGA registers.
 constexpr int kModeControlPort = 0x3D8;   // 16h: 640x200 graphics, video off; 1Eh: video on

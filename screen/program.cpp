@@ -37,13 +37,6 @@ bool IsMenuName(const std::string& name) {
   return upper == "ORBHOME" || upper == "ORBHOME.BAS";
 }
 
-fs::path OwnFolder() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return self.parent_path();
-}
-
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -213,6 +206,13 @@ BodyEnd RunBody(Pc& pc, std::unique_ptr<Frontend>& frontend, const std::function
 }
 
 }  // namespace
+
+fs::path OwnFolder() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return self.parent_path();
+}
 
 std::string SettingsHelp() {
   std::string text;

@@ -8,6 +8,7 @@
 // (screen/settings.h).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,10 @@ struct ProgramInfo {
   std::string name;   // the command name, e.g. "predictor"
   std::string help;   // what the program does and its files; settings are appended
 };
+
+// The folder of the running executable, where the programs of the suite are found
+// beside one another; empty when it cannot be told.
+std::filesystem::path OwnFolder();
 
 // The options, the settings and the front-end keys, as every program's --help lists them.
 std::string SettingsHelp();

@@ -13,9 +13,7 @@ namespace {
 // Thrown at a test point when F9 is pending: the step is abandoned and the view switched.
 struct ViewSwitchPending {};
 
-constexpr int kBlankWidth = 79;   // a blanked row: 79 blanks from column 1
 constexpr int kRowClearWidth = 65;  // a table row is cleared from column 15 to 79
-constexpr int kStatusRow = 25;
 
 // The reply to the question of F10 stops at column 79 (longer replies beep), since a
 // character beyond the end of row 25 would scroll the whole map up.

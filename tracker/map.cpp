@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::uint8_t kVideoOff = 0x16;  // 640x200 graphics, video signal off
 constexpr std::uint8_t kVideoOn = 0x1E;   // the same with the video on
-constexpr int kStatusRow = 25;
-constexpr int kStatusWidth = 79;
 
 // A projected row or column (a whole number in single precision) as a pixel coordinate.
 // Anything far off the screen stays far off the screen.
@@ -82,8 +80,7 @@ void Tracker::UpdateMarker(int i, float x, float y) {
 void Tracker::StatusLine(int i) {
   if (mapSelectionActive_ && i != mapSelection_) return;
   const std::string& name = sats_[static_cast<std::size_t>(i - 1)].SatName;
-  pc_.Locate(kStatusRow, 1);
-  pc_.Print(std::string(kStatusWidth, ' '));
+  BlankRow(kStatusRow);
   pc_.Locate(kStatusRow, NameColumn(name));
   pc_.Print(name);
   pc_.Locate(kStatusRow, kRowColumn);

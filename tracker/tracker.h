@@ -33,6 +33,12 @@ struct Paths {
   std::string map = "MAP.DAT";
 };
 
+// The bottom row, where both views put their questions and the picked satellite, and
+// how wide a blanked row is: 79 blanks from column 1, so that column 80 of the bottom
+// row is never written and the screen never scrolls.
+constexpr int kStatusRow = 25;
+constexpr int kBlankWidth = 79;
+
 enum class View { TableView, MapView };
 enum class MarkerShape { Cross, Disc };
 

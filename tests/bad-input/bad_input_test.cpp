@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/element_file.h"
+#include "format/cga_layout.h"
 #include "files/map_image.h"
 #include "files/station_file.h"
 #include "files/station_pair.h"
@@ -349,8 +350,8 @@ TEST(BadInput, ElementEditor) {
 const std::string kSetupRun = "y10\n20\n5\nAB\n0\n2\nx";
 
 bool MapPixel(const std::string& mapFile, int x, int y) {
-  const std::size_t byte = files::kMapHeaderSize + static_cast<std::size_t>(0x2000 * (y % 2) + 80 * (y / 2) + x / 8);
-  return (static_cast<unsigned char>(mapFile.at(byte)) >> (7 - x % 8)) & 1;
+  const std::size_t byte = files::kMapHeaderSize + static_cast<std::size_t>(format::CgaPixelByte(x, y));
+  return (static_cast<unsigned char>(mapFile.at(byte)) >> format::CgaPixelBit(x)) & 1;
 }
 
 // The pixels set on the map: the bytes the screen shows (8000 from 0, 8000 from 2000h).

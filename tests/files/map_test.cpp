@@ -6,6 +6,7 @@
 
 #include "files/map_image.h"
 #include "files/map_projection.h"
+#include "format/cga_layout.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -16,7 +17,7 @@ using files::MapRead;
 
 // The byte and bit of a pixel in the 640x200 buffer.
 void SetPixel(MapBuffer& b, int x, int y) {
-  b[static_cast<std::size_t>(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  b[static_cast<std::size_t>(format::CgaPixelByte(x, y))] |= static_cast<std::uint8_t>(1 << format::CgaPixelBit(x));
 }
 
 const std::string kHeader("\xFD\x00\xB8\x00\x00\x00\x40", 7);
