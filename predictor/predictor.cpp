@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 #include "files/satellite_table.h"
@@ -40,11 +41,14 @@ std::string HelpText() {
       "device (printer or screen), one satellite of the element file and the beacon\n"
       "frequency, then prints the satellite's elements and a table of every step at which\n"
       "it stands above the horizon: time, azimuth, elevation, Doppler shift, range,\n"
-      "height, sub-satellite latitude and west longitude, and phase. Esc stops the table.\n"
+      "height, sub-satellite latitude and west longitude, and phase. Esc stops the table;\n"
+      "Pause or Ctrl-S holds it until the next key (Esc then stops it). After a printed\n"
+      "table the row below \"END OF JOB.\" says where the output went.\n"
       "\n"
       "Files, in the current folder:\n"
       "  ELEMENTS.DAT  the element sets (read; created empty when missing); every set must\n"
-      "                be of the start year or the year before\n"
+      "                be of the start year or the year before; element-import brings\n"
+      "                fresh ones, the element editor keys them in\n"
       "  QTH.DAT       the ground station (read), written by the station set-up\n"
       "  Printer output goes to ORBIT_PRINTER (default LPT1.TXT, appended to).\n"
       "\n"
@@ -53,6 +57,13 @@ std::string HelpText() {
       "set the model cannot evaluate (eccentricity outside 0 to below 1, mean motion not\n"
       "above 0) and a printer that cannot be opened or written end the run with a message\n"
       "and a return to the menu; what was printed before a printer failure stays printed.\n";
+}
+
+std::string PrinterDestinationText(const std::string& printer) {
+  if (!printer.empty() && printer[0] == '|') return "The table went to the command: " + printer.substr(1);
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(printer, ec);
+  return "The table went to " + (ec ? printer : path.string());
 }
 
 float InquiryYearOf(float typedYear) {
@@ -230,6 +241,7 @@ void Predictor::ChooseDevice() {
     if (key == 'S' || key == 's') break;
     pc_.Beep();
   }
+  PrintedTable = printer;
   std::string error;
   OutputDevice = pc_.Open(printer ? "LPT1:" : "SCRN:", error);
   if (!OutputDevice) PrinterError(error);
@@ -247,10 +259,12 @@ void Predictor::LoadSatellites() {
   LoadedCount = static_cast<int>(SatelliteTable.size());
   if (list.stopped) {
     pc_.PrintLine("ELEMENTS FOR SATELLITE " + list.refused.name + " NOT FROM INQUIRY YEAR OR PRECEEDING YEAR.");
+    pc_.PrintLine("(Fresh element sets: element-import, or the element editor.)");
     ReturnToMenu();
   }
   if (LoadedCount == 0) {
     pc_.PrintLine("NO SATELLITES IN FILE ELEMENTS.DAT. USE THE ELEMENT EDITOR TO ADD SOME.");
+    pc_.PrintLine("(Or element-import: fetch fresh element sets, see element-import --help.)");
     ReturnToMenu();
   }
 }
@@ -271,6 +285,7 @@ void Predictor::SatelliteMenu() {
   if (!orbit::CanEvaluate(Selected())) {
     pc_.PrintLine("ELEMENTS FOR SATELLITE " + Selected().SatName +
                   " CANNOT BE USED: ECCENTRICITY MUST BE FROM 0 TO BELOW 1 AND MEAN MOTION ABOVE 0.");
+    pc_.PrintLine("(Fresh element sets: element-import, or the element editor.)");
     ReturnToMenu();
   }
 }
@@ -312,7 +327,10 @@ TableEnd Predictor::PrintPrediction() {
     // The first evaluation is at the start itself: no key test and no step before it.
     for (bool first = true;; first = false) {
       if (!first) {
-        if (pc_.Inkey() == screen::kEsc) {
+        screen::Key key = pc_.Inkey();
+        // Pause and Ctrl-S hold the table until the next key (Esc then stops it).
+        if (key == screen::kPause || key == screen::kCtrlS) key = pc_.WaitKey();
+        if (key == screen::kEsc) {
           CloseAll();
           pc_.HandOver("ORBHOME");
         }
@@ -454,6 +472,7 @@ void Predictor::EndOfTable() {
   if (!OutputDevice->ok()) PrinterError(OutputDevice->error());
   pc_.PrintLine();
   pc_.PrintLine("END OF JOB.");
+  if (PrintedTable) pc_.PrintLine(PrinterDestinationText(pc_.settings().printer));
   ReturnToMenu();
 }
 

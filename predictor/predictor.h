@@ -33,6 +33,10 @@ constexpr int MaxSatellites = files::kMaxSatellites;
 // InquiryYear from a typed year: the last two digits, worked out in single.
 float InquiryYearOf(float typedYear);
 
+// The row below "END OF JOB." after a printed table: where the printer output went
+// (ORBIT_PRINTER: a file, shown as an absolute path, or "|command").
+std::string PrinterDestinationText(const std::string& printer);
+
 // How the output of the summary and the table ended.
 enum class TableEnd {
   Finished,     // the end time was reached (nothing has been printed for the end yet)
@@ -69,6 +73,7 @@ class Predictor {
   float StepMinutes = 0;
   double TimeStep = 0;        // days
   std::string StartText;      // "YY/MM/DD at HHMM:00"
+  bool PrintedTable = false;  // the table goes to the printer ("LPT1:")
   std::string PageBreakText = "\f\a";  // form feed + bell (printer) or four line feeds (screen)
 
   std::vector<orbit::Satellite> SatelliteTable;  // entries 1..LoadedCount are [0..LoadedCount-1]

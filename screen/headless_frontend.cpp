@@ -119,7 +119,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
     };
     static constexpr Named kNamed[] = {{"Enter", kEnter}, {"Esc", kEsc}, {"BS", kBackspace},
                                        {"Tab", kTab},     {"F9", kF9},   {"F10", kF10},
-                                       {"PgUp", kPageUp}, {"PgDn", kPageDown}};
+                                       {"PgUp", kPageUp}, {"PgDn", kPageDown}, {"Pause", kPause}};
     bool known = false;
     for (const Named& named : kNamed) {
       if (token == named.name) {
@@ -141,7 +141,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
     }
     if (!known) {
       error = "key script, " + Position(script, i) +
-              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Idle N> <Advance N>; << for '<')";
+              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Idle N> <Advance N>; << for '<')";
       items.clear();
       return false;
     }

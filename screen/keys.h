@@ -11,6 +11,7 @@ constexpr Key kBackspace = 0x08;
 constexpr Key kTab = 0x09;
 constexpr Key kEnter = 0x0D;
 constexpr Key kEsc = 0x1B;
+constexpr Key kCtrlS = 0x13;  // holds a running table until the next key, as Pause does
 
 constexpr Key Extended(int scanCode) { return 0x100 | scanCode; }
 constexpr bool IsExtended(Key key) { return key >= 0x100; }
@@ -28,6 +29,9 @@ constexpr Key kPageUp = Extended(0x49);
 constexpr Key kPageDown = Extended(0x51);
 constexpr Key kInsert = Extended(0x52);
 constexpr Key kDelete = Extended(0x53);
+// The Pause key, from the front-ends that receive it (the window; the key script's
+// <Pause>); terminals mostly keep it to themselves, Ctrl-S does the same.
+constexpr Key kPause = Extended(0x45);
 
 // The state of a function key's event: Off, a press is not an event (it types the
 // key's text, or arrives as its two-code key when no text is set); Live, a press is

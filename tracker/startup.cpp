@@ -14,6 +14,13 @@ namespace tracker {
 
 namespace {
 
+// Added below the notices about element sets: where fresh ones come from.
+constexpr const char* kFreshElementsHint = "(Fresh element sets: element-import, or the element editor.)";
+
+}  // namespace
+
+namespace {
+
 constexpr int kBannerRow = 2;
 const char* const kBanner[] = {
     "   SATELLITE TRACKING PROGRAM - amateur satellite orbit suite, 12/2026",
@@ -183,6 +190,7 @@ void Tracker::StaleElementsNotice(const orbit::Satellite& sat) {
   pc_.PrintLine("ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " NOT FROM CURRENT OR PRECEEDING YEAR.");
   pc_.PrintLine("THE CURRENT DATE IS " + pc_.clock().Read().date + " ACCORDING TO YOUR COMPUTER.");
   pc_.PrintLine("SET SYSTEM DATE OR UPDATE SATELLITE ORBITAL ELEMENTS.");
+  pc_.PrintLine(kFreshElementsHint);
   pc_.DiscardKeys();
   pc_.PrintLine();
   pc_.PrintLine("DEPRESS ANY KEY TO CONTINUE.");
@@ -195,6 +203,7 @@ void Tracker::StaleElementsNotice(const orbit::Satellite& sat) {
 // equation; the user is told which satellite it is.
 void Tracker::UnusableElementsNotice(const orbit::Satellite& sat) {
   pc_.PrintLine("ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " CANNOT BE USED.");
+  pc_.PrintLine(kFreshElementsHint);
   pc_.DiscardKeys();
   pc_.PrintLine();
   pc_.PrintLine("DEPRESS ANY KEY TO CONTINUE.");

@@ -1,6 +1,8 @@
 // The predictor run headless with key scripts: the dialog on the screen, the element
 // summary and the table in the printer file, and every way out of the program.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,8 +161,8 @@ TEST(PredictorDialog, MayExampleOf1983) {
                           "Select Entry # 1\n\n"
                           "Doppler calculated for freq. =  145.55  MHz\n"
                           " Change frequency to (0 for default). 0\n\n"
-                          "END OF JOB.\n\n"
-                          "DEPRESS ANY KEY TO RETURN TO MENU.\n"))
+                          "END OF JOB.\n" + std::string("The table went to ") + (dir / "printer.prn").string() +
+                          "\n\nDEPRESS ANY KEY TO RETURN TO MENU.\n"))
       << s;
   const std::vector<std::string> printed = Lines(ReadFile(dir / "printer.prn"), "\r\n");
   ASSERT_GE(printed.size(), 6u);
@@ -343,7 +345,11 @@ TEST(PredictorTable, PassAcrossMidnightOnThePrinter) {
   auto run = RunPredictor(dir, Dialog("2026", "11", "26", "22", "0", "3", "0", "30", 'p') + "1\n0\n" + kTableThenKey);
   ASSERT_EQ(run.status, 0) << run.stderrText;
   ExpectFixture(ReadFile(dir / "printer.prn"), "midnight_pass.prn", dir);
-  ExpectFixture(run.screen, "midnight_pass.screen", dir);
+  // The row below "END OF JOB." names the printer file: its folder differs from run to run.
+  std::string screen = run.screen;
+  const std::string folder = dir.string();
+  for (std::size_t at; (at = screen.find(folder)) != std::string::npos;) screen.replace(at, folder.size(), "<folder>");
+  ExpectFixture(screen, "midnight_pass.screen", dir);
 
   // Every table row has its fields in the columns of the layout.
   const std::vector<std::string> lines = Lines(ReadFile(dir / "printer.prn"), "\r\n");
@@ -413,6 +419,59 @@ TEST(PredictorTable, TableOnTheScreen) {
   EXPECT_FALSE(fs::exists(dir / "printer.prn"));
 }
 
+// Pause and Ctrl-S hold the table until the next key; Esc at that key stops it. With a
+// step of 0 every key test is one more row, so the rows count the tests the table made.
+TEST(PredictorTable, PauseAndCtrlSHoldUntilTheNextKey) {
+  const struct {
+    const char* name;
+    std::string keys;  // after the satellite and the frequency
+    int status;
+    std::size_t rows;
+  } cases[] = {
+      // Held at the third test: the script ends in the wait, no row after it.
+      {"Ctrl-S, then no key", "<Idle 2>\x13", 3, 3},
+      {"Pause, then no key", "<Idle 2><Pause>", 3, 3},
+      // Held, then Esc: the table stops there.
+      {"Ctrl-S, then Esc", "<Idle 2>\x13<Esc>", 0, 3},
+      {"Pause, then Esc", "<Idle 2><Pause><Esc>", 0, 3},
+      // Held, then any key goes on: a row for it, a row for the empty test, Esc.
+      {"Ctrl-S, then x", "<Idle 2>\x13x<Idle 1><Esc>", 0, 5},
+      {"Pause, then Ctrl-S", "<Idle 2><Pause>\x13<Idle 1><Esc>", 0, 5},
+      // Not held: an ordinary key is taken and ignored, the table goes on at once.
+      {"x alone", "<Idle 2>x<Idle 1><Esc>", 0, 5},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = Folder("hold", {Ao10()}, 21.3f, 157.8f);
+    fs::remove(dir / "printer.prn");
+    auto run = RunPredictor(dir, Dialog("2026", "11", "26", "22", "0", "1", "0", "0", 'P') + "1\n0\n" + c.keys);
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.stderrText;
+    const std::vector<std::string> lines = Lines(ReadFile(dir / "printer.prn"), "\r\n");
+    const auto rows = static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("2200:00", 0) == 0; }));
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_FALSE(Contains(run.screen, "END OF JOB.")) << c.name;
+  }
+}
+
+TEST(PredictorEnd, WhereThePrintedTableWent) {
+  EXPECT_EQ(predictor::PrinterDestinationText("|lp -d desk"), "The table went to the command: lp -d desk");
+  EXPECT_EQ(predictor::PrinterDestinationText("/var/spool/table.txt"), "The table went to /var/spool/table.txt");
+  EXPECT_EQ(predictor::PrinterDestinationText("LPT1.TXT"), "The table went to " + (fs::current_path() / "LPT1.TXT").string());
+  // A table on the screen names no destination.
+  fs::path dir = Folder("screen-destination", {Ao10()}, 21.3f, 157.8f);
+  auto run = RunPredictor(dir, Dialog("2026", "11", "26", "23", "0", "1", "0", "30", 's') + "1\n0\n" + kTableThenKey);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_TRUE(Contains(run.screen, "END OF JOB.\n\nDEPRESS ANY KEY TO RETURN TO MENU.\n")) << run.screen;
+  EXPECT_FALSE(Contains(run.screen, "The table went to"));
+  // A print command is named as such.
+  auto piped = RunPredictor(dir, Dialog("2026", "11", "26", "23", "0", "1", "0", "30", 'p') + "1\n0\n" + kTableThenKey,
+                            {{"ORBIT_PRINTER", "|cat > piped.txt"}});
+  ASSERT_EQ(piped.status, 0) << piped.stderrText;
+  EXPECT_TRUE(Contains(piped.screen, "END OF JOB.\nThe table went to the command: cat > piped.txt\n\nDEPRESS"))
+      << piped.screen;
+  EXPECT_TRUE(Contains(ReadFile(dir / "piped.txt"), "2300:00"));
+}
+
 // Less than half a second before midnight the row shows 2400:00 under the day ending.
 TEST(PredictorTable, InstantJustBeforeMidnight) {
   fs::path dir = Folder("before-midnight", {Ao10()}, 21.3f, 157.8f);
@@ -449,6 +508,7 @@ TEST(PredictorEnd, StaleElementSetIsRefusedNamingTheFirst) {
     const std::string named = c.refused ? "TESTSAT" : "LATER";
     EXPECT_TRUE(Contains(run.screen, "Output to Printer (P) or Screen (S)?\nELEMENTS FOR SATELLITE " + named +
                                          " NOT FROM INQUIRY YEAR OR PRECEEDING YEAR.\n"
+                                         "(Fresh element sets: element-import, or the element editor.)\n"
                                          "\nDEPRESS ANY KEY TO RETURN TO MENU.\n"))
         << c.year << " " << c.epochYear << "\n" << run.screen;
     EXPECT_EQ(ReadFile(dir / "printer.prn"), "");  // nothing on the output device
@@ -491,7 +551,9 @@ TEST(PredictorEnd, ReturnToMenuDiscardsKeysTypedBefore) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.handOver, "ORBHOME");
   EXPECT_EQ(run.keysLeft, 0u);
-  EXPECT_TRUE(Contains(run.screen, "\nEND OF JOB.\n\nDEPRESS ANY KEY TO RETURN TO MENU.\n")) << run.screen;
+  EXPECT_TRUE(Contains(run.screen, "\nEND OF JOB.\nThe table went to " + (dir / "printer.prn").string() +
+                                       "\n\nDEPRESS ANY KEY TO RETURN TO MENU.\n"))
+      << run.screen;
   EXPECT_TRUE(Contains(ReadFile(dir / "printer.prn"), "\r\n2230:00 "));  // two steps were evaluated
 }
 
@@ -524,7 +586,8 @@ TEST(PredictorEnd, NoSatellitesInTheFile) {
   auto run = RunPredictor(dir, Dialog("2026", "11", "26", "0", "0", "1", "0", "1", 'P') + "x");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(Contains(run.screen, "Output to Printer (P) or Screen (S)?\n"
-                                   "NO SATELLITES IN FILE ELEMENTS.DAT. USE THE ELEMENT EDITOR TO ADD SOME.\n\n"
+                                   "NO SATELLITES IN FILE ELEMENTS.DAT. USE THE ELEMENT EDITOR TO ADD SOME.\n"
+                                   "(Or element-import: fetch fresh element sets, see element-import --help.)\n\n"
                                    "DEPRESS ANY KEY TO RETURN TO MENU.\n"))
       << run.screen;
 }

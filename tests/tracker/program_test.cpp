@@ -228,8 +228,9 @@ TEST(TrackerStartup, ElementsTheModelCannotUseAreNamed) {
   testsupport::Run run = Track(folder, "\n\nx");
   ExpectHandOver(run);
   EXPECT_EQ(ScreenRow(run.screen, 1), "ELEMENTS FOR SATELLITE BAD CANNOT BE USED.");
-  EXPECT_EQ(ScreenRow(run.screen, 2), "");
-  EXPECT_EQ(ScreenRow(run.screen, 3), "DEPRESS ANY KEY TO CONTINUE.");
+  EXPECT_EQ(ScreenRow(run.screen, 2), "(Fresh element sets: element-import, or the element editor.)");
+  EXPECT_EQ(ScreenRow(run.screen, 3), "");
+  EXPECT_EQ(ScreenRow(run.screen, 4), "DEPRESS ANY KEY TO CONTINUE.");
 }
 
 // ---- The table ----
