@@ -143,13 +143,17 @@ bool Link::Send(const Plan& plan, SteadyClock::time_point deadlineOrMax) {
 void Link::Run() {
   SteadyClock::time_point retryAt = SteadyClock::now();
   SteadyClock::time_point holdUntil{};  // after a refused command: no command before then
+  bool attempted = false;               // a connection has been tried
   while (!stopping_.load()) {
     const SteadyClock::time_point now = SteadyClock::now();
     if (!socket_->open()) {
       if (now < retryAt) {
-        if (WaitForWake(retryAt, wake_->fd())) wake_->Drain();
+        // A wake-up drained since the loop's test may have been the stop's: look again
+        // before every wait.
+        if (!stopping_.load() && WaitForWake(retryAt, wake_->fd())) wake_->Drain();
         continue;
       }
+      attempted = true;
       if (!ConnectNow(now + timing_.connectTimeout)) {
         retryAt = SteadyClock::now() + timing_.retry;
         continue;
@@ -164,6 +168,7 @@ void Link::Run() {
       wakeAt = holdUntil;
     }
     if (plan.commands.empty()) {
+      if (stopping_.load()) continue;
       std::string error;
       const LineSocket::Outcome outcome = socket_->Watch(wakeAt, wake_->fd(), error);
       if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
@@ -187,10 +192,16 @@ void Link::Run() {
     std::lock_guard lock(mutex_);
     plan = Due(SteadyClock::now(), true, ignored);
   }
-  if (!plan.commands.empty() && SteadyClock::now() < closeBy_ && (socket_->open() || ConnectNow(closeBy_)))
+  // A link closed before it ever tried to connect tries once, so that its state says
+  // whether the daemon was there.
+  const bool tryOnce = !attempted || !plan.commands.empty();
+  if (tryOnce && SteadyClock::now() < closeBy_ && (socket_->open() || ConnectNow(closeBy_)) &&
+      !plan.commands.empty())
     Send(plan, closeBy_);
+  // A link that ended in trouble keeps saying what it was.
+  const bool open = socket_->open();
   socket_->Shutdown(std::max(closeBy_, SteadyClock::now() + std::chrono::milliseconds(100)));
-  SetState(LinkState::Phase::Closed, nullptr, nullptr);
+  if (open) SetState(LinkState::Phase::Closed, nullptr, nullptr);
 }
 
 // ---- Rotator ----

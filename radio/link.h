@@ -6,8 +6,8 @@
 // slow device, and nothing the program does waits for the network. A refused or lost
 // connection, a daemon that stops answering or answers with an error: the link says so
 // in its state and tries again every `retry`. Closing a link (its destructor) still
-// sends the newest value not yet sent if the daemon takes it within `closeGrace`, then
-// ends the connection.
+// sends the newest value not yet sent if the daemon takes it within `closeGrace` (a
+// link that has not tried to connect yet tries once), then ends the connection.
 #pragma once
 
 #include <atomic>
@@ -51,6 +51,9 @@ class Link {
 
   LinkState State() const;
   const Endpoint& endpoint() const { return endpoint_; }
+  // Ends the link as its destructor does (the newest value not yet sent still goes out
+  // within `closeGrace`); State() then tells how it ended.
+  void Close() { Stop(); }
   // How many commands the device has taken since the link was made.
   std::uint64_t commandsTaken() const { return taken_.load(); }
 

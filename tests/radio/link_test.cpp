@@ -155,6 +155,16 @@ TEST(Links, RefusedCommandIsTriedAgain) {
   EXPECT_EQ(refusing.connections(), 1);
 }
 
+// Closed at once, while its thread is still connecting: the stop is never lost (the
+// close used to wait for a wake-up the connect had already taken).
+TEST(Links, ClosedWhileConnecting) {
+  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  for (int k = 0; k < 300; ++k) {
+    RigLink link(Endpoint{"localhost", fake.port()}, Quick());
+  }
+  EXPECT_GE(fake.connections(), 1);
+}
+
 TEST(Links, NotADaemonOfHamlib) {
   testsupport::FakeDaemon web("HTTP/1.0 400 Bad Request", 0ms);
   RotatorLink link(Local(web.port()), Quick());
