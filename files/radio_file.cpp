@@ -1,0 +1,83 @@
+#include "files/radio_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "files/read_file.h"
+
+namespace files {
+
+namespace {
+
+constexpr double kHighestMHz = 300000;  // 300 GHz
+
+// A whole field as a number of MHz, or false.
+bool ReadMHz(const std::string& field, double& value) {
+  if (field.empty()) return false;
+  const char* begin = field.c_str();
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(begin, &end);
+  return end == begin + field.size() && errno == 0 && std::isfinite(value) &&
+         field.find_first_of("xXnN") == std::string::npos;  // no hex, inf or nan forms
+}
+
+}  // namespace
+
+RadioFile ParseRadioText(std::string_view text, const std::string& fileName) {
+  RadioFile file;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.empty()) continue;
+    const std::string where = fileName + " line " + std::to_string(number) + ": ";
+    if (fields.size() != 3) {
+      file.problems.push_back(where + "needs 3 fields (name, downlink MHz, uplink MHz), not " +
+                              std::to_string(fields.size()));
+      continue;
+    }
+    RadioChannel channel{fields[0], 0, 0};
+    if (!ReadMHz(fields[1], channel.downlinkMHz) || channel.downlinkMHz <= 0 || channel.downlinkMHz > kHighestMHz) {
+      file.problems.push_back(where + "the downlink \"" + fields[1] + "\" is not a frequency in MHz");
+      continue;
+    }
+    if (!ReadMHz(fields[2], channel.uplinkMHz) || channel.uplinkMHz < 0 || channel.uplinkMHz > kHighestMHz) {
+      file.problems.push_back(where + "the uplink \"" + fields[2] + "\" is not a frequency in MHz (0 for none)");
+      continue;
+    }
+    if (FindChannel(file, channel.name) != nullptr) {
+      file.problems.push_back(where + channel.name + " is given twice; the first line counts");
+      continue;
+    }
+    file.channels.push_back(channel);
+  }
+  return file;
+}
+
+RadioFile ReadRadioFile(const std::string& path) {
+  // A line a satellite: a megabyte is far more than any such file holds.
+  const FileBytes bytes = ReadFileHead(path, std::size_t{1} << 20);
+  if (bytes.outcome == FileBytes::Outcome::Missing) return {};
+  if (bytes.outcome != FileBytes::Outcome::Ok) {
+    RadioFile file;
+    file.problems.push_back(path + " cannot be read: " +
+                            (bytes.outcome == FileBytes::Outcome::NotAFile ? bytes.problem : std::strerror(bytes.error)));
+    return file;
+  }
+  return ParseRadioText(bytes.bytes, path);
+}
+
+const RadioChannel* FindChannel(const RadioFile& file, const std::string& name) {
+  for (const RadioChannel& c : file.channels)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+}  // namespace files
