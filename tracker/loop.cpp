@@ -43,6 +43,7 @@ void Tracker::TrackingLoop() {
 void Tracker::EmptyPass() {
   if (pc_.Inkey() == screen::kEsc) TrackerExit();
   TestPoint();
+  ShowLinkState(false);
   pc_.Pause(5);
 }
 
@@ -76,6 +77,7 @@ void Tracker::SatelliteStep(int i) {
   } else {
     TableRow(i, now);
   }
+  FollowChoice(i, now);
   // The next step's key test is followed by a test point at once.
 }
 
@@ -153,6 +155,7 @@ void Tracker::ViewSwitch() {
     currentView_ = View::TableView;
     TableScreen();
   }
+  ShowLinkState(true);  // the cleared screen gets the links' row again
   pc_.SetKeyTrap(9, screen::TrapState::Live);
 }
 

@@ -41,8 +41,8 @@ constexpr std::uint8_t kStartupColor = 6;
 
 }  // namespace
 
-Tracker::Tracker(screen::Pc& pc, Paths paths)
-    : pc_(pc), paths_(std::move(paths)), projection_(files::MapSettings{}) {
+Tracker::Tracker(screen::Pc& pc, Paths paths, LinkSettings links)
+    : pc_(pc), paths_(std::move(paths)), projection_(files::MapSettings{}), linkSettings_(std::move(links)) {
   markerShape_.fill(MarkerShape::Cross);
 }
 
@@ -62,6 +62,7 @@ void Tracker::Run() {
 
   // QTH.DAT and MAP.DAT, the call sign, the station geometry.
   ReadFiles();
+  StartLinks();  // they connect while the clock is set
 
   ClockDialog();
   pc_.Cls();
@@ -179,7 +180,8 @@ void Tracker::LoadSatellites(const files::ElementFile& file) {
   for (const files::ListedSatellite& listed : list.satellites) {
     orbit::Satellite sat = files::ToSatellite(listed);
     sat.SatName = ShownName(sat.SatName);
-    sat.BeaconFreq = 0;  // the tracker has no use for the beacon
+    beacons_[static_cast<std::size_t>(loadedCount_)] = sat.BeaconFreq;  // for a radio link only
+    sat.BeaconFreq = 0;  // the table has no use for the beacon
     sats_[static_cast<std::size_t>(loadedCount_++)] = sat;
   }
   if (list.stopped && refusal == Refusal::Stale) StaleElementsNotice(files::ToSatellite(list.refused));

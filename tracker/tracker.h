@@ -10,17 +10,23 @@
 //   loop.cpp     TrackingLoop, SatelliteStep, the table screen, F9 and F10
 //   map.cpp      the map screen, the markers and the status line
 //   table.cpp    the texts and columns of a table row
+//   links.cpp    the rotator and radio links that follow the chosen satellite
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "files/element_file.h"
 #include "files/map_image.h"
 #include "files/map_projection.h"
+#include "files/radio_file.h"
 #include "files/station_file.h"
 #include "orbit/orbit_model.h"
+#include "orbit/precise_look.h"
 #include "orbit/satellite.h"
+#include "radio/radio.h"
 #include "screen/pc.h"
 #include "tracker/table.h"
 
@@ -31,6 +37,14 @@ struct Paths {
   std::string elements = "ELEMENTS.DAT";
   std::string station = "QTH.DAT";
   std::string map = "MAP.DAT";
+  std::string radio = "RADIO.TXT";  // read only with a radio link
+};
+
+// The daemons the tracker drives (ORBIT_ROTATOR, ORBIT_RIG); none: no link at all, and
+// the tracker behaves as without them.
+struct LinkSettings {
+  std::optional<radio::Endpoint> rotator;  // rotctld
+  std::optional<radio::Endpoint> rig;      // rigctld
 };
 
 // The bottom row, where both views put their questions and the picked satellite, and
@@ -44,7 +58,10 @@ enum class MarkerShape { Cross, Disc };
 
 class Tracker {
  public:
-  explicit Tracker(screen::Pc& pc, Paths paths = {});
+  explicit Tracker(screen::Pc& pc, Paths paths = {}, LinkSettings links = {});
+  // Closes the links (the newest value not yet sent still goes out) and shows their
+  // last state.
+  ~Tracker();
 
   // Start-up, then the endless loop. Leaves only by TrackerExit (a screen::ProgramEnd).
   [[noreturn]] void Run();
@@ -82,6 +99,12 @@ class Tracker {
   void BlankRow(int row);
   void SettleDelay();
 
+  // ---- links.cpp ----
+  void StartLinks();
+  void FollowChoice(int i, const screen::Clock::Reading& now);
+  void ShowLinkState(bool force);
+  int LinkStateRow() const;
+
   // ---- map.cpp ----
   void MapScreen();
   void PlaceOnMap(int i);
@@ -117,6 +140,18 @@ class Tracker {
   std::array<int, files::kTrackerMaxSatellites> markerTop_{};
   std::array<MarkerShape, files::kTrackerMaxSatellites> markerShape_{};
   bool markersPlaced_ = false;           // MarkersPlaced
+
+  // The links, when set: what they follow and what the screen last showed of them.
+  LinkSettings linkSettings_;
+  std::unique_ptr<radio::RotatorLink> rotator_;
+  std::unique_ptr<radio::RigLink> rig_;
+  files::RadioFile radioFile_;
+  std::array<float, files::kTrackerMaxSatellites> beacons_{};  // MHz, from ELEMENTS.DAT
+  orbit::PreciseStation preciseStation_;
+  bool following_ = false;               // a value has been wanted since the last clear
+  std::string followedInstant_;          // satellite and clock reading last evaluated
+  std::string shownLinkState_;           // the state row as last written
+  View shownLinkView_ = View::TableView;
 };
 
 }  // namespace tracker

@@ -1,0 +1,227 @@
+// The tracker driving Hamlib's dummy rotator and radio, headless: what the daemons were
+// told against the model at those instants, and the faults of the links.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orbit/precise_look.h"
+#include "radio/commands.h"
+#include "screen/clock.h"
+#include "tests/support/hamlib_daemon.h"
+#include "tests/support/run_program.h"
+#include "tests/tracker/station_folder.h"
+
+namespace {
+
+using testsupport::ScreenRow;
+using trackertest::Oscar7;
+using trackertest::Rising;
+
+const std::string kHandOver = "hand-over: ORBHOME.BAS";
+
+std::filesystem::path Station(const std::string& name) {
+  auto folder = testsupport::FreshFolder("tracker-links-" + name);
+  trackertest::WriteStation(folder);
+  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+  return folder;
+}
+
+std::string Local(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
+// The clock texts `seconds` after the tests' start instant.
+screen::Clock::Reading ClockAfter(int seconds) {
+  std::int64_t start = 0;
+  EXPECT_TRUE(screen::Clock::ParseInstant(trackertest::kClock, start));
+  screen::Clock clock = screen::Clock::Frozen(start);
+  clock.Advance(seconds);
+  return clock.Read();
+}
+
+orbit::PreciseLook ModelAt(const files::ElementRecord& record, int seconds) {
+  const screen::Clock::Reading now = ClockAfter(seconds);
+  orbit::Satellite sat;
+  sat.EpochYear = record.EpochYear;
+  sat.EpochDay = record.EpochDay;
+  sat.Inclination = record.Inclination;
+  sat.RAAN = record.RAAN;
+  sat.Eccentricity = record.Eccentricity;
+  sat.ArgPerigee = record.ArgPerigee;
+  sat.MeanAnomaly = record.MeanAnomaly;
+  sat.MeanMotion = record.MeanMotion;
+  sat.DecayRate = record.DecayRate;
+  sat.EpochOrbit = record.EpochOrbit;
+  const files::StationParameters g = trackertest::Greenwich();
+  const orbit::PreciseStation station = orbit::SetupStationPrecise(g.StationLat, g.StationLong, g.StationHeight);
+  return orbit::EvaluatePrecise(sat, station, orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear));
+}
+
+double AngleDistance(double a, double b) {
+  const double d = std::fmod(std::fabs(a - b), 360.0);
+  return std::min(d, 360.0 - d);
+}
+
+// RISING chosen on the map, the clock moved on, Esc: the dummies were last told the
+// model's direction and the Doppler-corrected frequencies of that instant.
+TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
+  const auto folder = Station("follow");
+  testsupport::WriteFile(folder / "RADIO.TXT", "# name downlink uplink\nRISING 145.9775 435.1\n");
+  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+                                                  {"ORBIT_ROTATOR", Local(rotctld.port())},
+                                                  {"ORBIT_RIG", Local(rigctld.port())}};
+  struct Case {
+    int advance;       // seconds after the start
+    const char* what;
+  } cases[] = {{0, "just risen"}, {420, "high, approaching"}, {780, "receding"}, {3000, "below the horizon"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string keys =
+        "\n\n<F9><F10>RISING\n<Idle 3><Advance " + std::to_string(c.advance) + "><Idle 3><Esc>";
+    const testsupport::Run run = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(kHandOver), std::string::npos);
+
+    const orbit::PreciseLook look = ModelAt(Rising(), c.advance);
+    const auto positions = rotctld.PositionsSet();
+    ASSERT_FALSE(positions.empty()) << rotctld.Log();
+    const auto [az, el] = positions.back();
+    EXPECT_LT(AngleDistance(az, look.Azimuth), 1.0) << az << " " << look.Azimuth;
+    EXPECT_NEAR(el, std::max(0.0, look.Elevation), 1.0);
+    if (look.Elevation < 0) {
+      EXPECT_EQ(el, 0.0) << "below the horizon: elevation 0";
+    }
+    for (const auto& [a, e] : positions) {
+      EXPECT_GE(a, 0.0);
+      EXPECT_LE(a, 360.0);
+      EXPECT_GE(e, 0.0);
+      EXPECT_LE(e, 90.0);
+    }
+
+    const double factor = 1.0 - look.RangeRate / radio::kSpeedOfLight;
+    const std::vector<std::string> rx = testsupport::AskDaemon(rigctld.port(), "f", 1);
+    const std::vector<std::string> tx = testsupport::AskDaemon(rigctld.port(), "i", 1);
+    ASSERT_EQ(rx.size(), 1u);
+    ASSERT_EQ(tx.size(), 1u);
+    EXPECT_NEAR(std::stod(rx[0]), 145.9775e6 * factor, 10.0);
+    EXPECT_NEAR(std::stod(tx[0]) * factor, 435.1e6, 10.0) << "the satellite hears the nominal uplink";
+    EXPECT_GT(std::fabs(145.9775e6 * factor - 145.9775e6), 100.0) << "a case without Doppler proves little";
+    EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 2), (std::vector<std::string>{"1", "VFOB"}));
+
+    // The state row of the map (row 1) names what was sent last.
+    const std::string row = ScreenRow(run.screen, 1);
+    EXPECT_EQ(row.rfind("ROT AZ ", 0), 0u) << row;
+    EXPECT_NE(row.find("RIG RX "), std::string::npos) << row;
+  }
+}
+
+// Without a line in RADIO.TXT the beacon of ELEMENTS.DAT is the downlink and there is
+// no uplink; bad lines are named on the start-up screen and ignored.
+TEST(TrackerLinks, BeaconWithoutAChannelAndBadLinesNamed) {
+  const auto folder = Station("beacon");
+  testsupport::WriteFile(folder / "RADIO.TXT", "AO7 145.9775\nRISING abc 0\n\nAO7 -1 0\nRISING 437.1 0 # fine\n");
+  testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+                                                  {"ORBIT_RIG", Local(rigctld.port())}};
+  const testsupport::Run dialog = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, "", env);
+  EXPECT_EQ(ScreenRow(dialog.screen, 7), "   RADIO.TXT line 1: needs 3 fields (name, downlink MHz, uplink MHz), not 2");
+  EXPECT_EQ(ScreenRow(dialog.screen, 8), "   RADIO.TXT line 2: the downlink \"abc\" is not a frequency in MHz");
+  EXPECT_EQ(ScreenRow(dialog.screen, 9), "   RADIO.TXT line 4: the downlink \"-1\" is not a frequency in MHz");
+  EXPECT_EQ(ScreenRow(dialog.screen, 10), "");
+
+  const testsupport::Run run =
+      testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, "\n\n<F9><F10>AO7\n<Idle 3><Esc>", env);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const double factor = 1.0 - ModelAt(Oscar7(), 0).RangeRate / radio::kSpeedOfLight;
+  const std::vector<std::string> rx = testsupport::AskDaemon(rigctld.port(), "f", 1);
+  ASSERT_EQ(rx.size(), 1u);
+  EXPECT_NEAR(std::stod(rx[0]), static_cast<double>(Oscar7().BeaconFreq) * 1e6 * factor, 10.0);
+  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 1), std::vector<std::string>{"0"}) << "no split";
+}
+
+// No satellite chosen, or the choice cleared with Enter at the F10 question: nothing is sent.
+TEST(TrackerLinks, NothingSentWithoutAChoice) {
+  const auto folder = Station("no-choice");
+  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+                                                  {"ORBIT_ROTATOR", Local(rotctld.port())}};
+  for (const char* keys : {"\n\n<Idle 20><Esc>", "\n\n<F9><Idle 5><F10>\n<Idle 5><Esc>",
+                           "\n\n<F9><F10>AO7\n<Idle 3><F10>\n<Advance 600><Idle 5><Esc>"}) {
+    SCOPED_TRACE(keys);
+    const std::size_t before = rotctld.PositionsSet().size();
+    const testsupport::Run run = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const auto after = rotctld.PositionsSet();
+    const bool chose = std::string(keys).find("AO7") != std::string::npos;
+    // At most the direction at the moment of the choice (if the link got to it before
+    // the choice was cleared), never one of 600 s later.
+    EXPECT_LE(after.size(), before + (chose ? 1u : 0u));
+    if (after.size() > before) {
+      const orbit::PreciseLook look = ModelAt(Oscar7(), 0);
+      EXPECT_LT(AngleDistance(after.back().first, look.Azimuth), 1.0);
+    }
+  }
+}
+
+// With the links set but no daemon, every other text of both screens is what it is
+// without them; the links' row says what is wrong.
+TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
+  const auto folder = Station("no-daemon");
+  const std::uint16_t port = testsupport::FreePort();
+  const std::map<std::string, std::string> plain = {{"ORBIT_CLOCK", trackertest::kClock}};
+  std::map<std::string, std::string> linked = plain;
+  linked["ORBIT_ROTATOR"] = Local(port);
+  linked["ORBIT_RIG"] = Local(port);
+  struct Case {
+    const char* keys;
+    int stateRow;
+  } cases[] = {{"\n\n<Idle 20><Esc>", 25}, {"\n\n<F9><F10>AO7\n<Idle 20><Esc>", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const testsupport::Run without = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, c.keys, plain);
+    const testsupport::Run with = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, c.keys, linked);
+    ASSERT_EQ(with.status, 0) << with.stderrText;
+    for (int row = 1; row <= 25; ++row) {
+      if (row != c.stateRow) {
+        EXPECT_EQ(ScreenRow(with.screen, row), ScreenRow(without.screen, row)) << row;
+      }
+    }
+    EXPECT_EQ(ScreenRow(without.screen, c.stateRow).find_first_not_of(' '), std::string::npos);
+    const std::string refused = "ROT " + Local(port) + " connection refused";
+    std::string expected = refused + std::string(40 - refused.size(), ' ') + "RIG " + Local(port) + " connection refused";
+    EXPECT_EQ(ScreenRow(with.screen, c.stateRow), expected.substr(0, 79));
+  }
+}
+
+// A rotctld that answers after 3 s: the run goes through 60 steps of the clock, 10 s
+// each, without waiting for it, and the daemon is told only the first direction.
+TEST(TrackerLinks, SlowDaemonNeverHoldsTheLoop) {
+  const auto folder = Station("slow");
+  testsupport::FakeDaemon slow("RPRT 0", std::chrono::milliseconds(3000));
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+                                                  {"ORBIT_ROTATOR", Local(slow.port())}};
+  std::string keys = "\n\n<F9><F10>RISING\n<Idle 3>";
+  for (int k = 0; k < 60; ++k) keys += "<Advance 10><Idle 4>";
+  keys += "<Esc>";
+  const testsupport::Run run = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  ASSERT_TRUE(testsupport::Eventually([&] { return !slow.Received().empty(); }));
+  EXPECT_EQ(slow.Received().size(), 1u) << "the newer directions replaced one another";
+  EXPECT_EQ(ScreenRow(run.screen, 1), "ROT " + Local(slow.port()) + " no answer");
+}
+
+TEST(TrackerLinks, BadSettingIsNamed) {
+  const auto folder = Station("bad-setting");
+  const testsupport::Run run = testsupport::RunHeadlessFor(
+      30, TRACKER_BINARY, folder, "\n\n<Esc>", {{"ORBIT_CLOCK", trackertest::kClock}, {"ORBIT_RIG", "shack:99999"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.stderrText.find("ORBIT_RIG=\"shack:99999\" has a port that is not a number from 1 to 65535"),
+            std::string::npos)
+      << run.stderrText;
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The rotator and radio links: while a satellite is chosen on the map (F10), its
+// direction and Doppler-corrected frequencies, from the model's equations in double
+// precision, go to rotctld and rigctld; the links' state is shown on a row the
+// screens leave free. Without the settings none of this exists.
+#include <algorithm>
+#include <string>
+
+#include "tracker/tracker.h"
+
+namespace tracker {
+
+namespace {
+
+constexpr int kTableStateRow = 25;  // empty in the table
+constexpr int kMapStateRow = 1;     // above the map's northernmost coastline
+constexpr std::size_t kHalfWidth = 39;
+constexpr int kStateWidth = 79;
+
+// Where start-up lists the lines of RADIO.TXT that are ignored.
+constexpr int kProblemRow = 7;
+constexpr int kProblemRows = 4;
+
+}  // namespace
+
+Tracker::~Tracker() {
+  if (!rotator_ && !rig_) return;
+  // The links' destructors send what is still due and say goodbye; their last state is
+  // then written to the screen, which a headless run's screen dump keeps.
+  if (rotator_) rotator_->Close();
+  if (rig_) rig_->Close();
+  ShowLinkState(true);
+}
+
+void Tracker::StartLinks() {
+  if (linkSettings_.rotator) rotator_ = std::make_unique<radio::RotatorLink>(*linkSettings_.rotator);
+  if (linkSettings_.rig) {
+    rig_ = std::make_unique<radio::RigLink>(*linkSettings_.rig);
+    radioFile_ = files::ReadRadioFile(paths_.radio);
+    int row = kProblemRow;
+    for (std::size_t k = 0; k < radioFile_.problems.size() && row < kProblemRow + kProblemRows; ++k, ++row) {
+      std::string line = radioFile_.problems[k];
+      if (row == kProblemRow + kProblemRows - 1 && k + 1 < radioFile_.problems.size())
+        line = std::to_string(radioFile_.problems.size() - k) + " lines of " + paths_.radio + " are ignored";
+      line.resize(std::min<std::size_t>(line.size(), screen::kColumns - 4));
+      pc_.Locate(row, 4);
+      pc_.PrintLine(line);
+    }
+  }
+  if (rotator_ || rig_)
+    preciseStation_ = orbit::SetupStationPrecise(station_.StationLat, station_.StationLong, station_.StationHeight);
+}
+
+// At the end of every step: the chosen satellite's values to the links, or, with no
+// satellite chosen, nothing more.
+void Tracker::FollowChoice(int i, const screen::Clock::Reading& now) {
+  if (!rotator_ && !rig_) return;
+  if (!mapSelectionActive_) {
+    if (following_) {
+      if (rotator_) rotator_->Want(std::nullopt);
+      if (rig_) rig_->Want(std::nullopt);
+      following_ = false;
+      followedInstant_.clear();
+    }
+  } else if (i == mapSelection_) {
+    // The clock counts whole seconds: one evaluation per second is enough.
+    const std::string instant = std::to_string(i) + " " + now.date + " " + now.time;
+    if (instant != followedInstant_) {
+      followedInstant_ = instant;
+      following_ = true;
+      const std::size_t n = static_cast<std::size_t>(i - 1);
+      const orbit::Satellite& sat = sats_[n];
+      const double t = orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear);
+      const orbit::PreciseLook look = orbit::EvaluatePrecise(sat, preciseStation_, t);
+      if (rotator_) rotator_->Want(radio::AimAt(look.Azimuth, look.Elevation));
+      if (rig_) {
+        const files::RadioChannel* channel = files::FindChannel(radioFile_, sat.SatName);
+        const double downlink = channel != nullptr ? channel->downlinkMHz : beacons_[n];
+        const double uplink = channel != nullptr ? channel->uplinkMHz : 0.0;
+        if (downlink > 0)
+          rig_->Want(radio::TuneFor(downlink, uplink, look.RangeRate));
+        else
+          rig_->Want(std::nullopt);  // no frequency known for it
+      }
+    }
+  }
+  ShowLinkState(false);
+}
+
+int Tracker::LinkStateRow() const { return currentView_ == View::MapView ? kMapStateRow : kTableStateRow; }
+
+// The row is written only when its text changes (or the screen was cleared): the
+// rotator's state in columns 1 to 39, the radio's from column 41.
+void Tracker::ShowLinkState(bool force) {
+  if (!rotator_ && !rig_) return;
+  std::string text;
+  if (rotator_) text = radio::StateText("ROT", rotator_->endpoint(), rotator_->State(), kHalfWidth);
+  if (rig_) {
+    if (!text.empty()) text.resize(kHalfWidth + 1, ' ');
+    text += radio::StateText("RIG", rig_->endpoint(), rig_->State(), kHalfWidth);
+  }
+  text.resize(kStateWidth, ' ');
+  if (!force && text == shownLinkState_ && shownLinkView_ == currentView_) return;
+  shownLinkState_ = text;
+  shownLinkView_ = currentView_;
+  if (currentView_ == View::TableView) pc_.Color(7);
+  pc_.Locate(LinkStateRow(), 1);
+  pc_.Print(text);
+}
+
+}  // namespace tracker
