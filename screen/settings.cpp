@@ -58,6 +58,26 @@ bool ApplyGraphics(std::string_view value, Settings& settings, std::string& erro
   return true;
 }
 
+bool ApplyEndpoint(const char* name, std::uint16_t defaultPort, std::string_view value,
+                   std::optional<radio::Endpoint>& endpoint, std::string& error) {
+  radio::Endpoint parsed;
+  std::string problem;
+  if (!radio::ParseEndpoint(value, defaultPort, parsed, problem)) {
+    error = std::string(name) + "=\"" + std::string(value) + "\" " + problem + " (HOST[:PORT] is wanted)";
+    return false;
+  }
+  endpoint = parsed;
+  return true;
+}
+
+bool ApplyRotator(std::string_view value, Settings& settings, std::string& error) {
+  return ApplyEndpoint("ORBIT_ROTATOR", radio::kRotctldPort, value, settings.rotator, error);
+}
+
+bool ApplyRig(std::string_view value, Settings& settings, std::string& error) {
+  return ApplyEndpoint("ORBIT_RIG", radio::kRigctldPort, value, settings.rig, error);
+}
+
 const SettingRow kSettings[] = {
     {"ORBIT_PRINTER",
      "where \"LPT1:\" goes: a file the output is appended to, or |command\n"
@@ -83,6 +103,14 @@ const SettingRow kSettings[] = {
      "or \"kitty\" (real pixels); by default the terminal is asked whether it\n"
      "shows kitty graphics or sixel, else braille in a UTF-8 locale",
      ApplyGraphics},
+    {"ORBIT_ROTATOR",
+     "HOST[:PORT] of a rotctld (default port 4533): the tracker turns the\n"
+     "antenna to the satellite chosen with F10",
+     ApplyRotator},
+    {"ORBIT_RIG",
+     "HOST[:PORT] of a rigctld (default port 4532): the tracker tunes the\n"
+     "radio to the chosen satellite, corrected for the Doppler shift",
+     ApplyRig},
 };
 
 }  // namespace

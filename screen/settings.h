@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "radio/endpoint.h"
+
 namespace screen {
 
 constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
@@ -34,6 +36,10 @@ struct Settings {
   bool window = false;
   // ORBIT_GRAPHICS: "braille", "ascii", "sixel" or "kitty"; unset: Auto.
   GraphicsKind graphics = GraphicsKind::Auto;
+  // ORBIT_ROTATOR and ORBIT_RIG: the rotctld and the rigctld the tracker drives for the
+  // chosen satellite; none: no link.
+  std::optional<radio::Endpoint> rotator;
+  std::optional<radio::Endpoint> rig;
 };
 
 // Looks a variable up: its value, or null when it is not set.

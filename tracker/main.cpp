@@ -1,8 +1,4 @@
 // tracker: the live satellite table and world map of the orbit suite.
-#include <cstdlib>
-#include <string>
-
-#include "radio/endpoint.h"
 #include "screen/program.h"
 #include "tracker/tracker.h"
 
@@ -36,41 +32,23 @@ const char* const kHelp =
     "second of the clock and then waits on the keyboard until the next one, so it uses\n"
     "well under 1% of a core; a key is still answered at once.\n"
     "\n"
-    "Rotator and radio (Hamlib's rotctld and rigctld; see the README for real hardware):\n"
-    "  ORBIT_ROTATOR  HOST[:PORT] of a rotctld (port 4533 by default): while a satellite is\n"
-    "                 chosen with F10, the antenna is turned to it (azimuth 0-360, elevation\n"
-    "                 0-90; below the horizon its azimuth at elevation 0), on a change of a\n"
-    "                 degree and at least every 10 s\n"
-    "  ORBIT_RIG      HOST[:PORT] of a rigctld (port 4532 by default): the downlink corrected\n"
-    "                 for the Doppler shift, and with an uplink the split transmit frequency\n"
-    "                 the satellite hears as nominal; on a change of 10 Hz, at most 4 a second\n"
-    "  RADIO.TXT      (with ORBIT_RIG) one satellite a line: name, downlink MHz, uplink MHz\n"
-    "                 (0 for none); '#' begins a comment. Without a line: the beacon of\n"
-    "                 ELEMENTS.DAT, no uplink. Bad lines are listed at the start and ignored.\n"
-    "The links' state is shown on row 25 of the table and row 1 of the map; a link that\n"
-    "fails tries again every 5 s. Unset, nothing is sent and nothing shown.\n";
-
-// ORBIT_ROTATOR or ORBIT_RIG, when set; a value that is no HOST[:PORT] ends the program.
-std::optional<radio::Endpoint> LinkSetting(const char* name, std::uint16_t defaultPort, std::string& error) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  radio::Endpoint endpoint;
-  std::string problem;
-  if (radio::ParseEndpoint(value, defaultPort, endpoint, problem)) return endpoint;
-  if (error.empty()) error = std::string(name) + "=\"" + value + "\" " + problem + " (HOST[:PORT] is wanted)";
-  return std::nullopt;
-}
+    "Rotator and radio, through Hamlib's rotctld and rigctld (ORBIT_ROTATOR, ORBIT_RIG;\n"
+    "the README says how to connect real hardware): while a satellite is chosen with F10,\n"
+    "the antenna is turned to it (azimuth 0-360, elevation 0-90; below the horizon its\n"
+    "azimuth at elevation 0) on a change of a degree and at least every 10 s, and the\n"
+    "radio's downlink is corrected for the Doppler shift, with an uplink also the split\n"
+    "transmit frequency the satellite hears as nominal, on a change of 10 Hz, at most 4\n"
+    "times a second. RADIO.TXT (read with ORBIT_RIG): one satellite a line, its name, the\n"
+    "downlink MHz and the uplink MHz (0 for none), '#' begins a comment; without a line the\n"
+    "beacon of ELEMENTS.DAT is the downlink. Bad lines are listed at the start and\n"
+    "ignored. The links' state is on row 25 of the table and row 1 of the map; a link\n"
+    "that fails tries again every 5 s. Unset, nothing is sent and nothing shown.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  tracker::LinkSettings links;
-  links.rotator = LinkSetting("ORBIT_ROTATOR", radio::kRotctldPort, error);
-  links.rig = LinkSetting("ORBIT_RIG", radio::kRigctldPort, error);
-  return screen::RunProgram(argc, argv, screen::ProgramInfo{"tracker", kHelp}, [&](screen::Pc& pc) {
-    if (!error.empty()) throw screen::ProgramEnd{2, "", error};
-    tracker::Tracker program(pc, {}, links);
+  return screen::RunProgram(argc, argv, screen::ProgramInfo{"tracker", kHelp}, [](screen::Pc& pc) {
+    tracker::Tracker program(pc, {}, tracker::LinkSettings{pc.settings().rotator, pc.settings().rig});
     program.Run();
   });
 }

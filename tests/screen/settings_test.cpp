@@ -66,6 +66,10 @@ TEST(Settings, AValueThatCannotBeUsedIsNamed) {
       {"ORBIT_CLOCK", "13-01-2026 00:00:00", "ORBIT_CLOCK=\"13-01-2026 00:00:00" + notATime},
       {"ORBIT_CLOCK", "11-25-2026", "ORBIT_CLOCK=\"11-25-2026" + notATime},
       {"ORBIT_FRONTEND", "Window", "ORBIT_FRONTEND=\"Window\" is neither \"window\" nor \"terminal\""},
+      {"ORBIT_ROTATOR", "shack:0",
+       "ORBIT_ROTATOR=\"shack:0\" has a port that is not a number from 1 to 65535 (HOST[:PORT] is wanted)"},
+      {"ORBIT_RIG", "::1", "ORBIT_RIG=\"::1\" has more than one ':' (write an IPv6 address in brackets: [::1]:4533) "
+                           "(HOST[:PORT] is wanted)"},
   };
   for (const auto& c : cases) {
     Environment environment = {{c.name, c.value}};
@@ -76,11 +80,29 @@ TEST(Settings, AValueThatCannotBeUsedIsNamed) {
   }
 }
 
+// The rotator and the radio: HOST[:PORT], each with its daemon's default port; unset,
+// no link.
+TEST(Settings, RotatorAndRigEndpoints) {
+  screen::Settings none;
+  std::string error;
+  ASSERT_TRUE(screen::ReadSettings(none, error, From({})));
+  EXPECT_FALSE(none.rotator);
+  EXPECT_FALSE(none.rig);
+  const Environment both = {{"ORBIT_ROTATOR", "shack"}, {"ORBIT_RIG", "127.0.0.1:4600"}};
+  screen::Settings settings;
+  ASSERT_TRUE(screen::ReadSettings(settings, error, From(both))) << error;
+  ASSERT_TRUE(settings.rotator);
+  ASSERT_TRUE(settings.rig);
+  EXPECT_EQ(settings.rotator->Text(), "shack:4533");
+  EXPECT_EQ(settings.rig->Text(), "127.0.0.1:4600");
+}
+
 TEST(Settings, TheHelpNamesEverySettingOnceInOrder) {
   const std::string help = screen::EnvironmentHelp();
   std::size_t at = 0;
   for (const char* name :
-       {"\n  ORBIT_PRINTER  ", "\n  ORBIT_CLOCK    ", "\n  ORBIT_MENU     ", "\n  ORBIT_FRONTEND "}) {
+       {"\n  ORBIT_PRINTER  ", "\n  ORBIT_CLOCK    ", "\n  ORBIT_MENU     ", "\n  ORBIT_FRONTEND ",
+        "\n  ORBIT_ROTATOR  ", "\n  ORBIT_RIG      "}) {
     const std::size_t found = help.find(name);
     ASSERT_NE(found, std::string::npos) << name << "\n" << help;
     EXPECT_GT(found, at) << name;
