@@ -16,8 +16,14 @@ std::string_view StripBlanks(std::string_view s) { return format::Trim(s, format
 
 LatLongRead ReadLatLongFile(const std::string& path) {
   const FileBytes f = ReadWholeFile(path);
-  if (f.outcome == FileBytes::Outcome::Ok) return ParseLatLongFile(f.bytes, path);
   LatLongRead out;
+  if (f.outcome == FileBytes::Outcome::Ok && f.cut()) {
+    out.outcome = LatLongRead::Outcome::Unusable;
+    out.message = path + " is " + std::to_string(f.size) + " bytes long; more than " +
+                  std::to_string(kWholeFileLimit >> 20) + " MiB is not read";
+    return out;
+  }
+  if (f.outcome == FileBytes::Outcome::Ok) return ParseLatLongFile(f.bytes, path);
   out.outcome = f.outcome == FileBytes::Outcome::Missing ? LatLongRead::Outcome::Missing
                                                          : LatLongRead::Outcome::Unusable;
   out.message = ReadProblemText(path, f);

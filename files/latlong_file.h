@@ -25,8 +25,8 @@ struct LatLongRead {
 // Blanks around numbers and empty lines are allowed, lines end in CR LF, LF or CR, a comma
 // at the start or end of a line is a separator together with the line end, and the DOS
 // end-of-file character 1Ah ends the text. Values are read in single precision.
-// No file at `path` is Missing; one that is there but cannot be read is Unusable, with a
-// message saying why.
+// No file at `path` is Missing; one that is there but cannot be read (a folder, FIFO or
+// device, more than 64 MiB) is Unusable, with a message saying why.
 LatLongRead ReadLatLongFile(const std::string& path);
 // The same for the bytes of such a file, read already; `path` is for the messages.
 LatLongRead ParseLatLongFile(std::string_view bytes, const std::string& path);

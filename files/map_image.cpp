@@ -13,7 +13,7 @@ constexpr std::uint8_t kHeader[kMapHeaderSize] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 
 }  // namespace
 
 MapRead ReadMapImage(const std::string& path) {
-  const FileBytes f = ReadWholeFile(path);
+  const FileBytes f = ReadFileHead(path, kMapFileSize);  // bytes after the image are not read
   if (f.outcome == FileBytes::Outcome::Ok) return ParseMapImage(f.bytes, path);
   MapRead out;
   out.outcome = f.outcome == FileBytes::Outcome::Missing ? MapRead::Outcome::Missing : MapRead::Outcome::Unusable;

@@ -52,7 +52,9 @@ constexpr const char* kValueNames[8] = {
 }  // namespace
 
 StationRead ReadStationFile(const std::string& path, int valuesNeeded) {
-  const FileBytes f = ReadWholeFile(path);
+  // Only the first line is used; no station line is anywhere near this long.
+  constexpr std::size_t kStationLineLimit = 65536;
+  const FileBytes f = ReadFileHead(path, kStationLineLimit);
   if (f.outcome == FileBytes::Outcome::Ok) return ParseStationFile(f.bytes, path, valuesNeeded);
   StationRead out;
   out.outcome = f.outcome == FileBytes::Outcome::Missing ? StationRead::Outcome::Missing

@@ -33,7 +33,8 @@ struct StationRead {
 // (predictor) or 8 (tracker): fewer values, or one of the needed number fields that is
 // not a number (or too large for single precision), is Unusable; nothing is guessed.
 // No file at `path` is Missing; one that is there but cannot be read (a folder, no
-// permission) is Unusable, with a message saying so. Messages use `path` as given.
+// permission) is Unusable, with a message saying so. Only the first 64 KiB are read.
+// Messages use `path` as given.
 StationRead ReadStationFile(const std::string& path, int valuesNeeded);
 // The same for the bytes of such a file, read already; `path` is for the messages.
 StationRead ParseStationFile(std::string_view bytes, const std::string& path, int valuesNeeded);

@@ -4,6 +4,7 @@
 // that the program ends by itself (a hang is killed and fails the row) and that no data
 // file changed, byte for byte, unless the row says which one the program writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +106,23 @@ struct Row {
   std::function<void(const fs::path&)> check = {};  // more checks of the folder afterwards
 };
 
+// Contents that stand for what is not a regular file at a data file's name.
+const std::string kAFolder = "<a folder>";
+const std::string kAFifo = "<a FIFO nobody writes>";
+const std::string kADevice = "<a link to /dev/zero>";
+
+void Place(const fs::path& path, const std::string& bytes) {
+  if (bytes == kAFolder) {
+    fs::create_directory(path);
+  } else if (bytes == kAFifo) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  } else if (bytes == kADevice) {
+    fs::create_symlink("/dev/zero", path);
+  } else {
+    testsupport::WriteFile(path, bytes);
+  }
+}
+
 std::string Printable(const std::string& text) {
   std::string out;
   for (char c : text) out += (c >= 0x20 && c < 0x7F) || c == '\n' ? c : '.';
@@ -114,7 +132,7 @@ std::string Printable(const std::string& text) {
 void RunRow(const Row& row) {
   SCOPED_TRACE(row.name);
   const fs::path dir = testsupport::FreshFolder("bad-input/" + row.name);
-  for (const auto& [name, bytes] : row.files) testsupport::WriteFile(dir / name, bytes);
+  for (const auto& [name, bytes] : row.files) Place(dir / name, bytes);
   const Files before = testsupport::FolderFiles(dir);
 
   const testsupport::Run run =
@@ -140,6 +158,11 @@ void RunRow(const Row& row) {
   for (const auto& [name, bytes] : after)
     if (!before.count(name) && !row.written.count(name)) ADD_FAILURE() << name << " was created";
   if (row.check) row.check(dir);
+  for (const auto& [name, bytes] : row.files) {
+    if (bytes == kAFolder || bytes == kAFifo || bytes == kADevice) {
+      EXPECT_FALSE(fs::is_regular_file(dir / name)) << name << " was replaced by a file";
+    }
+  }
 }
 
 // The predictor's run dialog for the 25th of November 2026, 12:00 for an hour at
@@ -227,6 +250,15 @@ TEST(BadInput, Predictor) {
       {"predictor-map-of-another-centre", p, StationFolder({{"MAP.DAT", kMapFor90}}), kPredictorRun,
        {kPairRefused, "Depress any key to return to the menu."}, {"Orbital Elements"}},
       {"predictor-map-of-this-centre", p, StationFolder({{"MAP.DAT", kMapFor0}}), kPredictorRun, {"END OF JOB."}},
+      // What is not a regular file at a data file's name: refused by name, never read.
+      {"predictor-elements-fifo", p, StationFolder({{"ELEMENTS.DAT", kAFifo}}), kPredictorRun,
+       {"ELEMENTS.DAT cannot be read: it is a FIFO (named pipe), not a regular\n"}},
+      {"predictor-elements-device", p, StationFolder({{"ELEMENTS.DAT", kADevice}}), kPredictorRun,
+       {"ELEMENTS.DAT cannot be read: it is a device, not a regular file"}},
+      {"predictor-qth-fifo", p, StationFolder({{"QTH.DAT", kAFifo}}), kPredictorRun,
+       {"QTH.DAT is a FIFO (named pipe), not a regular file", "Depress any key to return to the menu."}},
+      {"predictor-qth-folder", p, StationFolder({{"QTH.DAT", kAFolder}}), kPredictorRun,
+       {"QTH.DAT is a folder, not a file", "Depress any key to return to the menu."}},
       {"predictor-qth-empty", p, StationFolder({{"QTH.DAT", ""}}), kPredictorRun,
        {"QTH.DAT holds 0 values; 4 are needed", "Depress any key to return to the menu."}},
       {"predictor-qth-three-values", p, StationFolder({{"QTH.DAT", "51.5,0,45\r\n"}}), kPredictorRun,
@@ -302,6 +334,14 @@ TEST(BadInput, Tracker) {
       {"tracker-map-of-another-centre", t, StationFolder({{"MAP.DAT", kMapFor90}}), kTrackerRun,
        {kPairRefused, back}, {}, menu},
       {"tracker-map-of-this-centre", t, StationFolder({{"MAP.DAT", kMapFor0}}), kTrackerRun, {row1}, {}, menu},
+      {"tracker-elements-fifo", t, StationFolder({{"ELEMENTS.DAT", kAFifo}}), kTrackerRun,
+       {"ELEMENTS.DAT cannot be read: it is a FIFO (named pipe), not a regular", back}, {}, menu},
+      {"tracker-qth-device", t, StationFolder({{"QTH.DAT", kADevice}}), kTrackerRun,
+       {"QTH.DAT is a device, not a regular file", back}, {}, menu},
+      {"tracker-map-fifo", t, StationFolder({{"MAP.DAT", kAFifo}}), kTrackerRun,
+       {"MAP.DAT is a FIFO (named pipe), not a regular file", back}, {}, menu},
+      {"tracker-map-device", t, StationFolder({{"MAP.DAT", kADevice}}), kTrackerRun,
+       {"MAP.DAT is a device, not a regular file", back}, {}, menu},
       {"tracker-map-16390", t, StationFolder({{"MAP.DAT", kMap.substr(0, 16390)}}), kTrackerRun,
        {"MAP.DAT is 16390 bytes long; a map image is 16391", back}, {}, menu},
       {"tracker-map-wrong-header", t, StationFolder({{"MAP.DAT", wrongHeader}}), kTrackerRun,
@@ -341,6 +381,10 @@ TEST(BadInput, ElementEditor) {
       {"editor-elements-2000", e, {{"ELEMENTS.DAT", kElements2000}}, "E", {"\nS1\n", "\nS20\n\n" + menu}, {"S21"}},
       {"editor-elements-2000-delete", e, {{"ELEMENTS.DAT", kElements2000}}, "DS1\nYE",
        {"in the file:\n\nS2\n", "\nS20\n\n" + menu}, {"\nS1\n", "S21"}, "ORBHOME", 0, {"ELEMENTS.DAT"}, deleted},
+      {"editor-elements-fifo", e, {{"ELEMENTS.DAT", kAFifo}}, "x",
+       {"ELEMENTS.DAT cannot be read: it is a FIFO (named pipe), not a regular file", "Depress any key"}},
+      {"editor-elements-folder", e, {{"ELEMENTS.DAT", kAFolder}}, "x",
+       {"ELEMENTS.DAT cannot be read: it is a folder, not a file", "Depress any key"}},
       {"editor-random-record", e, {{"ELEMENTS.DAT", RandomRecord(1, false)}}, "E", {menu}},
   };
   for (const Row& row : rows) RunRow(row);
@@ -393,6 +437,10 @@ TEST(BadInput, StationSetup) {
       {"setup-latlong-1e30-and-minus-720", s, with("0,90\n1E30,10\n45,-720\n0,0\n"), kSetupRun,
        {"STATION PARAMETER UPDATE COMPLETED AND SAVED"}, {}, "ORBHOME", 0, {"QTH.DAT", "MAP.DAT"},
        twoPoints},
+      {"setup-latlong-fifo", s, with(kAFifo), kSetupRun,
+       {unusable, "LATLONG.DAT is a FIFO (named pipe), not a regular file"}},
+      {"setup-latlong-device", s, with(kADevice), kSetupRun,
+       {unusable, "LATLONG.DAT is a device, not a regular file"}},
       // A line of 10,000 characters for the call sign: 255 are taken, and a call sign of
       // more than 10 characters is refused and asked again.
       {"setup-line-of-10000", s, with("0,90\n0,0\n"),

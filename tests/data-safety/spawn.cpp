@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +33,12 @@ pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
   _exit(127);
 }
 
-int WaitExit(pid_t pid) {
+int WaitExit(pid_t pid, long* maxResidentKiB) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0)
     if (errno != EINTR) return -1;
+  if (maxResidentKiB) *maxResidentKiB = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -16,7 +16,8 @@ pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile,
             const std::filesystem::path& stdinFile = {});
 
-// Waits for `pid`; its exit status, or 128 + the signal that ended it.
-int WaitExit(pid_t pid);
+// Waits for `pid`; its exit status, or 128 + the signal that ended it. With
+// `maxResidentKiB`, also the most memory the process held (its peak resident set).
+int WaitExit(pid_t pid, long* maxResidentKiB = nullptr);
 
 }  // namespace datasafety

@@ -1,6 +1,7 @@
 #include "files/station_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -135,6 +136,23 @@ TEST_F(StationFileTest, NoFileIsMissingAndAFileThatCannotBeReadSaysWhy) {
   const StationRead folder = files::ReadStationFile(qth_, 4);
   EXPECT_EQ(folder.outcome, StationRead::Outcome::Unusable);
   EXPECT_EQ(folder.message, qth_ + " is a folder, not a file");
+}
+
+// A FIFO or a device is refused by name, never opened and read: a FIFO would stop the
+// program, a device would feed it without end.
+TEST_F(StationFileTest, AFifoOrADeviceIsRefusedByName) {
+  const std::string fifo = (dir_ / "FIFO.DAT").string(), zero = (dir_ / "ZERO.DAT").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", zero);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, fifo + " is a FIFO (named pipe), not a regular file"},
+      {zero, zero + " is a device, not a regular file"},
+  };
+  for (const auto& [path, message] : cases) {
+    StationRead r = files::ReadStationFile(path, 4);
+    EXPECT_EQ(r.outcome, StationRead::Outcome::Unusable) << path;
+    EXPECT_EQ(r.message, message);
+  }
 }
 
 TEST_F(StationFileTest, ReadingTheFileIsParsingItsBytes) {
