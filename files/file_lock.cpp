@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "files/file_kind.h"
+#include "files/replace_file.h"
 
 namespace files {
 namespace {
@@ -27,8 +28,16 @@ Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
     if (std::string problem = NotARegularFile(path); !problem.empty())
       return Result<FileLock>::Error(path + " " + problem);
     int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-      return Result<FileLock>::Error(path + " cannot be written: " + std::strerror(errno));
+    if (fd < 0) {
+      // A file that is not there yet and cannot be created: the folder is at fault.
+      const int err = errno;
+      if ((err == EACCES || err == EROFS) && access(path.c_str(), F_OK) != 0) {
+        const std::size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        return Result<FileLock>::Error(FolderFailure(path, folder, err).message);
+      }
+      return Result<FileLock>::Error(path + " cannot be written: " + std::strerror(err));
+    }
     struct stat held {};
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
       close(fd);

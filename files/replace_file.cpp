@@ -1,6 +1,7 @@
 #include "files/replace_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,6 +42,18 @@ std::string TempPrefix(const std::string& target) { return "." + BaseOf(target) 
 Status Failure(const std::string& path, const char* what, int err) {
   return Status::Error(path + ": " + what + ": " + std::strerror(err));
 }
+
+}  // namespace
+
+Status FolderFailure(const std::string& path, const std::string& folder, int err) {
+  char* resolved = realpath(folder.c_str(), nullptr);
+  const std::string shown = resolved != nullptr ? resolved : folder;
+  std::free(resolved);
+  return Status::Error(path + ": cannot be written: the folder " + shown + " is read-only (" + std::strerror(err) +
+                       ")");
+}
+
+namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -110,7 +123,8 @@ Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lo
 
   std::string tempName;
   int fd = CreateTemporary(target, tempName);
-  if (fd < 0) return Failure(path, "cannot be written", errno);
+  if (fd < 0) return errno == EACCES || errno == EROFS ? FolderFailure(path, DirectoryOf(target), errno)
+                                                       : Failure(path, "cannot be written", errno);
 
   auto fail = [&](const char* what, int err) {
     close(fd);

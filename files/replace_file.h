@@ -35,6 +35,11 @@ Result<std::string> SaveTarget(const std::string& path);
 // the lock moves to it, so writers waiting for the lock see the new content.
 Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lock = nullptr);
 
+// The message for `path` when no file can be created in its `folder` (EACCES, EROFS):
+// "PATH: cannot be written: the folder /abs/folder is read-only (Permission denied)",
+// for the folder is at fault, not the file.
+Status FolderFailure(const std::string& path, const std::string& folder, int err);
+
 // Removes the temporary files of saves of `path` whose writer is gone (a program
 // killed while saving); a temporary file still being written is left alone.
 void RemoveStaleTemporaryFiles(const std::string& path);

@@ -268,6 +268,9 @@ TEST_F(ElementFileTest, AReadOnlyFolderRefusesTheWrite) {
   chmod(dir_.c_str(), 0755);
   EXPECT_FALSE(s);
   EXPECT_NE(s.message.find(std::strerror(EACCES)), std::string::npos) << s.message;
+  // The folder is named as what is read-only, not the file.
+  EXPECT_NE(s.message.find("the folder " + fs::canonical(dir_).string() + " is read-only"), std::string::npos)
+      << s.message;
   EXPECT_EQ(ReadFile(path_), before);
 }
 
