@@ -267,6 +267,7 @@ class TerminalFrontend final : public Frontend {
 
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
+  std::string fallbackNote_;  // for standard error at the end: TERM fell back
   GraphicsKind graphics_ = GraphicsKind::Braille;  // never Auto once set up
   bool pixelsShown_ = false;            // a pixel picture is on the terminal
   std::uint64_t pixelsDigest_ = 0;      // ... of this screen
@@ -315,8 +316,20 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
   // terminal that cannot place the cursor (TERM=dumb, whose screen would be a stream of
   // lines), is refused with a message.
   std::optional<std::string> problem = terminal::TerminalTypeProblem(fileno(stdout));
+  // A type terminfo does not know runs as xterm-256color when that is known; the note
+  // comes on standard error once the terminal is restored.
+  const char* type = nullptr;
+  if (problem && problem->empty() &&
+      !terminal::TerminalTypeProblem(fileno(stdout), terminal::kFallbackTerminalType)) {
+    problem.reset();
+    type = terminal::kFallbackTerminalType;
+    const char* term = std::getenv("TERM");
+    fallbackNote_ = std::string("note: the terminal type TERM=") + (term != nullptr ? term : "") +
+                    " has no terminfo entry on this machine; " + type +
+                    " was used instead (Debian's ncurses-term package has more entries)";
+  }
   if (!problem) {
-    screen_ = newterm(nullptr, stdout, stdin);
+    screen_ = newterm(type, stdout, stdin);
     if (screen_ == nullptr) problem = std::string();
   }
   if (problem) {
@@ -368,6 +381,7 @@ TerminalFrontend::~TerminalFrontend() {
   for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
     sigaction(kCaughtSignals[i], &oldActions_[i], nullptr);
   sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (!fallbackNote_.empty()) std::fprintf(stderr, "%s\n", fallbackNote_.c_str());
 }
 
 void TerminalFrontend::PrepareRestore() {

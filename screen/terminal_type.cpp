@@ -12,9 +12,9 @@
 
 namespace screen::terminal {
 
-std::optional<std::string> TerminalTypeProblem(int fd) {
+std::optional<std::string> TerminalTypeProblem(int fd, const char* type) {
   int found = 0;
-  if (setupterm(nullptr, fd, &found) != OK) return std::string();
+  if (setupterm(type, fd, &found) != OK) return std::string();
   const char* cup = tigetstr("cup");
   const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
