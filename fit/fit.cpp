@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "fit/fit.h"
 
@@ -31,13 +32,19 @@ double Wrap360(double degrees) {
   return w;
 }
 
-files::ElementRecord FromParams(const Params& x, const files::ElementRecord& straight) {
+// The record of a parameter set; none for an orbit the model cannot take (eccentricity
+// 1 or more, mean motion not above 0, values beyond single precision).
+std::optional<files::ElementRecord> FromParams(const Params& x, const files::ElementRecord& straight) {
+  for (double v : x)
+    if (!std::isfinite(v)) return std::nullopt;
+  const double e = std::hypot(x[kH], x[kK]);
+  if (!(e < 1.0) || !(x[kN] > 0.0) || std::fabs(x[kD]) > 1e30) return std::nullopt;
   files::ElementRecord r = straight;
   const double node = std::atan2(x[kP], x[kQ]);
   const double perigee = std::atan2(x[kH], x[kK]);
   r.Inclination = static_cast<float>(2.0 * std::atan(std::hypot(x[kP], x[kQ])) / kDeg);
   r.RAAN = static_cast<float>(Wrap360(node / kDeg));
-  r.Eccentricity = static_cast<float>(std::hypot(x[kH], x[kK]));
+  r.Eccentricity = static_cast<float>(e);
   r.ArgPerigee = static_cast<float>(Wrap360((perigee - node) / kDeg));
   // The mean anomaly on the straight one's turn, so that the orbit count keeps its step.
   const double m = (x[kL] - perigee) / kDeg;
@@ -55,7 +62,12 @@ struct Evaluation {
 
 Evaluation Evaluate(const Params& x, const files::ElementRecord& straight, const Track& reference) {
   Evaluation e;
-  e.positions = ModelPositions(FromParams(x, straight), reference.minutes);
+  const std::optional<files::ElementRecord> record = FromParams(x, straight);
+  if (!record) {
+    e.positions.assign(reference.minutes.size(), Position{NAN, NAN, NAN});
+    return e;
+  }
+  e.positions = ModelPositions(*record, reference.minutes);
   double sum = 0;
   for (std::size_t i = 0; i < e.positions.size(); ++i)
     for (std::size_t k = 0; k < 3; ++k) {
@@ -160,7 +172,7 @@ Outcome FitRecord(const files::ElementRecord& straight, const Track& reference) 
   out.fittedRms = std::sqrt(current.cost / samples);
   if (out.fittedRms < out.straightRms) {
     // As the programs will read it.
-    out.record = files::DecodeElementRecord(*files::EncodeElementRecord(FromParams(x, straight)));
+    out.record = files::DecodeElementRecord(*files::EncodeElementRecord(*FromParams(x, straight)));
     out.record.SatName = straight.SatName;
   }
   return out;

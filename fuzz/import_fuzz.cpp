@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (file) {
     element_import::ImportOptions options;
     options.replaceAll = true;
-    options.fit = false;
+    options.fit = false;  // the fit has a target of its own (fit_fuzz), a set at a time
     const element_import::ImportOutcome outcome = element_import::Import(sets, options, *file);
     // The log grows with the sets, never with their pairs.
     if (outcome.log.size() > sets.size() + 10) __builtin_trap();

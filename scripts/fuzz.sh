@@ -9,7 +9,7 @@ seconds=${FUZZ_SECONDS:-10}
 # An absolute path: a target may work in a folder of its own (dialogs_fuzz does).
 build=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIT_FUZZ=ON -DORBIT_BENCH=OFF >/dev/null
-targets=(elements station map latlong number keyscript import dialogs)
+targets=(elements station map latlong number keyscript import fit dialogs)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}"
 mkdir -p "$build/artifacts"
 status=0

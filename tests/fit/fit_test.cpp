@@ -117,3 +117,19 @@ TEST(Fit, TheLogLineNamesBothFigures) {
   EXPECT_NEAR(step.record.Inclination, 51.6318f, 0.05f);
   EXPECT_NE(step.record.Inclination, 51.6318f);
 }
+
+TEST(Fit, AnOrbitThatDecaysIsFittedOverTheDaysSgp4Gives) {
+  // SL-14 DEB of the SGP4 verification set: SGP4 stops (decayed) before 440 minutes.
+  const element_import::PublishedSet set =
+      SetOf("SL-14 DEB\n"
+            "1 29141U 85108AA  06170.26783845  .99999999  00000-0  13519-0 0   718\n"
+            "2 29141  82.4288 273.4882 0015848 277.2124  83.9133 15.93343074  6828\n");
+  const fit::Track truth = fit::ReferenceTrack(element_import::Sgp4ElementsOf(set), 7.0);
+  ASSERT_GT(truth.minutes.size(), 36u);
+  ASSERT_LT(truth.minutes.back(), 440.0);
+  const files::ElementRecord straight = element_import::ToRecord(set, "SL14DEB", 0);
+  const element_import::FitStep step = element_import::FitToSgp4(set, straight, 7);
+  char days[20];
+  std::snprintf(days, sizeof days, "%.1f days", truth.Days());
+  EXPECT_NE(step.log.find(std::string(" over ") + days + " (SGP4 stops there)"), std::string::npos) << step.log;
+}
