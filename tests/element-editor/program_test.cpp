@@ -1,5 +1,6 @@
 // The element-editor program run headless under key scripts: ELEMENTS.DAT compared
 // byte for byte, and the screen where it matters.
+#include <array>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -63,6 +64,25 @@ void ExpectListBelowMessage(const std::string& screen, const std::string& messag
   EXPECT_EQ(ScreenRow(screen, row + 2), "a satellite record or Exit (E) from this program?");
 }
 
+// The record screen's rows 3 to 14: each field's label and the value shown, in field
+// order. The decay rate is shown in exponent form: only its first digit is given.
+void ExpectRecordRows(const std::string& screen, const std::array<std::string, 12>& values) {
+  static const char* const kLabels[12] = {"Satellite       =  ", "Epoch Year      =  ", "Epoch Day       =  ",
+                                          "Inclination     =  ", "R.A.A.N.        =  ", "Eccentricity    =  ",
+                                          "Arg. Of Perigee =  ", "Mean Anomaly    =  ", "Mean Motion     =  ",
+                                          "Decay Rate      =  ", "Epoch Orbit No. =  ", "Beacon Freq.    =  "};
+  constexpr std::size_t kDecayRate = 9;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int row = 3 + static_cast<int>(i);
+    const std::string expected = kLabels[i] + values[i];
+    const std::string shown = ScreenRow(screen, row);
+    if (i == kDecayRate)
+      EXPECT_EQ(shown.substr(0, expected.size()), expected) << "row " << row;
+    else
+      EXPECT_EQ(shown, expected) << "row " << row;
+  }
+}
+
 TEST(ElementEditorAdd, AppendsBehindTheListedRecords) {
   // Backspace on nothing does nothing; "FO13<BS>2" is "FO12".
   Outcome out = Edit(ThreeSatellites(), "AN<BS>FO13<BS>2\n" + kFO12Numbers + "YE");
@@ -94,18 +114,7 @@ TEST(ElementEditorAdd, NewSatelliteScreenAsTyped) {
   const std::string& s = out.run.screen;
   EXPECT_EQ(ScreenRow(s, 1), "");
   EXPECT_EQ(ScreenRow(s, 2), "New satellite. Input following items:");
-  EXPECT_EQ(ScreenRow(s, 3), "Satellite       =  FO12");
-  EXPECT_EQ(ScreenRow(s, 4), "Epoch Year      =  87");
-  EXPECT_EQ(ScreenRow(s, 5), "Epoch Day       =  100.5");
-  EXPECT_EQ(ScreenRow(s, 6), "Inclination     =  50");
-  EXPECT_EQ(ScreenRow(s, 7), "R.A.A.N.        =  10.25");
-  EXPECT_EQ(ScreenRow(s, 8), "Eccentricity    =  .001");
-  EXPECT_EQ(ScreenRow(s, 9), "Arg. Of Perigee =  90");
-  EXPECT_EQ(ScreenRow(s, 10), "Mean Anomaly    =  270");
-  EXPECT_EQ(ScreenRow(s, 11), "Mean Motion     =  12.5");
-  EXPECT_EQ(ScreenRow(s, 12).substr(0, 20), "Decay Rate      =  1");  // exponent form
-  EXPECT_EQ(ScreenRow(s, 13), "Epoch Orbit No. =  1234");
-  EXPECT_EQ(ScreenRow(s, 14), "Beacon Freq.    =  435.8");
+  ExpectRecordRows(s, {"FO12", "87", "100.5", "50", "10.25", ".001", "90", "270", "12.5", "1", "1234", "435.8"});
   EXPECT_EQ(ScreenRow(s, 16), "Is this correct? (Y/N)");
   EXPECT_EQ(out.file, ThreeSatellites());
 }
@@ -242,18 +251,8 @@ TEST(ElementEditorChange, ShowsTheRecordAndNLeavesItAlone) {
   const std::string& s = shown.run.screen;
   EXPECT_EQ(ScreenRow(s, 1), "");
   EXPECT_EQ(ScreenRow(s, 2), "");
-  EXPECT_EQ(ScreenRow(s, 3), "Satellite       =  UO9");
-  EXPECT_EQ(ScreenRow(s, 4), "Epoch Year      =  86");
-  EXPECT_EQ(ScreenRow(s, 5), "Epoch Day       =  151.5");
-  EXPECT_EQ(ScreenRow(s, 6), "Inclination     =  97.6");
-  EXPECT_EQ(ScreenRow(s, 7), "R.A.A.N.        =  210.1");
-  EXPECT_EQ(ScreenRow(s, 8), "Eccentricity    =  .0003");
-  EXPECT_EQ(ScreenRow(s, 9), "Arg. Of Perigee =  80.2");
-  EXPECT_EQ(ScreenRow(s, 10), "Mean Anomaly    =  280");
-  EXPECT_EQ(ScreenRow(s, 11), "Mean Motion     =  15.289");
-  EXPECT_EQ(ScreenRow(s, 12).substr(0, 20), "Decay Rate      =  5");  // exponent form
-  EXPECT_EQ(ScreenRow(s, 13), "Epoch Orbit No. =  24000");
-  EXPECT_EQ(ScreenRow(s, 14), "Beacon Freq.    =  145.825");
+  ExpectRecordRows(s, {"UO9", "86", "151.5", "97.6", "210.1", ".0003", "80.2", "280", "15.289", "5", "24000",
+                       "145.825"});
   EXPECT_EQ(ScreenRow(s, 15), "");
   EXPECT_EQ(ScreenRow(s, 16), "Do you wish to update elements for this satellite (Y/N)?");
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -258,13 +260,48 @@ TEST_F(ElementFileTest, AFailedWriteLeavesTheOldContent) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+constexpr uid_t kNobody = 65534;
+
+// `write` run by a user the folder's permissions hold back: this process, or, when it
+// is root (whom no permission stops), a child that has become the user "nobody" (who
+// owns `folder` and its files then) and hands the status back through a pipe.
+files::Status AsUnprivilegedUser(const fs::path& folder, const std::function<files::Status()>& write) {
+  if (geteuid() != 0) return write();
+  if (chown(folder.c_str(), kNobody, kNobody) != 0) return files::Status::Error("test: cannot chown");
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (chown(entry.path().c_str(), kNobody, kNobody) != 0) return files::Status::Error("test: cannot chown");
+  int channel[2];
+  if (pipe(channel) != 0) return files::Status::Error("test: no pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    const files::Status s = write();
+    const std::string report = (s.ok ? "1" : "0") + s.message;
+    const ssize_t n = ::write(channel[1], report.data(), report.size());
+    _exit(n == static_cast<ssize_t>(report.size()) ? 0 : 3);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty())
+    return files::Status::Error("test: the unprivileged writer failed, status " + std::to_string(status));
+  return report[0] == '1' ? files::Status::Ok() : files::Status::Error(report.substr(1));
+}
+
 TEST_F(ElementFileTest, AReadOnlyFolderRefusesTheWrite) {
   WriteRecords({"AO10"});
   std::string before = ReadFile(path_);
   ElementFile f = OpenFile();
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  // The other user reaches the folder through the test's own folders.
+  for (fs::path p = dir_; p != p.parent_path() && p != fs::temp_directory_path(); p = p.parent_path())
+    chmod(p.c_str(), 0755);
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  files::Status s = f.Write(1, Satellite("NEW"));
+  files::Status s = AsUnprivilegedUser(dir_, [&] { return f.Write(1, Satellite("NEW")); });
   chmod(dir_.c_str(), 0755);
   EXPECT_FALSE(s);
   EXPECT_NE(s.message.find(std::strerror(EACCES)), std::string::npos) << s.message;
@@ -348,15 +385,32 @@ TEST_F(ElementFileTest, ARefusedSatelliteStopsTheList) {
   ASSERT_EQ(list.satellites.size(), 1u);
 }
 
-TEST_F(ElementFileTest, GarbageFilesNeverCrash) {
-  for (const std::string& garbage :
-       {std::string(1, '\xff'), std::string(61, '\xff'), std::string(63, '\x80'),
-        std::string(5000, '\xff')}) {
-    WriteFile(path_, garbage);
+// Bytes that are no records still read slot by slot: a slot is listed while its first
+// byte is neither a blank nor a NUL (20 at most), a record cut by the end of the file
+// reads its missing bytes as 0, and a slot past the end is all zeros.
+TEST_F(ElementFileTest, GarbageReadsAsRecordsOfItsBytes) {
+  struct Case {
+    std::string garbage;
+    int listed;
+  } cases[] = {
+      {std::string(1, '\xff'), 1},
+      {std::string(61, '\xff'), 1},
+      {std::string(63, '\x80'), 2},
+      {std::string(5000, '\xff'), 20},
+      {std::string(62, '\xff') + " " + std::string(100, '\xff'), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.garbage.size());
+    WriteFile(path_, c.garbage);
     ElementFile f = OpenFile();
-    int n = f.ListedCount();
-    EXPECT_LE(n, 20);
-    for (int slot = 1; slot <= 20; ++slot) (void)f.Read(slot);
+    EXPECT_EQ(f.ListedCount(), c.listed);
+    for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
+      const std::size_t offset = static_cast<std::size_t>(files::kRecordSize) * static_cast<std::size_t>(slot - 1);
+      std::string expected = offset < c.garbage.size() ? c.garbage.substr(offset, files::kRecordSize) : "";
+      expected.resize(files::kRecordSize, '\0');
+      EXPECT_EQ(Bytes(f.ReadRaw(slot)), expected) << "slot " << slot;
+    }
+    EXPECT_EQ(f.ReadRaw(files::kMaxSatellites + 1), RawRecord{});
   }
 }
 

@@ -5,6 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,11 +17,48 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+fs::path BaseFolder() { return fs::temp_directory_path() / ("orbit-suite-tests-" + std::to_string(getpid())); }
+
+// Removes the folders FreshFolder made for a test when the test has passed (those of a
+// failed test are kept to be looked at), and the process's base folder at the end when
+// nothing is left in it.
+class FolderCleanup : public ::testing::EmptyTestEventListener {
+ public:
+  void Made(const fs::path& dir) { made_.push_back(dir); }
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    std::error_code ec;
+    if (test.result() == nullptr || test.result()->Passed())
+      for (const fs::path& dir : made_) fs::remove_all(dir, ec);
+    made_.clear();
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    std::error_code ec;
+    for (const fs::path& dir : made_) fs::remove_all(dir, ec);
+    fs::remove(BaseFolder(), ec);  // only when empty
+  }
+
+ private:
+  std::vector<fs::path> made_;
+};
+
+FolderCleanup& Cleanup() {
+  static FolderCleanup* cleanup = [] {
+    auto* listener = new FolderCleanup;  // owned by gtest's listener list
+    ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+  }();
+  return *cleanup;
+}
+
+}  // namespace
+
 fs::path FreshFolder(const std::string& name) {
-  fs::path base = fs::temp_directory_path() / ("orbit-suite-tests-" + std::to_string(getpid()));
-  fs::path dir = base / name;
+  fs::path dir = BaseFolder() / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
+  Cleanup().Made(dir);
   return dir;
 }
 
@@ -119,7 +158,9 @@ Run RunWithLimit(int timeoutSeconds, const std::string& binary, const fs::path& 
 
 Run RunHeadless(const std::string& binary, const fs::path& folder, const std::string& keys,
                 const std::map<std::string, std::string>& env) {
-  return RunWithLimit(0, binary, folder, keys, env);
+  Run run = RunWithLimit(kDefaultRunSeconds, binary, folder, keys, env);
+  if (run.timedOut) ADD_FAILURE() << binary << " still running after " << kDefaultRunSeconds << " s: killed";
+  return run;
 }
 
 Run RunHeadlessFor(int timeoutSeconds, const std::string& binary, const fs::path& folder,

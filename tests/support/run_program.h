@@ -15,11 +15,16 @@ struct Run {
   bool timedOut = false;    // RunHeadlessFor: the program was killed after its time ran out
 };
 
-// A fresh empty folder below the test's temporary directory.
+// A fresh empty folder below the test's temporary directory; removed when the test
+// ends, unless the test failed.
 std::filesystem::path FreshFolder(const std::string& name);
 
+// How long RunHeadless lets a program run before it is killed and the test fails: far
+// longer than any run of the tests takes, far shorter than ctest's own limit.
+constexpr int kDefaultRunSeconds = 120;
+
 // Runs `binary --keys <keys> --screen-dump ...` in `folder` with the environment
-// `env` added (ORBIT_MENU is set to "none" unless given).
+// `env` added (ORBIT_MENU is set to "none" unless given), for kDefaultRunSeconds at most.
 Run RunHeadless(const std::string& binary, const std::filesystem::path& folder,
                 const std::string& keys, const std::map<std::string, std::string>& env = {});
 
