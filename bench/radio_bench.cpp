@@ -1,0 +1,90 @@
+// What the tracker's loop pays for its links: handing a link a new wanted value while
+// the daemon behind it has stopped answering, and the double-precision evaluation of
+// the chosen satellite (done once per second of the clock).
+//
+//   build-release/bin/bench_radio
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "orbit/orbit_model.h"
+#include "orbit/precise_look.h"
+#include "radio/radio.h"
+
+namespace {
+
+// A daemon that takes the connection and never answers: the kernel accepts for it.
+class SilentDaemon {
+ public:
+  SilentDaemon() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 4);
+    socklen_t length = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentDaemon() { ::close(fd_); }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// The direction changes at every call, as at a new second of the clock; the link's
+// thread is waiting for an answer that never comes.
+void BM_RotatorWantWhileDaemonIsSilent(benchmark::State& state) {
+  SilentDaemon silent;
+  radio::LinkTiming timing;
+  timing.closeGrace = std::chrono::milliseconds(10);
+  radio::RotatorLink link(radio::Endpoint{"127.0.0.1", silent.port()}, timing);
+  double az = 0;
+  for (auto _ : state) {
+    az = az >= 359 ? 0 : az + 1.5;
+    link.Want(radio::Pointing{az, 10});
+  }
+  state.counters["taken"] = static_cast<double>(link.commandsTaken());
+}
+BENCHMARK(BM_RotatorWantWhileDaemonIsSilent);
+
+// The same value again, as in most steps of the loop: no wake-up at all.
+void BM_RigWantUnchanged(benchmark::State& state) {
+  SilentDaemon silent;
+  radio::LinkTiming timing;
+  timing.closeGrace = std::chrono::milliseconds(10);
+  radio::RigLink link(radio::Endpoint{"127.0.0.1", silent.port()}, timing);
+  const radio::Tuning tuning{145'977'500, 435'100'000};
+  for (auto _ : state) link.Want(tuning);
+}
+BENCHMARK(BM_RigWantUnchanged);
+
+// The chosen satellite's direction, range and range rate (three evaluations).
+void BM_EvaluatePrecise(benchmark::State& state) {
+  orbit::Satellite s;
+  s.EpochYear = 26;
+  s.EpochDay = 329.13827942;
+  s.Inclination = 51.6318f;
+  s.RAAN = 223.5847f;
+  s.Eccentricity = 0.0007441f;
+  s.ArgPerigee = 62.8824f;
+  s.MeanAnomaly = 297.2922f;
+  s.MeanMotion = 15.49581740;
+  s.DecayRate = 0.00005490;
+  s.EpochOrbit = 59670;
+  const orbit::PreciseStation station = orbit::SetupStationPrecise(52.2, 0.1, 30.0);
+  double t = 329.5;
+  for (auto _ : state) {
+    t += 1.0 / 86400.0;
+    benchmark::DoNotOptimize(orbit::EvaluatePrecise(s, station, t));
+  }
+}
+BENCHMARK(BM_EvaluatePrecise);
+
+}  // namespace
