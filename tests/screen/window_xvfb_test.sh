@@ -11,6 +11,12 @@ bin=$(realpath "$1")
 self=$(realpath "$0")
 export SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$SUITE_SOURCE_DIR/tests/screen/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# In a sanitizer build (clang's), the leak check of a program with a window cannot
+# work: the check's thread stopper crashes on the display libraries' threads, and with
+# use_tls=0 what is left are allocations of drivers already unloaded, which no
+# suppression can name. AddressSanitizer and UndefinedBehaviorSanitizer still check
+# these runs; the leak check still covers every other test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 fail() {
   echo "FAIL: $*" >&2
