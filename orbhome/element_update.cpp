@@ -20,6 +20,7 @@ constexpr const char* kSavedUpdate = "IMPORT.TXT";
 constexpr int kFirstLogRow = 3;
 constexpr int kLastLogRow = 22;
 constexpr int kStatusRow = 24;
+constexpr int kShowBeforeWaitMs = 50;
 
 void PrintRow(screen::Pc& pc, int row, const std::string& text) {
   pc.Locate(row, 1);
@@ -125,7 +126,12 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
     return;
   }
 
-  PrintRow(pc, kFirstLogRow, "element-import --update ...");
+  // The line is shown before the wait: a front-end shows changes at a rate of its
+  // own, so the line is printed again after a pause longer than its interval.
+  const std::string running = "element-import --update: fetching and importing ...";
+  PrintRow(pc, kFirstLogRow, running);
+  pc.Pause(kShowBeforeWaitMs);
+  PrintRow(pc, kFirstLogRow, running);
   const ChildRun run = RunToEnd(importProgram, {"--update"});
   std::vector<std::string> lines = ScreenLines(run.started ? run.output : run.error);
   // The end of a long log: the last lines that fit, with a line saying so.
