@@ -65,7 +65,7 @@ const char* kHelp =
     "                    the record of the same name is kept, else 0\n"
     "  --name KEY=NAME   the record name for a satellite (letters and digits, at most 10)\n"
     "  --replace-all     start from an empty ELEMENTS.DAT instead of merging\n"
-    "  --fit-days N      fit each set over N days after its epoch (default 7, at least 3)\n"
+    "  --fit-days N      fit each set over N days after its epoch (3 to 60, default 7)\n"
     "  --no-fit          store the elements as published, without the fit\n"
     "\n"
     "The fit: published element sets are mean elements of the SGP4/SDP4 theory, and\n"

@@ -463,7 +463,7 @@ TEST(ElementImport, FitsByDefaultAndStoresThePublishedElementsWithNoFit) {
   ASSERT_EQ(short3.status, 0) << short3.output;
   EXPECT_NE(short3.output.find("ISS: fitted, "), std::string::npos) << short3.output;
   EXPECT_NE(short3.output.find(" km rms over 3 days (straight "), std::string::npos) << short3.output;
-  for (const char* bad : {"2", "x", "3.5", ""}) {
+  for (const char* bad : {"2", "61", "x", "3.5", ""}) {
     fs::path dir = FreshFolder("import-fit-bad");
     Cli run = RunImport(dir, std::string("--fit-days '") + bad + "' " + input);
     EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
