@@ -90,16 +90,16 @@ void TableRun(benchmark::State& state, orbit::Satellite (*satellite)()) {
     run.LoadedCount = 1;
     run.SelectedSatellite = 1;
     std::string error;
-    run.OutputDevice = pc.Open("LPT1:", error);
-    if (!run.OutputDevice) {
+    run.TableOutput = pc.Open("LPT1:", error);
+    if (!run.TableOutput) {
       state.SkipWithError(error.c_str());
       break;
     }
     if (run.PrintPrediction() != predictor::TableEnd::Finished) {
-      state.SkipWithError(run.OutputDevice->error().c_str());
+      state.SkipWithError(run.TableOutput->error().c_str());
       break;
     }
-    run.OutputDevice->Close();
+    run.TableOutput->Close();
     pc.SetFrontend(nullptr);
     bytes = std::filesystem::file_size(printer);
   }

@@ -88,7 +88,7 @@ void Predictor::Run() {
   SatelliteMenu();
   AskFrequency();
   const TableEnd end = PrintPrediction();
-  if (end == TableEnd::DeviceError) PrinterError(OutputDevice->error());
+  if (end == TableEnd::DeviceError) PrinterError(TableOutput->error());
   if (end == TableEnd::NotFinite) {
     pc_.PrintLine("ELEMENTS FOR SATELLITE " + Selected().SatName +
                   " CANNOT BE USED AT THE TIMES ASKED: THE ORBIT WORKED OUT FROM THEM IS NOT A FINITE NUMBER.");
@@ -243,8 +243,8 @@ void Predictor::ChooseDevice() {
   }
   PrintedTable = printer;
   std::string error;
-  OutputDevice = pc_.Open(printer ? "LPT1:" : "SCRN:", error);
-  if (!OutputDevice) PrinterError(error);
+  TableOutput = pc_.Open(printer ? "LPT1:" : "SCRN:", error);
+  if (!TableOutput) PrinterError(error);
   PageBreakText = printer ? "\f\a" : "\n\n\n\n";
 }
 
@@ -300,8 +300,8 @@ void Predictor::AskFrequency() {
 // ------------------------------------------------------------------ output ----
 
 void Predictor::EndDeviceLine() {
-  OutputDevice->EndLine();
-  if (!OutputDevice->ok()) throw DeviceFailed{};
+  TableOutput->EndLine();
+  if (!TableOutput->ok()) throw DeviceFailed{};
 }
 
 // The secular update at the first and the last time of the table, on a copy of the
@@ -363,7 +363,7 @@ TableEnd Predictor::PrintPrediction() {
 }
 
 void Predictor::ElementSummary() {
-  screen::OutputDevice& out = *OutputDevice;
+  screen::OutputDevice& out = *TableOutput;
   const orbit::Satellite& sat = Selected();
   EndDeviceLine();
   out.Print("Orbital Elements for " + sat.SatName);
@@ -413,7 +413,7 @@ void Predictor::ElementSummary() {
 }
 
 void Predictor::PageHeader() {
-  screen::OutputDevice& out = *OutputDevice;
+  screen::OutputDevice& out = *TableOutput;
   out.Print(PageBreakText + StationCall + "  Lat.=" + FreeForm(StationLat) + "  W.Long.=" +
             FreeForm(StationLong) + "  Ht.=" + FreeForm(StationHeight));
   PageNumber = PageNumber + 1.0f;
@@ -431,15 +431,15 @@ void Predictor::PageHeader() {
 }
 
 void Predictor::ColumnHeadings() {
-  OutputDevice->Print(kHeadingLine1);
+  TableOutput->Print(kHeadingLine1);
   EndDeviceLine();
-  OutputDevice->Print(kHeadingLine2);
+  TableOutput->Print(kHeadingLine2);
   EndDeviceLine();
 }
 
 void Predictor::OrbitSeparator() {
-  OutputDevice->TabTo(21);
-  OutputDevice->Print("- - - ORBIT #" + FreeForm(model.OrbitNumber) + "- - -");
+  TableOutput->TabTo(21);
+  TableOutput->Print("- - - ORBIT #" + FreeForm(model.OrbitNumber) + "- - -");
   EndDeviceLine();
 }
 
@@ -459,17 +459,17 @@ void Predictor::PrintRow() {
   line += ApplyTemplate("    #####    #####  ###.#  ###.#   ###",
                         {model.Range, height, model.SubLat, model.SubLong, model.Phase});
   FirstRowDone = true;
-  OutputDevice->Print(line);
+  TableOutput->Print(line);
   EndDeviceLine();
 }
 
 // The end of the table: the last sheet ejected, the device closed (a print command
 // reports its failure only then), "END OF JOB." on the screen.
 void Predictor::EndOfTable() {
-  OutputDevice->Print(PageBreakText);
-  OutputDevice->EndLine();
-  OutputDevice->Close();
-  if (!OutputDevice->ok()) PrinterError(OutputDevice->error());
+  TableOutput->Print(PageBreakText);
+  TableOutput->EndLine();
+  TableOutput->Close();
+  if (!TableOutput->ok()) PrinterError(TableOutput->error());
   pc_.PrintLine();
   pc_.PrintLine("END OF JOB.");
   if (PrintedTable) pc_.PrintLine(PrinterDestinationText(pc_.settings().printer));
@@ -492,9 +492,9 @@ void Predictor::PrinterError(const std::string& error) {
 }
 
 void Predictor::CloseAll() {
-  if (OutputDevice) {
-    OutputDevice->Close();
-    OutputDevice.reset();
+  if (TableOutput) {
+    TableOutput->Close();
+    TableOutput.reset();
   }
   elements_.reset();
 }

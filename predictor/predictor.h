@@ -81,7 +81,7 @@ class Predictor {
   int SelectedSatellite = 0;  // 1..LoadedCount
 
   orbit::OrbitModel model;
-  std::unique_ptr<screen::OutputDevice> OutputDevice;
+  std::unique_ptr<screen::OutputDevice> TableOutput;  // the screen or the printer, as chosen
 
   // State of the table loop.
   double TableTime = 0;
@@ -93,7 +93,7 @@ class Predictor {
 
   // Station set-up from the station values: SetupStation and BuildYearTable.
   void SetUpModel();
-  // The element summary and the table on OutputDevice, for SelectedSatellite. Esc
+  // The element summary and the table on TableOutput, for SelectedSatellite. Esc
   // between steps ends the program at once (all files closed, the menu started).
   // Nothing is printed when the update is not finite at the start or the end.
   TableEnd PrintPrediction();

@@ -199,8 +199,8 @@ void StationSetup::AskStation() {
   pc_.Locate(kPositionRow, 5);
   pc_.Print("Station position: " + files::PositionWords(station_.StationLat, station_.StationLong));
   // Any height is taken. One too large for single precision (a run of some forty digits)
-  // becomes the largest single-precision value of its sign, as a number that overflows
-  // does in the machine's arithmetic, so that QTH.DAT never holds an infinity.
+  // becomes the largest single-precision value of its sign, so that QTH.DAT never holds
+  // an infinity.
   BlankRow(9);
   pc_.Locate(9, 5);
   pc_.Print("What is your elevation above sea level in meters ");
@@ -277,8 +277,13 @@ void StationSetup::WaitAndReturn() {
 void StationSetup::DrawAndSave() {
   pc_.SetGraphicsMode();
   pc_.Out(screen::kColorSelectPort, ColourNumber(station_.MapColor));
+  const std::vector<files::LatLongPoint> coast = ReadCoastline();
+  DrawWorldMap(pc_, coast, files::MapSettings{station_.MapSplitLong, station_.MapXBaseLow, station_.MapXBaseHigh});
+  SaveAndReport();
+}
 
-  const files::LatLongRead coast = files::ReadLatLongFile(kLatLongFile);
+std::vector<files::LatLongPoint> StationSetup::ReadCoastline() {
+  files::LatLongRead coast = files::ReadLatLongFile(kLatLongFile);
   if (coast.outcome == files::LatLongRead::Outcome::Missing) {
     pc_.Out(screen::kColorSelectPort, kMessageColor);
     pc_.Locate(10, 10);
@@ -294,11 +299,10 @@ void StationSetup::DrawAndSave() {
     PrintWrapped(row, 10, "Depress any key to return to the menu.");
     WaitAndReturn();
   }
+  return std::move(coast.points);
+}
 
-  const files::MapSettings map{station_.MapSplitLong, station_.MapXBaseLow,
-                               station_.MapXBaseHigh};
-  DrawWorldMap(pc_, coast.points, map);
-
+void StationSetup::SaveAndReport() {
   // The picture is saved before any text is on the graphics screen.
   const SaveOutcome saved = SaveMapAndStation(pc_.videoBuffer(), station_);
   if (!saved.saved) {

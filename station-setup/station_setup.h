@@ -20,7 +20,7 @@ extern const char kHelp[];
 
 // Plots the coastline points on the graphics screen of `pc` (which must already be in
 // the graphics mode), one pixel each, through the map projection of `settings`: every
-// pair but the last (the last pair of a coastline file has never been drawn), and of
+// pair but the last (the last pair of a coastline file is read but not drawn), and of
 // those only the ones that land in columns 0..639 and rows 0..199. A longitude outside
 // 0..360 takes the column of the pair before it (column 0 before the first). Nothing
 // else on the screen is touched, so the same points always give the same MAP.DAT.
@@ -53,7 +53,14 @@ class StationSetup {
   void AskStation();
   void AskMapCentre();
   void AskColour();
+  // Draws the map from LATLONG.DAT and saves it with the station, then returns to the
+  // menu: ReadCoastline, DrawWorldMap, SaveAndReport.
   [[noreturn]] void DrawAndSave();
+  // The coastline points; when LATLONG.DAT is missing or cannot be used, says so and
+  // returns to the menu.
+  std::vector<files::LatLongPoint> ReadCoastline();
+  // Saves MAP.DAT and QTH.DAT, tells how it went, and returns to the menu.
+  [[noreturn]] void SaveAndReport();
 
   float StationNumberEntry();
   void InvalidInputNotice();
