@@ -103,13 +103,12 @@ bool Link::Send(const Plan& plan, SteadyClock::time_point deadlineOrMax) {
       outcome = socket_->SendLine(command, Limit(deadline), stopping_.load() ? -1 : wake_->fd(), error);
       if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
     } while (outcome == LineSocket::Outcome::Woken);
-    while (outcome == LineSocket::Outcome::Done) {
-      outcome = socket_->ReadLine(reply, Limit(deadline), stopping_.load() ? -1 : wake_->fd(), error);
-      if (outcome == LineSocket::Outcome::Woken) {
-        wake_->Drain();  // the reply is still awaited; the newer value waits its turn
-        continue;
-      }
-      break;
+    if (outcome == LineSocket::Outcome::Done) {
+      do {
+        outcome = socket_->ReadLine(reply, Limit(deadline), stopping_.load() ? -1 : wake_->fd(), error);
+        // A newer value while the reply is awaited: it waits its turn.
+        if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
+      } while (outcome == LineSocket::Outcome::Woken);
     }
     if (outcome != LineSocket::Outcome::Done) {
       Fail(error);

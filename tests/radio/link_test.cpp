@@ -129,7 +129,8 @@ TEST(Links, DaemonKilledAndStartedAgain) {
 }
 
 // A daemon that answers only after 3 s: the values wanted meanwhile replace one another
-// instead of queueing, and closing does not wait for the answer beyond its grace.
+// instead of queueing, on the same connection, and closing does not wait for the answer
+// beyond its grace.
 TEST(Links, SlowDaemonGetsOnlyTheNewestValue) {
   testsupport::FakeDaemon slow("RPRT 0", 3000ms);
   auto link = std::make_unique<RotatorLink>(Local(slow.port()));
@@ -139,6 +140,8 @@ TEST(Links, SlowDaemonGetsOnlyTheNewestValue) {
   EXPECT_EQ(slow.Received().size(), 1u);
   ASSERT_TRUE(Eventually([&] { return slow.Received().size() == 2; }, 6s)) << "after the answer, the newest";
   EXPECT_EQ(slow.Received()[1], "P 119.90 2.00");
+  EXPECT_EQ(slow.connections(), 1) << "values wanted while a reply is awaited keep the connection";
+  EXPECT_EQ(link->State().phase, LinkState::Phase::Connected) << link->State().error;
   link.reset();  // a reply still outstanding: closed within the grace
   EXPECT_EQ(slow.Received().size(), 2u);
 }
