@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/replace_file.h"
 #include "element-import/element_source.h"
 #include "element-import/importer.h"
 #include "element-import/saved_update.h"
@@ -412,6 +413,7 @@ std::vector<element_import::PublishedSet> ReadSets(const Arguments& args, std::i
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::IgnoreFileSizeSignal();
   Arguments args;
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
   const std::optional<std::int64_t> now = Now();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +175,8 @@ Status ReplaceFileAtomically(const std::string& path, const std::string& bytes) 
     return 0;
   });
 }
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 void RemoveStaleTemporaryFiles(const std::string& path) {
   Result<std::string> target = SaveTarget(path);

@@ -40,6 +40,11 @@ Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lo
 // for the folder is at fault, not the file.
 Status FolderFailure(const std::string& path, const std::string& folder, int err);
 
+// Makes a write beyond the file size limit (ulimit -f) fail with EFBIG, which the
+// save reports ("cannot be written: File too large"), instead of the SIGXFSZ signal
+// ending the program. Every program calls it first thing.
+void IgnoreFileSizeSignal();
+
 // Removes the temporary files of saves of `path` whose writer is gone (a program
 // killed while saving); a temporary file still being written is left alone.
 void RemoveStaleTemporaryFiles(const std::string& path);

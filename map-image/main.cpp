@@ -1,11 +1,16 @@
 // map-image: turns a MAP.DAT picture into a PNG, to look at the world map outside the
 // suite (and for the README).
 //
-//   map-image [--color N] MAP.DAT map.png
+//   map-image [--color N] MAP.DAT map.png      (or - for standard output)
 //
 // The 640x200 picture is written as 640x400 with every row twice, so that the map keeps
 // the proportions it has on a 4:3 screen (a CGA pixel is about twice as tall as wide).
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "files/replace_file.h"
 #include "files/map_image.h"
 #include "format/cga_layout.h"
 #include "files/status.h"
@@ -37,6 +43,7 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kCgaColors = {{
 
 const char kHelp[] =
     "usage: map-image [--color N] MAP.DAT map.png\n"
+    "       map-image [--color N] MAP.DAT - > map.png\n"
     "\n"
     "Writes the world-map picture of a MAP.DAT file (as station-setup saves it) as a PNG\n"
     "image of 640x400 pixels: each of the 640x200 picture rows is written twice, so the\n"
@@ -47,6 +54,11 @@ const char kHelp[] =
     "             9 light blue, 10 light green, 11 light cyan, 12 light red,\n"
     "             13 light magenta, 14 yellow, 15 high-intensity white\n"
     "  --help     show this text\n"
+    "\n"
+    "The PNG replaces map.png whole (a link's target is replaced, its owner, group and\n"
+    "mode kept); '-' writes it to standard output instead (a file or a pipe, not a\n"
+    "terminal). The PNG is never written over MAP.DAT itself, nor over a folder, FIFO or\n"
+    "device.\n"
     "\n"
     "Exit status: 0 when the PNG is written, 1 when MAP.DAT cannot be read or the PNG\n"
     "cannot be written, 2 for wrong arguments.\n";
@@ -117,9 +129,32 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
+// True when both paths name one file (links followed), as `map-image MAP.DAT MAP.DAT`.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::IgnoreFileSizeSignal();
   int color = kDefaultColor;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
@@ -142,6 +177,17 @@ int main(int argc, char** argv) {
     names.push_back(arg);
   }
   if (names.size() != 2) return Usage("give the MAP.DAT file and the PNG file to write");
+  const std::string& output = names[1];
+  const bool toStandardOutput = output == "-";
+  if (toStandardOutput && isatty(STDOUT_FILENO)) {
+    std::cerr << "map-image: standard output is a terminal; send the PNG to a file or a pipe\n";
+    return 1;
+  }
+  if (!toStandardOutput && SameFile(names[0], output)) {
+    std::cerr << "map-image: " << output << " is the map file " << names[0]
+              << " itself; give another name for the PNG\n";
+    return 1;
+  }
 
   const files::MapRead map = files::ReadMapImage(names[0]);
   if (map.outcome == files::MapRead::Outcome::Missing) {
@@ -157,7 +203,14 @@ int main(int argc, char** argv) {
     std::cerr << "map-image: " << names[1] << ": " << error << "\n";
     return 1;
   }
-  if (const files::Status written = files::ReplaceFileAtomically(names[1], png); !written) {
+  if (toStandardOutput) {
+    if (!WriteAll(STDOUT_FILENO, png)) {
+      std::cerr << "map-image: standard output cannot be written: " << std::strerror(errno) << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (const files::Status written = files::ReplaceFileAtomically(output, png); !written) {
     std::cerr << "map-image: " << written.message << "\n";
     return 1;
   }

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "files/replace_file.h"
 #include "passes/command.h"
 #include "passes/pass_screen.h"
 #include "screen/program.h"
 
 int main(int argc, char** argv) {
+  files::IgnoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<char*> screenArgv{argv[0]};
   bool screenMode = false;

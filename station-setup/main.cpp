@@ -9,6 +9,7 @@
 #include "station-setup/station_setup.h"
 
 int main(int argc, char** argv) {
+  files::IgnoreFileSizeSignal();
   // Temporary files of a save of the pair that a kill left behind.
   files::RemoveStaleTemporaryFiles("QTH.DAT");
   files::RemoveStaleTemporaryFiles("MAP.DAT");

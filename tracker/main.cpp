@@ -1,4 +1,5 @@
 // tracker: the live satellite table and world map of the orbit suite.
+#include "files/replace_file.h"
 #include "screen/program.h"
 #include "tracker/tracker.h"
 
@@ -47,6 +48,7 @@ const char* const kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::IgnoreFileSizeSignal();
   return screen::RunProgram(argc, argv, screen::ProgramInfo{"tracker", kHelp}, [](screen::Pc& pc) {
     tracker::Tracker program(pc, {}, tracker::LinkSettings{pc.settings().rotator, pc.settings().rig});
     program.Run();

@@ -12,7 +12,7 @@ namespace datasafety {
 
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile,
-            const std::filesystem::path& stdinFile) {
+            const std::filesystem::path& stdinFile, long fileSizeLimit) {
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid > 0) return pid;
@@ -24,6 +24,10 @@ pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
   dup2(out, 1);
   dup2(out, 2);
   setenv("ORBIT_MENU", "none", 1);
+  if (fileSizeLimit > 0) {
+    rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
   std::vector<std::string> all = {binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -1,6 +1,7 @@
 // map-image: a MAP.DAT with known pixels becomes a 640x400 PNG with those pixels (each
 // picture row twice), read back here with libpng.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <png.h>
 
 #include <sys/wait.h>
@@ -47,12 +48,13 @@ struct Ran {
   std::string err;
 };
 
-Ran RunTool(const std::vector<std::string>& args, const fs::path& folder) {
+Ran RunTool(const std::vector<std::string>& args, const fs::path& folder, const fs::path& outFile = {}) {
   const fs::path errFile = folder / ".stderr";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
     if (std::freopen(errFile.c_str(), "w", stderr) == nullptr) _exit(126);
+    if (!outFile.empty() && std::freopen(outFile.c_str(), "w", stdout) == nullptr) _exit(126);
     std::vector<std::string> all = {MAP_IMAGE_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -138,6 +140,53 @@ TEST_F(MapImageTool, UnreadableMapIsNamedAndNothingWritten) {
     EXPECT_NE(ran.err.find(name), std::string::npos) << ran.err;
     EXPECT_FALSE(fs::exists(folder_ / "map.png")) << name;
   }
+}
+
+// The PNG is never written over the map itself (by its name or through a link), nor
+// over what is not a regular file; each stays as it was.
+TEST_F(MapImageTool, AnOutputThatIsTheInputOrNoFileIsRefused) {
+  const std::string map = MapDat();
+  testsupport::WriteFile(folder_ / "MAP.DAT", map);
+  fs::create_symlink("MAP.DAT", folder_ / "LINK.DAT");
+  ASSERT_EQ(mkfifo((folder_ / "fifo.png").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", folder_ / "null.png");
+  fs::create_directory(folder_ / "folder.png");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"MAP.DAT", "MAP.DAT"}, "map-image: MAP.DAT is the map file MAP.DAT itself; give another name for the PNG\n"},
+      {{"LINK.DAT", "MAP.DAT"}, "map-image: MAP.DAT is the map file LINK.DAT itself; give another name for the PNG\n"},
+      {{"MAP.DAT", "./LINK.DAT"}, "map-image: ./LINK.DAT is the map file MAP.DAT itself; give another name for the PNG\n"},
+      {{"MAP.DAT", "fifo.png"}, "map-image: fifo.png: cannot be replaced: it is a FIFO (named pipe), not a regular file\n"},
+      {{"MAP.DAT", "null.png"}, "map-image: null.png: cannot be replaced: it is a device, not a regular file\n"},
+      {{"MAP.DAT", "folder.png"}, "map-image: folder.png: cannot be replaced: it is a folder, not a file\n"},
+  };
+  for (const Case& c : cases) {
+    const Ran ran = RunTool(c.args, folder_);
+    EXPECT_EQ(ran.status, 1) << c.args[1];
+    EXPECT_EQ(ran.err, c.message);
+  }
+  EXPECT_EQ(testsupport::ReadFile(folder_ / "MAP.DAT"), map);
+  EXPECT_TRUE(fs::is_symlink(folder_ / "LINK.DAT"));
+  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo.png"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "null.png"));
+  EXPECT_TRUE(fs::is_directory(folder_ / "folder.png"));
+}
+
+// '-' writes the same PNG to standard output, and no file.
+TEST_F(MapImageTool, ADashWritesToStandardOutput) {
+  testsupport::WriteFile(folder_ / "MAP.DAT", MapDat());
+  ASSERT_EQ(RunTool({"--color", "4", "MAP.DAT", "file.png"}, folder_).status, 0);
+  const fs::path out = folder_.parent_path() / (folder_.filename().string() + ".stdout");
+  const Ran ran = RunTool({"--color", "4", "MAP.DAT", "-"}, folder_, out);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  const std::string png = testsupport::ReadFile(out);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_TRUE(png == testsupport::ReadFile(folder_ / "file.png")) << "not the PNG of the file";
+  EXPECT_FALSE(fs::exists(folder_ / "-"));
+  fs::remove(out);
 }
 
 TEST_F(MapImageTool, WrongArgumentsAreRefused) {
