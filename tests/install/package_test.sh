@@ -44,7 +44,9 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-"$root/usr/bin/element-import" --help | grep -q "ELEMENTS.DAT" || fail "the linked element-import does not run"
+# The whole text first: grep -q ending early would break the pipe under pipefail.
+help=$("$root/usr/bin/element-import" --help) || fail "the linked element-import does not run"
+grep -q "ELEMENTS.DAT" <<<"$help" || fail "the linked element-import's --help does not name ELEMENTS.DAT"
 mkdir -p "$work/elsewhere" && cd "$work/elsewhere"
 out=$(ORBIT_STATION=$work/station "$root/usr/bin/orbit-suite" </dev/null 2>&1 || true)
 for f in QTH.DAT MAP.DAT ELEMENTS.DAT LATLONG.DAT; do
