@@ -1,6 +1,7 @@
 // The pass search: steps through time with steps the orbit allows, so that no pass of
 // kSmallestPass degrees or more is stepped over, then finds the edges by bisection
-// and the highest point by a golden-section search inside the best bracket.
+// and the highest point by a bracketing search (parabolas and golden sections)
+// inside the best bracket.
 //
 // Two lower bounds on the time until the satellite can next rise give the steps.
 // The margin: the angle, seen from the Earth's centre, between the satellite and the
@@ -107,13 +108,37 @@ struct StepRule {
 
   // Below the horizon: the next instant at which a pass of kSmallestPass could begin
   // to show. Above it: the next instant at which the satellite could set.
-  double Step(const Sample& s, const Reach& r) const {
+  double Bound(const Sample& s, const Reach& r) const {
     double dt;
     if (!s.up()) {
       dt = (std::max(r.margin, 0.0) + 0.9 * kSmallestPass * kDegree - 2.0 * jitter) / rate;
       dt = std::max(dt, r.plane);
     } else {
       dt = (std::max(-r.margin, 0.0) - 2.0 * jitter) / rate;
+    }
+    return dt;
+  }
+
+  // The step from `s`, knowing the sample before it on the same side of the horizon
+  // (`lastStep` days before, margin `lastMargin`; lastStep 0 when there is none),
+  // longer than the bound where the margin's course allows:
+  // above the horizon (where nothing can be missed but a dip below it), within
+  // kNearHorizon of it: going up, kUpGain times the bound; heading for the horizon, a
+  // little beyond the set the straight line through the two samples foretells (the
+  // bisection then finds it), at most kAheadGain times the bound. Below the horizon
+  // only the bound, so that no short pass is stepped over.
+  double Step(const Sample& s, const Reach& r, double lastStep, double lastMargin) const {
+    constexpr double kNearHorizon = 20.0 * kDegree;
+    constexpr double kUpGain = 8.0, kAheadGain = 4.0;
+    double dt = Bound(s, r);
+    const double m = r.margin;
+    if (lastStep > 0 && std::fabs(m) < kNearHorizon && std::fabs(m) > 4.0 * jitter) {
+      const double slope = (m - lastMargin) / lastStep;  // radians per day
+      if (s.up() && slope < 0) {
+        dt = std::max(dt, kUpGain * -m / rate);
+      } else if (s.up() && slope > 0) {
+        dt = std::max(dt, std::min(1.2 * (-m / slope), kAheadGain * dt));
+      }
     }
     if (!(dt >= shortest)) dt = shortest;
     return std::min(dt, longest);
@@ -129,6 +154,8 @@ Reach Probe::ReachNow(const StepRule& rule) const {
   const double toHorizon = std::acos(std::clamp(horizonHeight_ / r, -1.0, 1.0));
   reach.margin = toZenith - toHorizon;
   if (!std::isfinite(reach.margin)) reach.margin = 0;
+  // Near the horizon the margin gives the longer step: the plane need not be looked at.
+  if (reach.margin < 0.5 * rule.window) return reach;
 
   // The zenith in the inertial axes of the orbit (the model turns those by the
   // sidereal angle into Earth-fixed ones).
@@ -199,6 +226,39 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
   return rule;
 }
 
+// Brings two samples on either side of the horizon close together before the
+// bisection: the margin, taken as straight between them, foretells where it reaches
+// the horizon, and two samples kAside on either side of that instant usually bracket
+// it; otherwise the bracket shrinks to one side of them and the next try starts there.
+void Narrow(Probe& probe, const StepRule& rule, Sample& a, double marginA, Sample& b, double marginB,
+            std::vector<Sample>& upSamples) {
+  constexpr double kAside = 0.05 / 86400.0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (b.t - a.t <= 4.0 * kAside || !(std::fabs(marginA - marginB) > 0)) return;
+    const double at = a.t + (b.t - a.t) * std::clamp(marginA / (marginA - marginB), 0.0, 1.0);
+    const double mid = std::clamp(at, a.t + 2.0 * kAside, b.t - 2.0 * kAside);
+    const Sample before = probe.At(mid - kAside);
+    const double marginBefore = probe.ReachNow(rule).margin;
+    if (before.up()) upSamples.push_back(before);
+    if (before.up() != a.up()) {
+      b = before;
+      marginB = marginBefore;
+      continue;
+    }
+    a = before;
+    marginA = marginBefore;
+    const Sample after = probe.At(mid + kAside);
+    const double marginAfter = probe.ReachNow(rule).margin;
+    if (after.up()) upSamples.push_back(after);
+    if (after.up() != a.up()) {
+      b = after;
+      return;
+    }
+    a = after;
+    marginA = marginAfter;
+  }
+}
+
 // Bisection between two samples on either side of the horizon, down to kResolution;
 // `a` is the earlier. The samples up are kept for the highest point.
 void Bisect(Probe& probe, Sample& a, Sample& b, std::vector<Sample>& upSamples) {
@@ -211,7 +271,7 @@ void Bisect(Probe& probe, Sample& a, Sample& b, std::vector<Sample>& upSamples) 
 
 // Beyond an edge the staircase may come up again for a moment: looks outward from
 // `outside` (the sample beyond the edge) in steps of kResolution while the elevation
-// stays within twice the largest jump seen of the horizon, and moves the edge out to
+// stays within 1.5 times the largest jump seen of the horizon, and moves the edge out to
 // the outermost instant up. `direction` is -1 for a rise, +1 for a set.
 void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, std::vector<Sample>& upSamples) {
   const double step = direction * kResolution;
@@ -221,7 +281,7 @@ void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, std::v
     const Sample s = probe.At(nearer.t + step);
     jump = std::max(jump, std::fabs(s.el - nearer.el));
     if (!s.up()) {
-      if (s.el < -std::max(2.0f * jump, 0.002f)) return;
+      if (s.el < -std::max(1.5f * jump, 0.002f)) return;
       nearer = s;
       continue;
     }
@@ -245,28 +305,38 @@ void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, std::v
   }
 }
 
-// The highest elevation between lo and hi around the best sample: a golden-section
-// search down to kResolution; the best instant evaluated wins.
-Sample HighestPoint(Probe& probe, double lo, double hi, Sample best) {
-  constexpr double kGolden = 0.6180339887498949;
-  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-  Sample s1 = probe.At(x1), s2 = probe.At(x2);
-  while (hi - lo > kResolution) {
-    if (s1.el >= s2.el) {
-      hi = x2;
-      x2 = x1;
-      s2 = s1;
-      x1 = hi - kGolden * (hi - lo);
-      s1 = probe.At(x1);
-    } else {
-      lo = x1;
-      x1 = x2;
-      s1 = s2;
-      x2 = lo + kGolden * (hi - lo);
-      s2 = probe.At(x2);
+// The highest elevation in the bracket left < best < right (best standing highest):
+// the vertex of the parabola through the three where that narrows the bracket well,
+// else a golden section of its larger part, down to kResolution; the best instant
+// evaluated wins.
+Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right) {
+  constexpr double kGolden = 0.3819660112501051;
+  double lastWidth = right.t - left.t;
+  bool parabola = true;
+  for (int i = 0; i < 60 && right.t - left.t > kResolution; ++i) {
+    const double wider = best.t - left.t > right.t - best.t ? -(best.t - left.t) : right.t - best.t;
+    double u = best.t + kGolden * wider;
+    if (parabola) {
+      const double d1 = best.t - left.t, d2 = best.t - right.t;
+      const double e1 = best.el - left.el, e2 = best.el - right.el;
+      const double denominator = d1 * e2 - d2 * e1;
+      if (denominator != 0) {
+        const double vertex = best.t - 0.5 * (d1 * d1 * e2 - d2 * d2 * e1) / denominator;
+        if (vertex > left.t && vertex < right.t) u = vertex;
+      }
     }
-    for (const Sample* s : {&s1, &s2})
-      if (s->el > best.el) best = *s;
+    // Never the same instant twice: at least half the resolution from the best.
+    if (std::fabs(u - best.t) < 0.5 * kResolution) u = best.t + (wider < 0 ? -0.5 : 0.5) * kResolution;
+    const Sample su = probe.At(u);
+    if (su.el > best.el) {
+      (u < best.t ? right : left) = best;
+      best = su;
+    } else {
+      (u < best.t ? left : right) = su;
+    }
+    const double width = right.t - left.t;
+    parabola = width < 0.5 * lastWidth;  // the parabola again only while it pays
+    lastWidth = width;
   }
   return best;
 }
@@ -284,9 +354,25 @@ class PassBuilder {
     std::size_t top = 0;
     for (std::size_t i = 1; i < samples_.size(); ++i)
       if (samples_[i].el > samples_[top].el) top = i;
-    const double lo = samples_[top == 0 ? 0 : top - 1].t;
-    const double hi = samples_[std::min(top + 1, samples_.size() - 1)].t;
-    const Sample best = hi - lo > kResolution ? HighestPoint(probe, lo, hi, samples_[top]) : samples_[top];
+    // The bracket: the nearest samples at least a second before and after the best
+    // (closer ones, taken at the edges, say little about the shape of the top).
+    constexpr double kApart = 1.0 / 86400.0;
+    std::size_t below = top, above = top;
+    while (below > 0 && samples_[top].t - samples_[below].t < kApart) --below;
+    while (above + 1 < samples_.size() && samples_[above].t - samples_[top].t < kApart) ++above;
+    Sample left = samples_[below], right = samples_[above], best = samples_[top];
+    if (below < top && top < above) {
+      best = HighestPoint(probe, left, best, right);
+    } else if (right.t - left.t > kResolution) {
+      // The best at an end of the pass: a sample between it and its neighbour makes the
+      // middle of a bracket when it stands higher than both.
+      const Sample between = probe.At(0.5 * (left.t + right.t));
+      if (between.el >= left.el && between.el >= right.el) {
+        best = HighestPoint(probe, left, between, right);
+      } else if (between.el > best.el) {
+        best = between;
+      }
+    }
     Pass pass;
     pass.aos = aos_.t;
     pass.aosAzimuth = aos_.az;
@@ -328,6 +414,7 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
   result.startAzimuth = cur.az;
   result.startElevation = cur.el;
   std::vector<Sample> edgeSamples;
+  double lastStep = 0, lastMargin = 0;  // the step before, on the same side of the horizon
   std::vector<PassBuilder> open;  // the pass under way, if any (at most one)
   if (cur.up()) open.emplace_back(cur, true);
 
@@ -343,18 +430,22 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
       open.clear();
       break;
     }
-    double next = cur.t + rule.Step(cur, reach);
+    double next = cur.t + rule.Step(cur, reach, lastStep, lastMargin);
     if (open.empty()) next = std::min(next, end);
     Sample s = probe.At(next);
     const Reach sReach = probe.ReachNow(rule);
     if (s.up() == cur.up()) {
       if (!open.empty()) open.front().Add(s);
+      lastStep = s.t - cur.t;
+      lastMargin = reach.margin;
       cur = s;
       reach = sReach;
       continue;
     }
+    lastStep = 0;
     edgeSamples.clear();
     Sample a = cur, b = s;
+    Narrow(probe, rule, a, reach.margin, b, sReach.margin, edgeSamples);
     Bisect(probe, a, b, edgeSamples);
     if (open.empty()) {  // a rise: b is the first instant found up
       Sample aos = b;

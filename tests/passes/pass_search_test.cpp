@@ -66,6 +66,12 @@ Scan BruteForce(const Station& station, orbit::Satellite sat, double start, doub
   return scan;
 }
 
+float ElevationAt(const Station& station, orbit::Satellite sat, double t) {
+  orbit::OrbitModel model = ModelAt(station);
+  model.LookupYearAngle(sat.EpochYear);
+  return pass_search::Evaluate(model, sat, t).elevation;
+}
+
 // The pass whose edges, known to the search's resolution, hold `t`.
 const Pass* PassHolding(const SearchResult& found, double t) {
   for (const Pass& p : found.passes)
@@ -116,12 +122,16 @@ TEST_P(AgainstBruteForce, EveryInstantUpLiesInAPassAndTheEdgesAgree) {
       EXPECT_TRUE(p->inProgress);
       EXPECT_EQ(p->aos, c.start);
     } else {
-      EXPECT_GT(p->aos, run.first - kSecond);
+      // Within the scan's second before its first sample up, or a little earlier where
+      // the model's rounding puts the satellite up for a moment the scan stepped over.
+      EXPECT_GT(p->aos, run.first - 5 * kSecond) << (run.first - p->aos) * 86400 << " s early";
       EXPECT_LE(p->aos, run.first + pass_search::kResolution);
+      EXPECT_GE(ElevationAt(c.station, sat, p->aos), 0.0f);
     }
     if (run.last + kSecond <= c.start + c.days) {
       EXPECT_GE(p->los, run.last - pass_search::kResolution);
-      EXPECT_LT(p->los, run.last + kSecond);
+      EXPECT_LT(p->los, run.last + 5 * kSecond);
+      EXPECT_GE(ElevationAt(c.station, sat, p->los), 0.0f);
     }
     // The model's rounding makes the elevation a staircase of a few hundredths of a
     // degree near the top, where it changes slowly.
