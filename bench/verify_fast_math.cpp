@@ -2,7 +2,7 @@
 // result bit for result bit: for every single operand where the operand is one
 // single (x^3.5, sin 2M), and for a billion random pairs where it is a pair (the
 // sine and cosine near an anchor, the cube root near an earlier one).
-// Run it after any change to orbit/precision.h or to the C library:
+// Run it after any change to orbit/fast_math.h or to the C library:
 //   verify_fast_math [threads] [random pairs in millions]
 #include <algorithm>
 #include <atomic>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "orbit/precision.h"
+#include "orbit/fast_math.h"
 
 namespace {
 

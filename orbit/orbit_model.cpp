@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "orbit/precision.h"
+#include "orbit/fast_math.h"
 #include "orbit/satellite.h"
 
 namespace orbit {
@@ -46,12 +46,22 @@ bool CanEvaluate(const Satellite& sat) {
   return finite && sat.Eccentricity >= 0.0f && sat.Eccentricity < 1.0f && sat.MeanMotion > 0.0;
 }
 
+namespace detail {
+MemoHolder::MemoHolder() : memos_(std::make_unique<ModelMemos>()) {}
+MemoHolder::~MemoHolder() = default;
+MemoHolder::MemoHolder(const MemoHolder& other) : memos_(std::make_unique<ModelMemos>(*other.memos_)) {}
+MemoHolder& MemoHolder::operator=(const MemoHolder& other) {
+  if (this != &other) *memos_ = *other.memos_;
+  return *this;
+}
+}  // namespace detail
+
 detail::SatelliteMemo& OrbitModel::MemoOf(const Satellite& sat) {
   const std::uint32_t h = std::bit_cast<std::uint32_t>(sat.Inclination) * 0x9E3779B1u ^
                           std::bit_cast<std::uint32_t>(sat.RAAN) * 0x85EBCA77u ^
                           std::bit_cast<std::uint32_t>(sat.ArgPerigee) * 0xC2B2AE3Du ^
                           static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(sat.MeanMotion) >> 20);
-  return memos_[(h ^ (h >> 15)) % kMemoSlots];
+  return (*memos_).satellites[(h ^ (h >> 15)) % detail::kMemoSlots];
 }
 
 void OrbitModel::UpdateSecular(Satellite& sat, double t) {
@@ -130,11 +140,11 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
                                      static_cast<double>(EpochYearAngle));
   const float theta = (SiderealAngle - FloorS(SiderealAngle)) * TwoPi;
   float s, c;
-  detail::SinCosMemo(siderealTrig_, theta, s, c);
+  detail::SinCosMemo((*memos_).sidereal, theta, s, c);
   s = -s;
 
   // Kepler's equation by Newton steps from a second-order start.
-  const detail::MeanAnomalyTrig trigM = detail::MeanAnomalyTrigOf(meanAnomalyTrig_, m);
+  const detail::MeanAnomalyTrig trigM = detail::MeanAnomalyTrigOf((*memos_).meanAnomaly, m);
   float ecc = (e * trigM.SinM() + ((e * e) * trigM.Sin2M()) * 0.5f) + m;
   float sinE, cosE, denom;
   int steps = 0;

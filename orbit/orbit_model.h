@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "orbit/satellite.h"
@@ -15,37 +16,21 @@
 namespace orbit {
 
 namespace detail {
-// Library values kept by an OrbitModel between evaluations (see orbit/precision.h):
-// the double sine and cosine of a single operand x, and a double power y = x^p.
-struct TrigMemo {
-  bool valid = false;
-  float x = 0;
-  double s = 0, c = 1;
-};
-struct PowMemo {
-  bool valid = false;
-  double x = 0, y = 0;
-};
-// What an OrbitModel keeps for one satellite: the library values of its inclination,
-// node, perigee and semi-major axis, and the last precession rate with the semi-major
-// axis and eccentricity (as bit patterns) it was worked out from.
-struct SatelliteMemo {
-  TrigMemo inclination, node, perigee;
-  PowMemo axis;
-  bool rateValid = false;
-  std::uint32_t rateAxisBits = 0, rateEccBits = 0;
-  float rate = 0;
-};
-// The library's double sine and cosine of mean anomalies met before, each in the slot
-// of the nearest 256th of a revolution. The mean anomaly is the fraction of an orbit
-// count held in single, so a run meets only a few hundred: 256 while the count lies
-// between 2^15 and 2^16, each in a slot of its own.
-struct MeanAnomalyCache {
-  struct Entry {
-    std::uint32_t bits = 0xFFFFFFFFu;  // of the mean anomaly; a NaN, which is never kept
-    double s = 0, c = 1;
-  };
-  std::array<Entry, 256> entries{};
+// The library values an OrbitModel keeps between evaluations, to reach the same results
+// faster (orbit/fast_math.h); they change no result.
+struct SatelliteMemo;
+struct ModelMemos;
+// Owns a model's memos; a copy of the model starts with a copy of them.
+class MemoHolder {
+ public:
+  MemoHolder();
+  ~MemoHolder();
+  MemoHolder(const MemoHolder& other);
+  MemoHolder& operator=(const MemoHolder& other);
+  ModelMemos& operator*() const { return *memos_; }
+
+ private:
+  std::unique_ptr<ModelMemos> memos_;
 };
 }  // namespace detail
 
@@ -179,11 +164,8 @@ class OrbitModel {
   // They change no result. The sidereal angle is shared, as the tracker evaluates all
   // its satellites at nearly the same instant; the rest is kept per satellite, in the
   // slot its elements pick (two satellites that share a slot only cost time).
-  static constexpr unsigned kMemoSlots = 32;
   detail::SatelliteMemo& MemoOf(const Satellite& sat);
-  std::array<detail::SatelliteMemo, kMemoSlots> memos_{};
-  detail::TrigMemo siderealTrig_;
-  detail::MeanAnomalyCache meanAnomalyTrig_;
+  detail::MemoHolder memos_;
 };
 
 // The most Kepler steps taken before the model settles for the last iterate.

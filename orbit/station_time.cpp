@@ -4,7 +4,7 @@
 #include <string>
 
 #include "orbit/orbit_model.h"
-#include "orbit/precision.h"
+#include "orbit/fast_math.h"
 
 namespace orbit {
 

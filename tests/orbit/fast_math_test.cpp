@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "orbit/orbit_model.h"
-#include "orbit/precision.h"
+#include "orbit/fast_math.h"
 #include "orbit/satellite.h"
 
 namespace orbit::detail {

@@ -1,22 +1,32 @@
-// Single-precision mathematics functions of the orbit model.
+// The orbit model's single-precision mathematics and its faster roads to the same
+// results. Tested by tests/orbit/fast_math_test.cpp, checked operand by operand by
+// bench/verify_fast_math.cpp.
 //
 // A single-precision sine, cosine, arctangent, power or square root is the double
 // function of the widened operand, rounded to single: float(std::sin(double(x))).
 // The *Ref functions below say exactly that.
 //
 // Where the model evaluates many times with operands that change little (a table run
-// in steps of minutes), some functions reach the same single value, bit for bit, by
-// a shorter road: x^3.5 as x^3 sqrt(x); sin 2M as 2 sin M cos M; sin and cos of an
-// operand near one the library has already been asked about, by the addition
-// theorem; the cube root near an earlier one, by its Taylor series. Each forms a
-// double value whose error, with the library's own, lies within kFastBound, and
-// accepts it only when every double within that bound rounds to the same single
-// value; otherwise (a few times in ten million) it asks the library. Library values
-// of an operand met before (the mean anomaly takes few values) are kept and reused.
-// bench/verify_fast_math checks them against the library operand by operand, and the
-// test OrbitDigest compares whole runs with a build that asks the library always.
+// in steps of minutes), some functions reach the same single value, bit for bit, by a
+// shorter road. Each forms a double value whose error, with the library's own, lies
+// within kFastBound (2e-15 relative), and accepts it only when every double within
+// that bound rounds to the same single value; otherwise (a few times in ten million) it
+// asks the library. So no shortcut changes a result:
+//
+// | shortcut | where it is used | error bound before settling | verified by |
+// |---|---|---|---|
+// | x^3.5 as x^3 sqrt(x) (Pow3_5S) | the oblateness rate | kFastBound | fast_math_test, verify_fast_math |
+// | sin 2M as 2 sin M cos M (MeanAnomalyTrig) | Kepler's start | kFastBound | fast_math_test, OrbitDigest |
+// | sin, cos near a kept operand by the addition theorem, |d| <= 0.05 (SinCosNear, SinCosMemo) | node, perigee, inclination, sidereal angle | series terms far below kFastBound | fast_math_test, verify_fast_math |
+// | cube root near a kept operand by its Taylor series to the third term, |e| <= 1e-4 (CubeRootMemo) | the semi-major axis | next term below 5e-18 | fast_math_test, verify_fast_math |
+// | library sine and cosine of a mean anomaly met before, kept by value (MeanAnomalyCache) | Kepler's equation | exact (the same library values) | fast_math_test, OrbitDigest |
+//
+// OrbitDigest (tests/orbit) builds the model once more with ORBIT_REFERENCE_MATH (the
+// library every time) and once without optimisation, and requires every result bit of
+// whole runs to agree.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +34,48 @@
 #include "orbit/orbit_model.h"
 
 namespace orbit::detail {
+// Library values kept by an OrbitModel between evaluations:
+// the double sine and cosine of a single operand x, and a double power y = x^p.
+struct TrigMemo {
+  bool valid = false;
+  float x = 0;
+  double s = 0, c = 1;
+};
+struct PowMemo {
+  bool valid = false;
+  double x = 0, y = 0;
+};
+// What an OrbitModel keeps for one satellite: the library values of its inclination,
+// node, perigee and semi-major axis, and the last precession rate with the semi-major
+// axis and eccentricity (as bit patterns) it was worked out from.
+struct SatelliteMemo {
+  TrigMemo inclination, node, perigee;
+  PowMemo axis;
+  bool rateValid = false;
+  std::uint32_t rateAxisBits = 0, rateEccBits = 0;
+  float rate = 0;
+};
+// The library's double sine and cosine of mean anomalies met before, each in the slot
+// of the nearest 256th of a revolution. The mean anomaly is the fraction of an orbit
+// count held in single, so a run meets only a few hundred: 256 while the count lies
+// between 2^15 and 2^16, each in a slot of its own.
+struct MeanAnomalyCache {
+  struct Entry {
+    std::uint32_t bits = 0xFFFFFFFFu;  // of the mean anomaly; a NaN, which is never kept
+    double s = 0, c = 1;
+  };
+  std::array<Entry, 256> entries{};
+};
+// All that one OrbitModel keeps: per satellite, in the slot its elements pick (two
+// satellites that share a slot only cost time), the sidereal angle's trigonometry
+// (shared: the tracker evaluates all its satellites at nearly the same instant) and the
+// mean anomalies met before.
+constexpr unsigned kMemoSlots = 32;
+struct ModelMemos {
+  std::array<SatelliteMemo, kMemoSlots> satellites{};
+  TrigMemo sidereal;
+  MeanAnomalyCache meanAnomaly;
+};
 
 inline float SinRef(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 inline float CosRef(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
