@@ -75,8 +75,28 @@ LineSocket::Outcome LineSocket::WaitFor(short events, SteadyClock::time_point de
   }
 }
 
+bool LineSocket::StartNext(int& lastError) {
+  while (next_ < addresses_.size()) {
+    const Address& a = addresses_[next_++];
+    const int fd = ::socket(a.family, a.type | SOCK_NONBLOCK | SOCK_CLOEXEC, a.protocol);
+    if (fd < 0) {
+      lastError = errno;
+      continue;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a.address), a.length) == 0 || errno == EINPROGRESS) {
+      fd_ = fd;
+      connecting_ = true;
+      return true;
+    }
+    lastError = errno;
+    ::close(fd);
+  }
+  return false;
+}
+
 LineSocket::Outcome LineSocket::Connect(const Endpoint& where, SteadyClock::time_point deadline, int wakeFd,
                                         std::string& error) {
+  int lastError = ECONNREFUSED;
   if (!connecting_) {
     Close();
     addrinfo hints{};
@@ -84,49 +104,54 @@ LineSocket::Outcome LineSocket::Connect(const Endpoint& where, SteadyClock::time
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const std::string port = std::to_string(where.port);
-    const int status = ::getaddrinfo(where.host.c_str(), port.c_str(), &hints, &found);
-    if (status != 0) {
+    if (::getaddrinfo(where.host.c_str(), port.c_str(), &hints, &found) != 0) {
       error = "unknown host " + where.host;
       return Outcome::Failed;
     }
-    int lastError = ECONNREFUSED;
-    for (addrinfo* a = found; a != nullptr && fd_ < 0; a = a->ai_next) {
-      const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-      if (fd < 0) {
-        lastError = errno;
-        continue;
-      }
-      if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS) {
-        fd_ = fd;
-      } else {
-        lastError = errno;
-        ::close(fd);
-      }
+    addresses_.clear();
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+      if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+      Address address;
+      std::memcpy(&address.address, a->ai_addr, a->ai_addrlen);
+      address.length = a->ai_addrlen;
+      address.family = a->ai_family;
+      address.type = a->ai_socktype;
+      address.protocol = a->ai_protocol;
+      addresses_.push_back(address);
     }
     ::freeaddrinfo(found);
-    if (fd_ < 0) {
+    next_ = 0;
+    if (!StartNext(lastError)) {
       error = ErrorText(lastError);
       return Outcome::Failed;
     }
-    connecting_ = true;
   }
-  const Outcome ready = WaitFor(POLLOUT, deadline, wakeFd);
-  if (ready == Outcome::Woken) return ready;
-  if (ready != Outcome::Done) {
-    error = ready == Outcome::Timeout ? "no connection in time" : "cannot connect";
-    Close();
-    return ready == Outcome::Timeout ? Outcome::Timeout : Outcome::Failed;
+  for (;;) {
+    const Outcome ready = WaitFor(POLLOUT, deadline, wakeFd);
+    if (ready == Outcome::Woken) return ready;
+    if (ready != Outcome::Done) {
+      error = ready == Outcome::Timeout ? "no connection in time" : "cannot connect";
+      Close();
+      return ready == Outcome::Timeout ? Outcome::Timeout : Outcome::Failed;
+    }
+    int socketError = 0;
+    socklen_t length = sizeof socketError;
+    ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &socketError, &length);
+    if (socketError == 0) {
+      connecting_ = false;
+      return Outcome::Done;
+    }
+    // This address refused: the host's next one, if it has another.
+    ::close(fd_);
+    fd_ = -1;
+    connecting_ = false;
+    lastError = socketError;
+    if (!StartNext(lastError)) {
+      error = ErrorText(lastError);
+      Close();
+      return Outcome::Failed;
+    }
   }
-  int socketError = 0;
-  socklen_t length = sizeof socketError;
-  ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &socketError, &length);
-  connecting_ = false;
-  if (socketError != 0) {
-    error = ErrorText(socketError);
-    Close();
-    return Outcome::Failed;
-  }
-  return Outcome::Done;
 }
 
 LineSocket::Outcome LineSocket::SendLine(std::string_view line, SteadyClock::time_point deadline, int wakeFd,

@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/socket.h>
 
 #include "radio/commands.h"
 #include "radio/endpoint.h"
@@ -41,7 +44,8 @@ class LineSocket {
   // (-1: none) is readable; it may then be called again to go on where it stopped.
   // `error` says what went wrong for Failed, Closed and Timeout.
 
-  // Resolves the host and connects to the first of its addresses that answers.
+  // Resolves the host and connects to the first of its addresses that takes the
+  // connection (localhost may be ::1 and 127.0.0.1, a daemon listen on one of them).
   Outcome Connect(const Endpoint& where, SteadyClock::time_point deadline, int wakeFd, std::string& error);
   // Sends `line` and a line feed.
   Outcome SendLine(std::string_view line, SteadyClock::time_point deadline, int wakeFd, std::string& error);
@@ -62,8 +66,18 @@ class LineSocket {
   // Polls the socket for `events` and the wake-up: Done when the socket is ready.
   Outcome WaitFor(short events, SteadyClock::time_point deadline, int wakeFd);
 
+  // Starts a connection to the next address not yet tried; false when none is left.
+  bool StartNext(int& lastError);
+
   int fd_ = -1;
   bool connecting_ = false;  // a connect is under way on fd_
+  struct Address {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    int family = 0, type = 0, protocol = 0;
+  };
+  std::vector<Address> addresses_;  // of the host being connected to
+  std::size_t next_ = 0;            // the next of them to try
   std::string pending_;      // bytes of the reply not yet given out as lines
   std::string unsent_;       // the rest of a line SendLine has not finished
 };

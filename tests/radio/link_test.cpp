@@ -168,6 +168,16 @@ TEST(Links, ClosedWhileConnecting) {
   EXPECT_GE(fake.connections(), 1);
 }
 
+// A host name is resolved, and each of its addresses tried in turn: where localhost is
+// ::1 before 127.0.0.1, a daemon that listens on 127.0.0.1 alone is still reached.
+TEST(Links, AHostNameIsResolved) {
+  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  RotatorLink link(Endpoint{"localhost", fake.port()}, Quick());
+  link.Want(Pointing{12, 3});
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 12.0 EL 3.0"; })) << link.State().error;
+  EXPECT_EQ(fake.Received(), std::vector<std::string>{"P 12.00 3.00"});
+}
+
 TEST(Links, NotADaemonOfHamlib) {
   testsupport::FakeDaemon web("HTTP/1.0 400 Bad Request", 0ms);
   RotatorLink link(Local(web.port()), Quick());
