@@ -1,7 +1,9 @@
 #include "files/station_file.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/read_file.h"
@@ -101,6 +103,14 @@ StationRead ParseStationFile(std::string_view bytes, const std::string& path, in
     }
     if (tooLarge)
       return unusable(path + ": the " + kValueNames[i] + " \"" + text + "\" is too large");
+    // The ranges the station set-up writes; the height has none.
+    const std::optional<std::pair<float, float>> range = i == 0 ? std::make_pair(-90.0f, 90.0f)
+                                                       : i == 1 ? std::make_pair(0.0f, 360.0f)
+                                                       : i == 7 ? std::make_pair(1.0f, 15.0f)
+                                                                : std::optional<std::pair<float, float>>();
+    if (range && !(*singles[i] >= range->first && *singles[i] <= range->second))
+      return unusable(path + ": the " + kValueNames[i] + " \"" + text + "\" is outside " +
+                      format::PlainNumber(range->first) + " to " + format::PlainNumber(range->second));
   }
   return out;
 }

@@ -267,6 +267,12 @@ TEST(BadInput, Predictor) {
        kPredictorRun,
        {"QTH.DAT: the station latitude \"abc\" is not a number", "Depress any key to return to the menu."}},
       // The call sign is cut to its first 10 characters, as the program holds it.
+      {"predictor-qth-latitude-91", p, StationFolder({{"QTH.DAT", "91,0,45,\"G0ABC\",180,320,948,2\r\n"}}),
+       kPredictorRun, {"QTH.DAT: the station latitude \"91\" is outside -90 to 90", "Depress any key"},
+       {"Orbital Elements"}},
+      {"predictor-qth-longitude-1e30", p,
+       StationFolder({{"QTH.DAT", "51.5,1e30,45,\"G0ABC\",180,320,948,2\r\n"}}), kPredictorRun,
+       {"QTH.DAT: the station longitude \"1e30\" is outside 0 to 360", "Depress any key"}, {"Orbital Elements"}},
       {"predictor-qth-call-200", p, StationFolder({{"QTH.DAT", kQthCall200}}), kPredictorRun,
        {"\nKKKKKKKKKK  Lat.= 51.5", "END OF JOB."}, {"KKKKKKKKKKK"}},
       // The year's line input takes 255 characters (beeping for more); the number they
@@ -329,6 +335,10 @@ TEST(BadInput, Tracker) {
        {"QTH.DAT holds 3 values; 8 are needed", back}, {}, menu},
       {"tracker-qth-latitude-abc", t, StationFolder({{"QTH.DAT", "abc,0,45,\"G0ABC\",180,320,948,2\r\n"}}),
        kTrackerRun, {"QTH.DAT: the station latitude \"abc\" is not a number", back}, {}, menu},
+      {"tracker-qth-latitude-91", t, StationFolder({{"QTH.DAT", "91,0,45,\"G0ABC\",180,320,948,2\r\n"}}),
+       kTrackerRun, {"QTH.DAT: the station latitude \"91\" is outside -90 to 90", back}, {}, menu},
+      {"tracker-qth-color-16", t, StationFolder({{"QTH.DAT", "51.5,0,45,\"G0ABC\",180,320,948,16\r\n"}}),
+       kTrackerRun, {"QTH.DAT: the map color \"16\" is outside 1 to 15", back}, {}, menu},
       {"tracker-qth-call-200", t, StationFolder({{"QTH.DAT", kQthCall200}}), kTrackerRun,
        {std::string(34, ' ') + std::string(10, 'K') + "\n", row1}, {std::string(11, 'K')}, menu},
       {"tracker-map-of-another-centre", t, StationFolder({{"MAP.DAT", kMapFor90}}), kTrackerRun,

@@ -94,6 +94,16 @@ TEST_F(StationFileTest, ReadsOtherSpellingsOfTheLine) {
   EXPECT_EQ(ReadText("1,2,3,\"X\",5,6,7,8\x1a").outcome, StationRead::Outcome::Ok);
 }
 
+// The ends of the ranges are taken, and any height of single precision.
+TEST_F(StationFileTest, TheEndsOfTheRangesAreTaken) {
+  for (const char* text : {"-90,0,-1E38,\"A\",180,320,948,1\r\n", "90,360,3.4E38,\"A\",180,320,948,15\r\n"}) {
+    StationRead r = ReadText(text, 8);
+    EXPECT_EQ(r.outcome, StationRead::Outcome::Ok) << text << r.message;
+  }
+  // The predictor does not read the colour, so it does not refuse it.
+  EXPECT_EQ(ReadText("38.5,90.25,150,\"HOME\",180,320,948,16\r\n", 4).outcome, StationRead::Outcome::Ok);
+}
+
 TEST_F(StationFileTest, ThePredictorNeedsOnlyFourValues) {
   StationRead r = ReadText("38.5,90.25,150,\"HOME\"\r\n", 4);
   ASSERT_EQ(r.outcome, StationRead::Outcome::Ok) << r.message;
@@ -122,6 +132,13 @@ TEST_F(StationFileTest, UnusableFilesSayWhy) {
       {"38.5,90.25,1E39,\"HOME\"\r\n", 4, "QTH.DAT: the station height \"1E39\" is too large"},
       {"38.5,90.25,150,\"HOME\",180,320,948,two\r\n", 8,
        "QTH.DAT: the map color \"two\" is not a number"},
+      // Values outside the ranges the station set-up writes.
+      {"91,90.25,150,\"HOME\"\r\n", 4, "QTH.DAT: the station latitude \"91\" is outside -90 to 90"},
+      {"-90.01,90.25,150,\"HOME\"\r\n", 4, "QTH.DAT: the station latitude \"-90.01\" is outside -90 to 90"},
+      {"38.5,1e30,150,\"HOME\"\r\n", 4, "QTH.DAT: the station longitude \"1e30\" is outside 0 to 360"},
+      {"38.5,-.5,150,\"HOME\"\r\n", 4, "QTH.DAT: the station longitude \"-.5\" is outside 0 to 360"},
+      {"38.5,90.25,150,\"HOME\",180,320,948,16\r\n", 8, "QTH.DAT: the map color \"16\" is outside 1 to 15"},
+      {"38.5,90.25,150,\"HOME\",180,320,948,.5\r\n", 8, "QTH.DAT: the map color \".5\" is outside 1 to 15"},
   };
   for (const auto& c : cases) {
     StationRead r = ReadText(c.text, c.needed);
