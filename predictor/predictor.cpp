@@ -11,6 +11,7 @@
 #include "files/station_file.h"
 #include "files/station_pair.h"
 #include "format/format.h"
+#include "screen/notice.h"
 
 namespace predictor {
 
@@ -136,15 +137,10 @@ void Predictor::SetUpModel() {
 }
 
 void Predictor::StationFileMissingScreen() {
-  pc_.Cls();
-  pc_.Locate(8, 10);
-  pc_.Print("File QTH.DAT is missing. You must setup ground station ");
-  pc_.Locate(9, 10);
-  pc_.Print("parameters by selecting that option from the menu in order ");
-  pc_.Locate(10, 10);
-  pc_.Print("to build file QTH.DAT.");
-  pc_.Locate(12, 10);
-  pc_.Print("Depress any key to return to the menu.");
+  screen::ShowNotice(pc_,
+                     {"File QTH.DAT is missing. You must setup ground station ",
+                      "parameters by selecting that option from the menu in order ", "to build file QTH.DAT."},
+                     screen::kReturnToMenuPrompt);
   pc_.WaitKey();  // keys typed before are not discarded here
   EndProgram();
 }
@@ -152,17 +148,9 @@ void Predictor::StationFileMissingScreen() {
 // A file that is there but cannot be used: its message from row 8, column 10, wrapped
 // at blanks, then the key prompt two rows below (row 12 at the earliest).
 void Predictor::MessageScreen(const std::string& message) {
-  pc_.Cls();
-  int row = 8;
-  for (const std::string& line : format::WrapWords(message, screen::kColumns - 10)) {
-    if (row > screen::kRows) break;
-    pc_.Locate(row++, 10);
-    pc_.Print(line);
-  }
-  row = std::max(12, row + 1);
-  if (row > screen::kRows) row = screen::kRows;
-  pc_.Locate(row, 10);
-  pc_.Print("Depress any key to return to the menu.");
+  screen::NoticeLayout layout;
+  layout.minPromptRow = 12;
+  screen::ShowNotice(pc_, format::WrapWords(message, screen::kColumns - 10), screen::kReturnToMenuPrompt, layout);
   pc_.WaitKey();
   EndProgram();
 }

@@ -12,6 +12,7 @@
 #include "files/station_pair.h"
 #include "files/status.h"
 #include "format/format.h"
+#include "screen/notice.h"
 #include "station-setup/station_answers.h"
 
 namespace station_setup {
@@ -296,7 +297,7 @@ std::vector<files::LatLongPoint> StationSetup::ReadCoastline() {
     pc_.Out(screen::kColorSelectPort, kMessageColor);
     int row = PrintWrapped(10, 10, "The input file LATLONG.DAT cannot be used:");
     row = PrintWrapped(row, 10, coast.message);
-    PrintWrapped(row, 10, "Depress any key to return to the menu.");
+    PrintWrapped(row, 10, std::string(screen::kReturnToMenuPrompt));
     WaitAndReturn();
   }
   return std::move(coast.points);
@@ -306,7 +307,7 @@ void StationSetup::SaveAndReport() {
   // The picture is saved before any text is on the graphics screen.
   const SaveOutcome saved = SaveMapAndStation(pc_.videoBuffer(), station_);
   if (!saved.saved) {
-    PrintWrapped(saved.messageRow, 1, saved.message + " Depress any key to return to the menu.");
+    PrintWrapped(saved.messageRow, 1, saved.message + " " + std::string(screen::kReturnToMenuPrompt));
     WaitAndReturn();
   }
 

@@ -8,6 +8,7 @@
 #include "files/satellite_table.h"
 #include "files/station_pair.h"
 #include "format/format.h"
+#include "screen/notice.h"
 #include "tracker/tracker.h"
 
 namespace tracker {
@@ -214,15 +215,13 @@ void Tracker::UnusableElementsNotice(const orbit::Satellite& sat) {
 }
 
 void Tracker::MissingStationFilesScreen() {
-  pc_.Cls();
-  pc_.Locate(8, 10);
-  pc_.PrintLine("File QTH.DAT and or MAP.DAT is missing. You must setup ground ");
-  pc_.Locate(9, 10);
-  pc_.PrintLine("station parameters by selecting that option from the menu in ");
-  pc_.Locate(10, 10);
-  pc_.PrintLine("order to build files QTH.DAT and MAP.DAT.");
-  pc_.Locate(12, 10);
-  pc_.PrintLine("Depress any key to return to the menu.");
+  screen::NoticeLayout layout;
+  layout.lineEnds = true;
+  screen::ShowNotice(pc_,
+                     {"File QTH.DAT and or MAP.DAT is missing. You must setup ground ",
+                      "station parameters by selecting that option from the menu in ",
+                      "order to build files QTH.DAT and MAP.DAT."},
+                     screen::kReturnToMenuPrompt, layout);
   pc_.WaitKey();  // a key typed before ends the wait at once
   TrackerExit();
 }
@@ -230,15 +229,10 @@ void Tracker::MissingStationFilesScreen() {
 // A data file that is there but cannot be used: its message, laid out like the screen of
 // a missing station file.
 void Tracker::UnusableFileScreen(const std::string& message) {
-  pc_.Cls();
-  int row = 8;
-  for (const std::string& line : format::WrapWords(message, 70)) {
-    if (row > 20) break;
-    pc_.Locate(row++, 10);
-    pc_.PrintLine(line);
-  }
-  pc_.Locate(row + 1, 10);
-  pc_.PrintLine("Depress any key to return to the menu.");
+  screen::NoticeLayout layout;
+  layout.lastLineRow = 20;
+  layout.lineEnds = true;
+  screen::ShowNotice(pc_, format::WrapWords(message, 70), screen::kReturnToMenuPrompt, layout);
   pc_.WaitKey();
   TrackerExit();
 }
