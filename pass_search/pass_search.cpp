@@ -227,35 +227,30 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
 }
 
 // Brings two samples on either side of the horizon close together before the
-// bisection: the margin, taken as straight between them, foretells where it reaches
-// the horizon, and two samples kAside on either side of that instant usually bracket
-// it; otherwise the bracket shrinks to one side of them and the next try starts there.
+// bisection, by false position on the margin (the Illinois rule keeps it from
+// creeping up on one side): the margin, taken as straight between the two, foretells
+// where it reaches the horizon, and the sample there replaces the one on its side.
 void Narrow(Probe& probe, const StepRule& rule, Sample& a, double marginA, Sample& b, double marginB,
             std::vector<Sample>& upSamples) {
-  constexpr double kAside = 0.05 / 86400.0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (b.t - a.t <= 4.0 * kAside || !(std::fabs(marginA - marginB) > 0)) return;
+  constexpr double kInside = 0.02 / 86400.0;
+  int lastSide = 0;
+  for (int attempt = 0; attempt < 6 && b.t - a.t > kResolution; ++attempt) {
+    if (!(std::fabs(marginA - marginB) > 0)) return;
     const double at = a.t + (b.t - a.t) * std::clamp(marginA / (marginA - marginB), 0.0, 1.0);
-    const double mid = std::clamp(at, a.t + 2.0 * kAside, b.t - 2.0 * kAside);
-    const Sample before = probe.At(mid - kAside);
-    const double marginBefore = probe.ReachNow(rule).margin;
-    if (before.up()) upSamples.push_back(before);
-    if (before.up() != a.up()) {
-      b = before;
-      marginB = marginBefore;
-      continue;
+    const Sample s = probe.At(std::clamp(at, a.t + kInside, b.t - kInside));
+    const double margin = probe.ReachNow(rule).margin;
+    if (s.up()) upSamples.push_back(s);
+    if (s.up() == a.up()) {
+      a = s;
+      marginA = margin;
+      if (lastSide == -1) marginB *= 0.5;
+      lastSide = -1;
+    } else {
+      b = s;
+      marginB = margin;
+      if (lastSide == 1) marginA *= 0.5;
+      lastSide = 1;
     }
-    a = before;
-    marginA = marginBefore;
-    const Sample after = probe.At(mid + kAside);
-    const double marginAfter = probe.ReachNow(rule).margin;
-    if (after.up()) upSamples.push_back(after);
-    if (after.up() != a.up()) {
-      b = after;
-      return;
-    }
-    a = after;
-    marginA = marginAfter;
   }
 }
 
