@@ -33,7 +33,7 @@ sleep 3
 "$1/x11_driver" keys tracker Escape
 wait $pid
 INNER
-xvfb-run -a -s "-screen 0 1400x1200x24 -nolisten tcp" bash window.sh "$bin"
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x1200x24 -nolisten tcp" bash window.sh "$bin"
 convert window.ppm "$root/docs/window-map.png"
 
 # The terminal.

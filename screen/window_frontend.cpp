@@ -7,18 +7,22 @@
 // with the status of SIGINT (130).
 //
 // Drawing is at most kFlushMs apart, before every wait for a key and when the blinking
-// cells turn. A non-waiting key test of a program that reads the clock between its
-// tests (the tracker) waits for window events for a moment, as the terminal front-end
-// sleeps, so that such a loop does not use up a core.
+// cells turn, and only when the picture or the window's size has changed. A non-waiting
+// key test of a program that reads the clock between its tests (the tracker) waits on
+// the window's events by the terminal front-end's pacing rules, so that such a loop
+// does not use up a core: the tracker with eight satellites takes about 2% of one core
+// in the table and 6% on the map (under Xvfb, drawing in software).
 #include "screen/window_frontend.h"
 
 #include <SDL.h>
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "screen/terminal_pacing.h"
 #include "screen/terminal_render.h"
 #include "screen/window_picture.h"
 
@@ -28,14 +32,22 @@ namespace {
 
 using terminal::BlinkVisible;
 
-constexpr std::int64_t kFlushMs = 33;      // at most about 30 drawings a second
+constexpr std::int64_t kFlushMs = 100;     // at most 10 drawings a second (a wait for a key draws at once)
 constexpr int kWaitSliceMs = 100;          // a wait wakes this often for blinking
-constexpr int kIdleWaitMs = 2;             // a key test that finds nothing waits this long
-constexpr unsigned kTestsPerPause = 1000;  // ... or once in so many, without clock reads
+constexpr unsigned kTestsPerPause = 1000;  // a computing loop pauses once in so many key tests
+constexpr int kComputePauseMs = 1;
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 200;
 constexpr int kAudioRate = 22050;
 constexpr Key kCtrlS = 0x13;
+
+// The computer's clock on the coarse clock that time(2) reads too, so that the PC clock
+// has surely moved on when the next second has begun here.
+timespec RealNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+  return ts;
+}
 
 std::int64_t NowMs() {
   timespec ts{};
@@ -124,6 +136,7 @@ class WindowFrontend final : public Frontend {
   bool Pump(Pc& pc, int timeoutMs);
   void Flush(const Pc& pc, bool force);
   void Draw(const Pc& pc, std::int64_t now);
+  void PaceKeyTest(Pc& pc);
   int WaitTimeoutMs() const;
 
   SDL_Window* window_ = nullptr;
@@ -132,12 +145,18 @@ class WindowFrontend final : public Frontend {
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
   std::vector<std::uint32_t> rgb_;
+  std::vector<std::uint32_t> shownRgb_;  // the picture in the window now
+  int shownWidth_ = 0, shownHeight_ = 0;
+  bool exposed_ = true;                  // the window must be drawn whatever it showed
   bool dirty_ = true;
   std::int64_t lastFlush_ = 0;
   bool hasBlinking_ = false;
   bool blinkShown_ = true;
   std::uint64_t clockReadsSeen_ = 0;
   unsigned computeTests_ = 0;
+  int pauseMs_ = terminal::kMinPauseMs;  // what the next paced key test starts from
+  terminal::RepeatFilter shownScreens_;  // the screens paced key tests saw this second
+  std::int64_t lastBeepAsked_ = -1000;
 };
 
 bool WindowFrontend::Open(const std::string& title, std::string& error) {
@@ -196,6 +215,7 @@ bool WindowFrontend::Handle(Pc* pc, const SDL_Event& event) {
     case SDL_QUIT: throw ProgramEnd{128 + SIGINT, "", ""};
     case SDL_WINDOWEVENT:
       dirty_ = true;
+      exposed_ = true;
       return false;
     case SDL_KEYDOWN:
       if ((event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.keysym.sym == SDLK_c)
@@ -240,12 +260,34 @@ void WindowFrontend::Feed(Pc& pc, Poll why) {
   }
   const bool any = Pump(pc, 0);
   Flush(pc, false);
-  if (why == Poll::KeyTest && !any) {
-    const std::uint64_t reads = pc.clock().reads();
-    const bool pacing = reads != clockReadsSeen_;
-    clockReadsSeen_ = reads;
-    if (pacing || ++computeTests_ % kTestsPerPause == 0) Pump(pc, kIdleWaitMs);
+  if (why == Poll::KeyTest && !any) PaceKeyTest(pc);
+}
+
+// A program that reads the clock between its key tests (the tracker) keeps pace with
+// real time: a key test that finds no key waits on the window's events, by the terminal
+// front-end's rules (terminal_pacing.h): briefly after a screen not seen yet in this
+// second, longer and longer while the screens only repeat, never past the next second.
+// One that only computes between them runs on, pausing once in kTestsPerPause tests.
+void WindowFrontend::PaceKeyTest(Pc& pc) {
+  const std::uint64_t reads = pc.clock().reads();
+  const bool realTime = reads != clockReadsSeen_;
+  clockReadsSeen_ = reads;
+  if (!realTime) {
+    if (++computeTests_ % kTestsPerPause == 0) Pump(pc, kComputePauseMs);
+    return;
   }
+  const std::int64_t now = NowMs();
+  const timespec real = RealNow();
+  terminal::PaceInput in;
+  in.fresh = shownScreens_.IsNew(terminal::ScreenDigest(pc), static_cast<std::int64_t>(real.tv_sec));
+  in.previousPauseMs = pauseMs_;
+  in.msToNextSecond = static_cast<int>(1000 - real.tv_nsec / 1'000'000);
+  in.beeping = now - lastBeepAsked_ < 400;
+  if (hasBlinking_) in.msToBlink = WaitTimeoutMs();
+  if (dirty_) in.msToFlush = static_cast<int>(std::max<std::int64_t>(0, lastFlush_ + kFlushMs - now));
+  const terminal::Pace pace = terminal::NextPace(in);
+  pauseMs_ = pace.nextPauseMs;
+  if (pace.timeoutMs > 0) Pump(pc, pace.timeoutMs);
 }
 
 int WindowFrontend::WaitTimeoutMs() const {
@@ -271,13 +313,25 @@ void WindowFrontend::Flush(const Pc& pc, bool force) {
 void WindowFrontend::Draw(const Pc& pc, std::int64_t now) {
   const bool blinkOn = BlinkVisible(now);
   window::RenderScreen(pc, blinkOn, rgb_);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  // A loop that renews its rows with the same values shows nothing new: the window is
+  // drawn again only for a new picture or a new window size.
+  const bool same = rgb_ == shownRgb_ && width == shownWidth_ && height == shownHeight_ && !exposed_;
   bool blinking = !pc.graphicsMode() && pc.cursorVisible();
   if (!pc.graphicsMode())
     for (int row = 1; row <= kRows && !blinking; ++row)
       for (int column = 1; column <= kColumns && !blinking; ++column) blinking = pc.CellAt(row, column).fg >= 16;
+  lastFlush_ = now;
+  dirty_ = false;
+  hasBlinking_ = blinking;
+  blinkShown_ = blinkOn;
+  if (same) return;
+  shownRgb_ = rgb_;
+  shownWidth_ = width;
+  shownHeight_ = height;
+  exposed_ = false;
   SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kPixelWidth * static_cast<int>(sizeof(std::uint32_t)));
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
   const window::Scale scale = window::ScaleFor(width, height);
   SDL_Rect target{(width - kPixelWidth * scale.x) / 2, (height - kPixelHeight * scale.y) / 2, kPixelWidth * scale.x,
                   kPixelHeight * scale.y};
@@ -287,14 +341,11 @@ void WindowFrontend::Draw(const Pc& pc, std::int64_t now) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
-  lastFlush_ = now;
-  dirty_ = false;
-  hasBlinking_ = blinking;
-  blinkShown_ = blinkOn;
 }
 
 // The PC's beep: a short square wave, when there is a sound device.
 void WindowFrontend::Beep() {
+  lastBeepAsked_ = NowMs();
   if (!audioTried_) {
     audioTried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

@@ -36,8 +36,9 @@ if [[ -z "${WINDOW_TEST_INNER:-}" ]]; then
   [[ "$(tail -n 1 <<<"$out")" == "tracker: cannot run in a window: no display"* ]] || fail "without a display: '$out'"
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY ORBIT_FRONTEND=window ORBIT_MENU=none "$bin/orbhome" 2>&1)
   [[ $? == 1 && "$(tail -n 1 <<<"$out")" == "orbhome: cannot run in a window: no display"* ]] || fail "ORBIT_FRONTEND=window without a display: '$out'"
-  # 1400x1200: room for the picture at 2x5 (1280x1000).
-  WINDOW_TEST_INNER=1 timeout 120 xvfb-run -a -s "-screen 0 1400x1200x24 -nolisten tcp" \
+  # 1400x1200: room for the picture at 2x5 (1280x1000). The display number is looked
+  # for from a random start, so that tests starting together do not race for one.
+  WINDOW_TEST_INNER=1 timeout 120 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x1200x24 -nolisten tcp" \
     bash "$self" "$bin" "$folder"
   exit $?
 fi

@@ -32,6 +32,10 @@
 
 namespace {
 
+// Windows come and go while the tree is walked (a program ending, another starting): a
+// request about one that is gone fails, and the walk goes on.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 Window FindWindow(Display* display, Window root, const std::string& title) {
   char* name = nullptr;
   if (XFetchName(display, root, &name) != 0 && name != nullptr) {
@@ -182,6 +186,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   if (command == "compare") return argc == 5 ? Compare(argv[2], argv[3], argv[4]) : 2;
+  XSetErrorHandler(IgnoreError);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::cerr << "x11_driver: no display\n";
