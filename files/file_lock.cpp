@@ -43,7 +43,11 @@ Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
       close(fd);
       return Result<FileLock>::Error(path + " is not a regular file");
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // A file system without locks (ENOLCK, EOPNOTSUPP) gives no turns, but the writes
+    // still check that the slots read are the slots on disk.
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int lockError = locked ? 0 : errno;
+    if (locked || lockError == ENOLCK || lockError == EOPNOTSUPP) {
       // The file locked must still be the one at the path: a save may have renamed a
       // newer one over it meanwhile.
       struct stat now {};
@@ -52,7 +56,7 @@ Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
       close(fd);
       continue;
     }
-    int err = errno;
+    const int err = lockError;
     close(fd);
     if (err != EWOULDBLOCK && err != EINTR)
       return Result<FileLock>::Error(path + " cannot be locked: " + std::strerror(err));

@@ -68,9 +68,10 @@ int CreateTemporary(const std::string& target, std::string& name) {
     if (fd < 0) return -1;
     // Locked at once, so that RemoveStaleTemporaryFiles leaves it alone; should a
     // cleaner have taken it in between, start again with another name.
+    // (A file system without locks cannot mark it; stale ones are then left.)
     struct stat held {}, now {};
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
-        stat(name.c_str(), &now) == 0 && SameFile(held, now))
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+    if (locked && fstat(fd, &held) == 0 && stat(name.c_str(), &now) == 0 && SameFile(held, now))
       return fd;
     close(fd);
   }
