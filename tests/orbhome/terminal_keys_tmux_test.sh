@@ -32,6 +32,8 @@ expect 000D C-j
 expect 0008 BSpace
 expect 0008 C-h
 expect 0009 Tab
+# Ctrl-S reaches the program (no flow control in raw mode): it holds a prediction table.
+expect 0013 C-s
 expect 013B F1
 expect 0143 F9
 expect 0144 F10
