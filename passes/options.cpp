@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "format/calendar.h"
 
 namespace passes {
 
@@ -42,16 +43,8 @@ std::optional<UnixTime> ParseUtcInstant(const std::string& text) {
   if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59 || year < 1957 ||
       year > 2056)
     return std::nullopt;
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  const std::time_t unix = timegm(&t);
-  if (t.tm_mday != day || t.tm_mon != month - 1) return std::nullopt;  // 31 April and the like
-  return static_cast<UnixTime>(unix);
+  if (day > format::DaysInMonth(year, month)) return std::nullopt;  // 31 April and the like
+  return static_cast<UnixTime>(format::UnixSeconds(year, month, day, hour, minute, second));
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {

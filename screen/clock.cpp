@@ -17,17 +17,6 @@ bool ValidDate(int year, int month, int day) {
   return month >= 1 && month <= 12 && day >= 1 && day <= format::DaysInMonth(year, month);
 }
 
-std::int64_t UnixSeconds(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return static_cast<std::int64_t>(timegm(&t));
-}
-
 std::tm Broken(std::int64_t unixSeconds) {
   std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm out{};
@@ -85,7 +74,7 @@ bool Clock::ParseInstant(std::string_view text, std::int64_t& unixSeconds) {
   const int hour = Number(text.substr(11, 2)), minute = Number(text.substr(14, 2));
   const int second = Number(text.substr(17, 2));
   if (!ValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
-  unixSeconds = UnixSeconds(year, month, day, hour, minute, second);
+  unixSeconds = format::UnixSeconds(year, month, day, hour, minute, second);
   return true;
 }
 
@@ -116,7 +105,7 @@ bool Clock::SetDate(std::string_view typed) {
   if (year < 1980 || year > 2099 || !ValidDate(year, month, day)) return false;
   const std::int64_t now = Now();
   const std::tm t = Broken(now);
-  offset_ += UnixSeconds(year, month, day, t.tm_hour, t.tm_min, t.tm_sec) - now;
+  offset_ += format::UnixSeconds(year, month, day, t.tm_hour, t.tm_min, t.tm_sec) - now;
   return true;
 }
 
@@ -129,7 +118,7 @@ bool Clock::SetTime(std::string_view typed) {
   if (hour > 23 || minute > 59 || second > 59) return false;
   const std::int64_t now = Now();
   const std::tm t = Broken(now);
-  offset_ += UnixSeconds(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, hour, minute, second) - now;
+  offset_ += format::UnixSeconds(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, hour, minute, second) - now;
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "files/element_file.h"
 #include "files/station_file.h"
+#include "format/calendar.h"
 #include "tests/passes/sample_satellites.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sample_station.h"
@@ -30,14 +31,7 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 std::int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return static_cast<std::int64_t>(timegm(&t));
+  return format::UnixSeconds(y, mo, d, h, mi, s);
 }
 
 std::int64_t ParseIso(const std::string& text) {

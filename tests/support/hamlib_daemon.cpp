@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/run_program.h"
+
 namespace testsupport {
 
 namespace {
@@ -125,12 +127,7 @@ void HamlibDaemon::Kill() {
   pid_ = -1;
 }
 
-std::string HamlibDaemon::Log() const {
-  std::ifstream in(log_);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string HamlibDaemon::Log() const { return ReadFile(log_); }
 
 std::vector<std::pair<double, double>> HamlibDaemon::PositionsSet() const {
   std::vector<std::pair<double, double>> out;

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "files/read_file.h"
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
@@ -63,11 +65,8 @@ fs::path FreshFolder(const std::string& name) {
 }
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  files::FileBytes file = files::ReadWholeFile(path.string());
+  return file.outcome == files::FileBytes::Outcome::Ok ? std::move(file.bytes) : std::string();
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
