@@ -130,7 +130,7 @@ LineSocket::Outcome LineSocket::Connect(const Endpoint& where, SteadyClock::time
     const Outcome ready = WaitFor(POLLOUT, deadline, wakeFd);
     if (ready == Outcome::Woken) return ready;
     if (ready != Outcome::Done) {
-      error = ready == Outcome::Timeout ? "no connection in time" : "cannot connect";
+      error = ready == Outcome::Timeout ? "connect timed out" : "cannot connect";
       Close();
       return ready == Outcome::Timeout ? Outcome::Timeout : Outcome::Failed;
     }
@@ -200,7 +200,7 @@ LineSocket::Outcome LineSocket::ReadLine(std::string& line, SteadyClock::time_po
       continue;
     }
     if (n == 0) {
-      error = "connection closed by the daemon";
+      error = "closed by the daemon";
       return Outcome::Closed;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -222,7 +222,7 @@ LineSocket::Outcome LineSocket::Watch(SteadyClock::time_point deadline, int wake
   char bytes[512];
   const ssize_t n = ::recv(fd_, bytes, sizeof bytes, 0);
   if (n == 0) {
-    error = "connection closed by the daemon";
+    error = "closed by the daemon";
     return Outcome::Closed;
   }
   if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {

@@ -307,7 +307,7 @@ std::string StateText(const std::string& label, const Endpoint& endpoint, const 
         text += endpoint.Text() + " connected";
       break;
     case LinkState::Phase::Failed:
-      text += endpoint.Text() + " " + state.error;
+      text += state.error + " (" + endpoint.Text() + ")";  // the trouble first: it is cut last
       break;
     case LinkState::Phase::Closed:
       text += state.sent.empty() ? "closed" : state.sent + " closed";

@@ -140,7 +140,7 @@ class RigLink : public Link {
 };
 
 // One line of the link's state for a screen, at most `width` characters:
-// "ROT AZ 123.4 EL 6.7", "ROT 127.0.0.1:4533 connection refused", ...
+// "ROT AZ 123.4 EL 6.7", "ROT connection refused (127.0.0.1:4533)", ...
 std::string StateText(const std::string& label, const Endpoint& endpoint, const LinkState& state,
                       std::size_t width);
 

@@ -155,7 +155,7 @@ TEST(LinkStateText, EachPhaseFitsItsWidth) {
       {{LinkState::Phase::Connected, "", "", 0}, "ROT 127.0.0.1:4533 connected"},
       {{LinkState::Phase::Connected, "AZ 1.0 EL 2.0", "", 0}, "ROT AZ 1.0 EL 2.0"},
       {{LinkState::Phase::Connected, "AZ 1.0 EL 2.0", "RPRT -1 to P 1.00 2.00", 0}, "ROT RPRT -1 to P 1.00 2.00"},
-      {{LinkState::Phase::Failed, "AZ 1.0 EL 2.0", "connection refused", 0}, "ROT 127.0.0.1:4533 connection refu"},
+      {{LinkState::Phase::Failed, "AZ 1.0 EL 2.0", "connection refused", 0}, "ROT connection refused (127.0.0.1:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

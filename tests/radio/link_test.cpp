@@ -104,7 +104,7 @@ TEST(Links, NoDaemonListening) {
   ASSERT_TRUE(Eventually([&] { return rig.State().phase == LinkState::Phase::Failed; }));
   EXPECT_EQ(rotator.State().error, "connection refused");
   EXPECT_EQ(StateText("ROT", rotator.endpoint(), rotator.State(), 79),
-            "ROT 127.0.0.1:" + std::to_string(port) + " connection refused");
+            "ROT connection refused (127.0.0.1:" + std::to_string(port) + ")");
 }
 
 // A daemon that dies is noticed at once; when it is back, the link connects again by

@@ -190,9 +190,11 @@ TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
       }
     }
     EXPECT_EQ(ScreenRow(without.screen, c.stateRow).find_first_not_of(' '), std::string::npos);
-    const std::string refused = "ROT " + Local(port) + " connection refused";
-    std::string expected = refused + std::string(40 - refused.size(), ' ') + "RIG " + Local(port) + " connection refused";
-    EXPECT_EQ(ScreenRow(with.screen, c.stateRow), expected.substr(0, 79));
+    // Each link's half is 39 columns, the radio's from column 41.
+    std::string rotator = ("ROT connection refused (" + Local(port) + ")").substr(0, 39);
+    rotator.resize(40, ' ');
+    const std::string rig = ("RIG connection refused (" + Local(port) + ")").substr(0, 39);
+    EXPECT_EQ(ScreenRow(with.screen, c.stateRow), rotator + rig);
   }
 }
 
@@ -211,7 +213,7 @@ TEST(TrackerLinks, SlowDaemonNeverHoldsTheLoop) {
   ASSERT_EQ(run.status, 0) << run.stderrText;
   ASSERT_TRUE(testsupport::Eventually([&] { return !slow.Received().empty(); }));
   EXPECT_EQ(slow.Received().size(), 1u) << "the newer directions replaced one another";
-  EXPECT_EQ(ScreenRow(run.screen, 1), "ROT " + Local(slow.port()) + " no answer");
+  EXPECT_EQ(ScreenRow(run.screen, 1), "ROT no answer (" + Local(slow.port()) + ")");
 }
 
 TEST(TrackerLinks, BadSettingIsNamed) {
