@@ -35,8 +35,11 @@ for path in ./usr/bin/orbit-suite ./usr/lib/orbit-suite/bin/orbhome ./usr/lib/or
             ./usr/share/man/man1/tracker.1.gz ./usr/share/man/man5/orbit-suite.5.gz; do
   grep -q " $path\( \|$\)" <<<"$listing" || fail "the package lacks $path"
 done
-grep -q " ./usr/bin/element-import -> ../lib/orbit-suite/bin/element-import" <<<"$listing" ||
-  fail "/usr/bin/element-import is no link to the program"
+for tool in element-import passes; do
+  grep -q " ./usr/bin/$tool -> ../lib/orbit-suite/bin/$tool" <<<"$listing" ||
+    fail "/usr/bin/$tool is no link to the program"
+done
+grep -q " ./usr/share/man/man1/passes.1.gz" <<<"$listing" || fail "the package lacks passes.1.gz"
 # Programs with short generic names stay out of /usr/bin.
 for p in tracker predictor orbhome station-setup element-editor; do
   ! grep -q " ./usr/bin/$p\( \|$\)" <<<"$listing" || fail "/usr/bin/$p would clash with other software"
