@@ -51,6 +51,8 @@ std::string HelpText() {
       "                be of the start year or the year before; element-import brings\n"
       "                fresh ones, the element editor keys them in\n"
       "  QTH.DAT       the ground station (read), written by the station set-up\n"
+      "  MAP.DAT       looked at only to see that it belongs to QTH.DAT: one drawn for\n"
+      "                other map values (a set-up stopped midway) ends the run\n"
       "  Printer output goes to ORBIT_PRINTER (default LPT1.TXT, appended to).\n"
       "\n"
       "In the dialog a reply that is not a number is refused with \"?Redo from start\" and\n"
