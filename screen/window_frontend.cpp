@@ -2,7 +2,7 @@
 // the 8x8 font) in an SDL2 window, at whole scale factors with the screen's pixel
 // aspect, centred on black when the window is larger. Keys as in the terminal: F9, F10,
 // Esc, Enter, Backspace, Tab, the arrows and the editing keys are the PC's keys;
-// Ctrl-N and Ctrl-T stand for F9 and F10, Pause (and Ctrl-S) is the PC's Ctrl-S; typed
+// Ctrl-N and Ctrl-T stand for F9 and F10, Pause is the PC's Pause key; typed
 // text arrives as the PC's characters. Ctrl-C, and closing the window, end the program
 // with the status of SIGINT (130).
 //
@@ -39,7 +39,6 @@ constexpr int kComputePauseMs = 1;
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 200;
 constexpr int kAudioRate = 22050;
-constexpr Key kCtrlS = 0x13;
 
 // The computer's clock on the coarse clock that time(2) reads too, so that the PC clock
 // has surely moved on when the next second has begun here.
@@ -75,7 +74,7 @@ Key KeyForKeyDown(const SDL_Keysym& sym) {
     case SDLK_PAGEDOWN: return kPageDown;
     case SDLK_INSERT: return kInsert;
     case SDLK_DELETE: return kDelete;
-    case SDLK_PAUSE: return kCtrlS;
+    case SDLK_PAUSE: return kPause;
     default: break;
   }
   // Ctrl and a letter: the control character, as a terminal sends it.
