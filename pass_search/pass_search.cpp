@@ -1,7 +1,6 @@
 // The pass search: steps through time with steps the orbit allows, so that no pass of
 // kSmallestPass degrees or more is stepped over, then finds the edges by bisection
-// and the highest point by a bracketing search (parabolas and golden sections)
-// inside the best bracket.
+// and the highest point by a golden-section search inside the best bracket.
 //
 // Two lower bounds on the time until the satellite can next rise give the steps.
 // The margin: the angle, seen from the Earth's centre, between the satellite and the
@@ -301,37 +300,28 @@ void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, std::v
 }
 
 // The highest elevation in the bracket left < best < right (best standing highest):
-// the vertex of the parabola through the three where that narrows the bracket well,
-// else a golden section of its larger part, down to kResolution; the best instant
-// evaluated wins.
+// a golden-section search down to kResolution; the best instant evaluated wins.
 Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right) {
-  constexpr double kGolden = 0.3819660112501051;
-  double lastWidth = right.t - left.t;
-  bool parabola = true;
-  for (int i = 0; i < 60 && right.t - left.t > kResolution; ++i) {
-    const double wider = best.t - left.t > right.t - best.t ? -(best.t - left.t) : right.t - best.t;
-    double u = best.t + kGolden * wider;
-    if (parabola) {
-      const double d1 = best.t - left.t, d2 = best.t - right.t;
-      const double e1 = best.el - left.el, e2 = best.el - right.el;
-      const double denominator = d1 * e2 - d2 * e1;
-      if (denominator != 0) {
-        const double vertex = best.t - 0.5 * (d1 * d1 * e2 - d2 * d2 * e1) / denominator;
-        if (vertex > left.t && vertex < right.t) u = vertex;
-      }
-    }
-    // Never the same instant twice: at least half the resolution from the best.
-    if (std::fabs(u - best.t) < 0.5 * kResolution) u = best.t + (wider < 0 ? -0.5 : 0.5) * kResolution;
-    const Sample su = probe.At(u);
-    if (su.el > best.el) {
-      (u < best.t ? right : left) = best;
-      best = su;
+  constexpr double kGolden = 0.6180339887498949;
+  double lo = left.t, hi = right.t;
+  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+  Sample s1 = probe.At(x1), s2 = probe.At(x2);
+  while (hi - lo > kResolution) {
+    if (s1.el >= s2.el) {
+      hi = x2;
+      x2 = x1;
+      s2 = s1;
+      x1 = hi - kGolden * (hi - lo);
+      s1 = probe.At(x1);
     } else {
-      (u < best.t ? left : right) = su;
+      lo = x1;
+      x1 = x2;
+      s1 = s2;
+      x2 = lo + kGolden * (hi - lo);
+      s2 = probe.At(x2);
     }
-    const double width = right.t - left.t;
-    parabola = width < 0.5 * lastWidth;  // the parabola again only while it pays
-    lastWidth = width;
+    for (const Sample* s : {&s1, &s2})
+      if (s->el > best.el) best = *s;
   }
   return best;
 }
