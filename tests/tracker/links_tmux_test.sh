@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The tracker with its rotator and radio links in a real terminal: rotctld -m 1 and
+# rigctld -m 1 on free loopback ports, AO7 chosen on the map, the links' row on row 1,
+# then Ctrl-C (the links said goodbye: the daemons saw the connections closed) and a
+# second run ended by closing the terminal (the system closes the connections).
+#   links_tmux_test.sh TRACKER_BINARY   (SUITE_SOURCE_DIR in the environment)
+set -u
+tracker=$(realpath "$1")
+source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
+tmux_require
+for daemon in rotctld rigctld; do
+  command -v "$daemon" >/dev/null || { echo "FAIL: $daemon is missing: scripts/deps.sh installs libhamlib-utils"; exit 1; }
+done
+
+folder=$(mktemp -d "${TMPDIR:-/tmp}/tracker-links-tmux.XXXXXX")
+cd "$folder" || exit 1
+cp "$SUITE_SOURCE_DIR/tests/tracker/fixtures/eight_2026.dat" ELEMENTS.DAT
+printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' > QTH.DAT
+{ printf '\xFD\x00\xB8\x00\x00\x00\x40'; head -c 16384 /dev/zero | tr '\0' '\200'; } > MAP.DAT
+printf 'AO7 145.9775 432.125\n' > RADIO.TXT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+rot_port=$(free_port)
+rotctld -m 1 -T 127.0.0.1 -t "$rot_port" -vvvv > rotctld.log 2>&1 &
+rot_pid=$!
+rig_port=$(free_port)
+while [[ "$rig_port" == "$rot_port" ]]; do rig_port=$(free_port); done
+rigctld -m 1 -T 127.0.0.1 -t "$rig_port" -vvvv > rigctld.log 2>&1 &
+rig_pid=$!
+trap 'tmux_kill; kill "$rot_pid" "$rig_pid" 2>/dev/null; wait "$rot_pid" "$rig_pid" 2>/dev/null; rm -rf "$folder"' EXIT
+for _ in $(seq 50); do listening "$rot_port" && listening "$rig_port" && break; sleep 0.1; done
+listening "$rot_port" && listening "$rig_port" || { echo "FAIL: the daemons do not listen"; exit 1; }
+
+export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+export ORBIT_ROTATOR="127.0.0.1:$rot_port" ORBIT_RIG="127.0.0.1:$rig_port"
+
+# Up to the map with AO7 chosen and both links reporting what they sent.
+choose_ao7() {
+  tmux_start "$tracker"
+  tmux_wait_for "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY." 10 || tmux_fail "no date prompt"
+  tmux_send Enter
+  tmux_wait_for "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRESS ENTER KEY." 5 || tmux_fail "no time prompt"
+  tmux_send Enter
+  tmux_wait_for "REALTIME SATELLITE TRACKING" 10 || tmux_fail "no table"
+  tmux_wait_for "ROT 127.0.0.1:$rot_port connected" 10 || tmux_fail "the rotator link is not on row 25"
+  [[ "$(tmux_screen | sed -n 25p)" == "ROT 127.0.0.1:$rot_port connected"*"RIG 127.0.0.1:$rig_port connected"* ]] ||
+    tmux_fail "row 25 is not the links' row"
+  tmux_send C-n
+  tmux_wait_for "   NAME      AZ    EL   RNG Km   HGT Km" 5 || tmux_fail "no map"
+  tmux_send C-t
+  tmux_wait_for "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)?" 5 || tmux_fail "no F10 question"
+  tmux_type "AO7"
+  tmux_send Enter
+  tmux_wait_for "ROT AZ " 10 || tmux_fail "no direction sent"
+  tmux_wait_for "RIG RX 145.97" 10 || tmux_fail "no frequency sent"
+  local row1
+  row1=$(tmux_screen | sed -n 1p)
+  [[ "$row1" == "ROT AZ "*"RIG RX 145.97"*" TX 432.12"* ]] || tmux_fail "row 1 of the map: $row1"
+}
+
+opened() { grep -a -c "Connection opened" "$1"; }
+closed() { grep -a -c "Connection closed" "$1"; }
+
+choose_ao7
+tmux_send C-c
+status=$(tmux_wait_exit 10) || tmux_fail "Ctrl-C did not end the tracker"
+[[ "$status" == 130 ]] || tmux_fail "exit status $status after Ctrl-C"
+for log in rotctld.log rigctld.log; do
+  for _ in $(seq 30); do [[ $(closed $log) == $(opened $log) ]] && break; sleep 0.1; done
+  [[ $(closed $log) == $(opened $log) ]] || { echo "FAIL: $log: a connection left open after Ctrl-C"; exit 1; }
+done
+grep -a -q "rot_set_position called az=" rotctld.log || { echo "FAIL: rotctld was told no position"; exit 1; }
+grep -a -q "rig_set_split_freq called" rigctld.log || { echo "FAIL: rigctld was told no uplink"; exit 1; }
+tmux_kill
+
+# The terminal closed: the tracker ends at once, the daemons see their connections end.
+choose_ao7
+tmux_kill
+for log in rotctld.log rigctld.log; do
+  for _ in $(seq 30); do [[ $(closed $log) == $(opened $log) ]] && break; sleep 0.1; done
+  [[ $(closed $log) == $(opened $log) ]] || { echo "FAIL: $log: a connection left open by the closed terminal"; exit 1; }
+done
+kill -0 "$rot_pid" && kill -0 "$rig_pid" || { echo "FAIL: a daemon did not survive"; exit 1; }
+echo "PASS: tracker links in a terminal"
