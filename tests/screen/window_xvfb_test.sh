@@ -3,8 +3,8 @@
 # display number, without TCP): the tracker's map as a screenshot of the window,
 # compared with the PBM screen dump at the window's whole scale factors; typed keys
 # (digits, '-', Backspace, Enter, F9, Esc, Ctrl-C) reaching the program; closing the
-# window ending it as Ctrl-C does; the menu started in a window starting its programs in
-# windows; without a display, a message and status 1.
+# window ending it as Ctrl-C does; the beep's sound; the menu started in a window
+# starting its programs in windows; without a display, a message and status 1.
 #   window_xvfb_test.sh BIN_DIR   (SUITE_SOURCE_DIR in the environment)
 set -u
 bin=$(realpath "$1")
@@ -88,7 +88,24 @@ status=$?
 grep -q "IF NOT PRESS ENTER KEY.*12-01-2026" typed.txt || fail "the typed date is not at the prompt: $(cat typed.txt)"
 grep -q "2027" typed.txt && fail "Backspace did not remove the 7: $(cat typed.txt)"
 
-# 3. The menu in a window starts the predictor in a window; Ctrl-C there ends it.
+# 3. The beep: a date the clock refuses beeps; SDL's disk sound device keeps the wave
+# (signed 16-bit samples, 22050 a second): a square wave of about 800 Hz.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$folder/beep.raw" "$bin/tracker" --window 2>/dev/null &
+pid=$!
+drive wait tracker 15 || fail "no tracker window for the beep"
+sleep 0.5
+drive keys tracker text:99-99-9999 Return
+sleep 1
+drive close tracker
+wait $pid
+[[ -s beep.raw ]] || fail "no sound was played"
+read -r samples hertz < <(od -An -v -td2 -w2 beep.raw | awk '
+  $1 != 0 { n++; sign = $1 > 0; if (n > 1 && sign != last) t++; last = sign }
+  END { printf "%d %d\n", n, n ? t / 2 / (n / 22050) : 0 }')
+(( samples >= 22050 / 5 )) || fail "the beep is $samples samples, not a fifth of a second"
+(( hertz >= 700 && hertz <= 900 )) || fail "the beep is $hertz Hz, not about 800"
+
+# 4. The menu in a window starts the predictor in a window; Ctrl-C there ends it.
 unset ORBIT_MENU
 "$bin/orbhome" --window 2>/dev/null &
 pid=$!
