@@ -48,6 +48,20 @@ TEST(RotatorLink, TellsRotctldTheNewestDirection) {
   for (const auto& [az, el] : set) EXPECT_NE(az, 123.9) << "a change under a degree was sent";
 }
 
+// The direction goes out again after the refresh time even when it has not changed (10 s
+// in use; 300 ms here), and no more once nothing is wanted.
+TEST(RotatorLink, SentAgainAfterTheRefreshTime) {
+  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  RotatorLink link(Local(fake.port()), Quick(), RotatorPacing{1.0, 300ms});
+  link.Want(Pointing{45, 30});
+  ASSERT_TRUE(Eventually([&] { return fake.Received().size() >= 3; }));
+  for (const std::string& line : fake.Received()) EXPECT_EQ(line, "P 45.00 30.00");
+  link.Want(std::nullopt);
+  const std::size_t after = fake.Received().size();
+  std::this_thread::sleep_for(700ms);
+  EXPECT_LE(fake.Received().size(), after + 1) << "at most the one under way when the choice was cleared";
+}
+
 TEST(RotatorLink, ClosingSendsTheLastValueNotYetSent) {
   const auto folder = testsupport::FreshFolder("rotator-close");
   testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
