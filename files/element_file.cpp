@@ -180,6 +180,13 @@ Result<ElementFile> ElementFile::Open(std::string path) {
   return Result<ElementFile>::Of(std::move(file));
 }
 
+ElementFile ElementFile::FromBytes(std::string path, std::string_view bytes) {
+  ElementFile file;
+  file.path_ = std::move(path);
+  file.slots_ = std::string(bytes.substr(0, kSlotBytes));
+  return file;
+}
+
 Result<ElementFile> ElementFile::OpenForChange(std::string path, int waitMs) {
   RemoveStaleTemporaryFiles(path);
   Result<FileLock> lock = FileLock::Acquire(path, waitMs);

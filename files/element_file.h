@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,10 @@ class ElementFile {
   // The same for a read, change and write in one go: the lock is taken first (waiting
   // up to `waitMs` for another writer) and held until the object goes.
   static Result<ElementFile> OpenForChange(std::string path, int waitMs);
+  // The records of `bytes`, the content of an ELEMENTS.DAT read already (bytes beyond
+  // slot 20 are dropped), as if read from `path`: for reading in memory. A write goes
+  // to `path` as for an opened file.
+  static ElementFile FromBytes(std::string path, std::string_view bytes);
 
   const std::string& path() const { return path_; }
 

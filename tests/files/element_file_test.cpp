@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -402,15 +403,20 @@ TEST_F(ElementFileTest, GarbageReadsAsRecordsOfItsBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.garbage.size());
     WriteFile(path_, c.garbage);
-    ElementFile f = OpenFile();
-    EXPECT_EQ(f.ListedCount(), c.listed);
-    for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
-      const std::size_t offset = static_cast<std::size_t>(files::kRecordSize) * static_cast<std::size_t>(slot - 1);
-      std::string expected = offset < c.garbage.size() ? c.garbage.substr(offset, files::kRecordSize) : "";
-      expected.resize(files::kRecordSize, '\0');
-      EXPECT_EQ(Bytes(f.ReadRaw(slot)), expected) << "slot " << slot;
+    // Read from the file, and parsed from the bytes in memory: the same records.
+    std::vector<ElementFile> views;
+    views.push_back(OpenFile());
+    views.push_back(ElementFile::FromBytes(path_, c.garbage));
+    for (const ElementFile& f : views) {
+      EXPECT_EQ(f.ListedCount(), c.listed);
+      for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
+        const std::size_t offset = static_cast<std::size_t>(files::kRecordSize) * static_cast<std::size_t>(slot - 1);
+        std::string expected = offset < c.garbage.size() ? c.garbage.substr(offset, files::kRecordSize) : "";
+        expected.resize(files::kRecordSize, '\0');
+        EXPECT_EQ(Bytes(f.ReadRaw(slot)), expected) << "slot " << slot;
+      }
+      EXPECT_EQ(f.ReadRaw(files::kMaxSatellites + 1), RawRecord{});
     }
-    EXPECT_EQ(f.ReadRaw(files::kMaxSatellites + 1), RawRecord{});
   }
 }
 
