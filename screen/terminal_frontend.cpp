@@ -155,7 +155,10 @@ void AppendCapability(std::string& out, const char* name) {
 constexpr int kImageId = 1;
 constexpr const char* kKittyDelete = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";  // the picture of kImageId
 constexpr std::int64_t kPixelsMs = 100;  // pixel pictures are sent at most this often
-constexpr int kReplyWaitMs = 300;        // how long the terminal may take to answer
+// How long the terminal may take to answer. Nearly every terminal answers the device
+// attributes at once; a late answer would arrive as typed keys (an Esc first), so the
+// wait is long enough for a slow remote link.
+constexpr int kReplyWaitMs = 1000;
 constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;  // a cell's pixels when not told
 
 // Asks the terminal (before curses takes it) whether it shows kitty graphics or sixel,
