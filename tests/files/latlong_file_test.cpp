@@ -56,8 +56,8 @@ TEST_F(LatLongTest, ValuesAreSinglePrecision) {
 
 TEST_F(LatLongTest, UnusableFilesSayWhereAndWhy) {
   const struct {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   } cases[] = {
       {"", "LATLONG.DAT holds no points"},
       {"\r\n\r\n  \n", "LATLONG.DAT holds no points"},
@@ -72,6 +72,13 @@ TEST_F(LatLongTest, UnusableFilesSayWhereAndWhy) {
       // CR LF is one line end, a CR or a LF alone one each.
       {"10,20\r\n30,40\rx,1\n", "LATLONG.DAT line 3: \"x\" is not a number"},
       {"10,20\n\r5,y\r\n", "LATLONG.DAT line 3: \"y\" is not a number"},
+      // Garbage is refused at its first field.
+      {std::string(4000, '\xff'), "LATLONG.DAT line 1: \"" + std::string(4000, '\xff') + "\" is not a number"},
+      {std::string(1, '\0'), "LATLONG.DAT line 1: \"" + std::string(1, '\0') + "\" is not a number"},
+      {",,,\n,,,", "LATLONG.DAT line 1: \"\" is not a number"},
+      // A number beyond single precision would put a point at infinity.
+      {"1e99999,1\n", "LATLONG.DAT line 1: \"1e99999\" is too large"},
+      {"10,20\n30,-1D39\n", "LATLONG.DAT line 2: \"-1D39\" is too large"},
   };
   for (const auto& c : cases) {
     LatLongRead r = ReadText(c.text);
@@ -94,25 +101,6 @@ TEST_F(LatLongTest, NoFileIsMissingAndAFileThatCannotBeReadSaysWhy) {
   ASSERT_EQ(fromFile.points.size(), 2u);
   EXPECT_EQ(fromFile.points[1].lat, -30.5f);
   EXPECT_EQ(fromFile.points[1].westLong, 40.0f);
-}
-
-TEST_F(LatLongTest, GarbageIsRefusedAtItsFirstField) {
-  struct Case {
-    std::string text, message;
-  } cases[] = {
-      {std::string(4000, '\xff'), "LATLONG.DAT line 1: \"" + std::string(4000, '\xff') + "\" is not a number"},
-      {std::string(1, '\0'), "LATLONG.DAT line 1: \"" + std::string(1, '\0') + "\" is not a number"},
-      {",,,\n,,,", "LATLONG.DAT line 1: \"\" is not a number"},
-      // A number beyond single precision would put a point at infinity.
-      {"1e99999,1\n", "LATLONG.DAT line 1: \"1e99999\" is too large"},
-      {"10,20\n30,-1D39\n", "LATLONG.DAT line 2: \"-1D39\" is too large"},
-  };
-  for (const auto& c : cases) {
-    LatLongRead r = ReadText(c.text);
-    EXPECT_EQ(r.outcome, LatLongRead::Outcome::Unusable) << c.message;
-    EXPECT_EQ(r.message, c.message);
-    EXPECT_TRUE(r.points.empty());
-  }
 }
 
 }  // namespace
