@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "element-import/json_guard.h"
@@ -35,19 +36,15 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
   };
   // Plain decimal numbers only (the C library's readers would also take "0x1p4", "inf"
   // and "nan"); one too large for its precision is named as such.
-  auto number = [&](const char* key, double& out) -> std::string {
+  // In the precision of `out`: float read as single, double as double.
+  auto decimal = [&](const char* key, auto& out) -> std::string {
     std::string t;
     if (!get(key, t)) return std::string(key) + " is missing";
     if (!IsDecimalText(t, true)) return std::string(key) + " \"" + t + "\" is not a number";
-    out = std::strtod(t.c_str(), nullptr);
-    if (!std::isfinite(out)) return std::string(key) + " \"" + t + "\" is too large";
-    return {};
-  };
-  auto single = [&](const char* key, float& out) -> std::string {
-    std::string t;
-    if (!get(key, t)) return std::string(key) + " is missing";
-    if (!IsDecimalText(t, true)) return std::string(key) + " \"" + t + "\" is not a number";
-    out = std::strtof(t.c_str(), nullptr);
+    if constexpr (std::is_same_v<std::remove_reference_t<decltype(out)>, float>)
+      out = std::strtof(t.c_str(), nullptr);
+    else
+      out = std::strtod(t.c_str(), nullptr);
     if (!std::isfinite(out)) return std::string(key) + " \"" + t + "\" is too large";
     return {};
   };
@@ -62,10 +59,10 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
   set.catalogNumber = DecodeCatalogNumber(set.catalog);
   if (set.catalogNumber < 0) return "NORAD_CAT_ID \"" + set.catalog + "\" is not a number";
   double rev = 0;
-  for (std::string p : {single("INCLINATION", set.inclination), single("RA_OF_ASC_NODE", set.raan),
-                        single("ECCENTRICITY", set.eccentricity), single("ARG_OF_PERICENTER", set.argPerigee),
-                        single("MEAN_ANOMALY", set.meanAnomaly), number("MEAN_MOTION", set.meanMotion),
-                        number("MEAN_MOTION_DOT", set.meanMotionDot), number("REV_AT_EPOCH", rev)})
+  for (std::string p : {decimal("INCLINATION", set.inclination), decimal("RA_OF_ASC_NODE", set.raan),
+                        decimal("ECCENTRICITY", set.eccentricity), decimal("ARG_OF_PERICENTER", set.argPerigee),
+                        decimal("MEAN_ANOMALY", set.meanAnomaly), decimal("MEAN_MOTION", set.meanMotion),
+                        decimal("MEAN_MOTION_DOT", set.meanMotionDot), decimal("REV_AT_EPOCH", rev)})
     if (!p.empty()) return p;
   if (rev < 0 || rev != std::floor(rev)) return "REV_AT_EPOCH is not a whole number";
   if (rev > kMaxRevolution) return "REV_AT_EPOCH " + f.at("REV_AT_EPOCH") + " is beyond 999999999";
@@ -79,8 +76,8 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
       {"INCLINATION", &set.precise.inclination},       {"RA_OF_ASC_NODE", &set.precise.raan},
       {"ECCENTRICITY", &set.precise.eccentricity},     {"ARG_OF_PERICENTER", &set.precise.argPerigee},
       {"MEAN_ANOMALY", &set.precise.meanAnomaly}};
-  for (const auto& [key, out] : precise) number(key, *out);
-  if (double bstar = 0; number("BSTAR", bstar).empty()) set.bstar = bstar;
+  for (const auto& [key, out] : precise) decimal(key, *out);
+  if (double bstar = 0; decimal("BSTAR", bstar).empty()) set.bstar = bstar;
   return {};
 }
 

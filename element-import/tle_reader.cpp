@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "element-import/set_checks.h"
@@ -24,19 +25,16 @@ std::string Columns(const std::string& line, int first, int last) {
 
 // Plain decimal numbers only: the C library's readers would also take "0x1p4", "inf"
 // and "nan", which no element source writes.
-bool ParseDouble(const std::string& field, double& value) {
+// In the precision of `value`: float read as single, double as double.
+template <class Number>
+bool ParseDecimal(const std::string& field, Number& value) {
   std::string t = Trim(field);
   if (!IsDecimalText(t, false)) return false;
   char* end = nullptr;
-  value = std::strtod(t.c_str(), &end);
-  return end != nullptr && *end == '\0';
-}
-
-bool ParseFloat(const std::string& field, float& value) {
-  std::string t = Trim(field);
-  if (!IsDecimalText(t, false)) return false;
-  char* end = nullptr;
-  value = std::strtof(t.c_str(), &end);
+  if constexpr (std::is_same_v<Number, float>)
+    value = std::strtof(t.c_str(), &end);
+  else
+    value = std::strtod(t.c_str(), &end);
   return end != nullptr && *end == '\0';
 }
 
@@ -168,16 +166,16 @@ std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& f
     int at;
   } checks[] = {
       {"epoch year (columns 19-20)", ParseLong(Columns(l1, 19, 20), year), at1},
-      {"epoch day (columns 21-32)", ParseDouble(Columns(l1, 21, 32), set.epochDay), at1},
-      {"first derivative of the mean motion (columns 34-43)", ParseDouble(Columns(l1, 34, 43), set.meanMotionDot),
+      {"epoch day (columns 21-32)", ParseDecimal(Columns(l1, 21, 32), set.epochDay), at1},
+      {"first derivative of the mean motion (columns 34-43)", ParseDecimal(Columns(l1, 34, 43), set.meanMotionDot),
        at1},
-      {"inclination (columns 9-16)", ParseFloat(Columns(l2, 9, 16), set.inclination), at2},
-      {"right ascension of the node (columns 18-25)", ParseFloat(Columns(l2, 18, 25), set.raan), at2},
+      {"inclination (columns 9-16)", ParseDecimal(Columns(l2, 9, 16), set.inclination), at2},
+      {"right ascension of the node (columns 18-25)", ParseDecimal(Columns(l2, 18, 25), set.raan), at2},
       {"eccentricity (columns 27-33)",
-       Columns(l2, 27, 33).find(' ') == std::string::npos && ParseFloat(eccText, set.eccentricity), at2},
-      {"argument of perigee (columns 35-42)", ParseFloat(Columns(l2, 35, 42), set.argPerigee), at2},
-      {"mean anomaly (columns 44-51)", ParseFloat(Columns(l2, 44, 51), set.meanAnomaly), at2},
-      {"mean motion (columns 53-63)", ParseDouble(Columns(l2, 53, 63), set.meanMotion), at2},
+       Columns(l2, 27, 33).find(' ') == std::string::npos && ParseDecimal(eccText, set.eccentricity), at2},
+      {"argument of perigee (columns 35-42)", ParseDecimal(Columns(l2, 35, 42), set.argPerigee), at2},
+      {"mean anomaly (columns 44-51)", ParseDecimal(Columns(l2, 44, 51), set.meanAnomaly), at2},
+      {"mean motion (columns 53-63)", ParseDecimal(Columns(l2, 53, 63), set.meanMotion), at2},
       {"revolution number (columns 64-68)", ParseLong(Columns(l2, 64, 68), set.revolution), at2},
   };
   for (const auto& check : checks) {
@@ -199,11 +197,11 @@ std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& f
   }
   set.epochYear = static_cast<int>(year);
   // The same fields once more in double precision, and B* (columns 54-61), for SGP4.
-  ParseDouble(Columns(l2, 9, 16), set.precise.inclination);
-  ParseDouble(Columns(l2, 18, 25), set.precise.raan);
-  ParseDouble(eccText, set.precise.eccentricity);
-  ParseDouble(Columns(l2, 35, 42), set.precise.argPerigee);
-  ParseDouble(Columns(l2, 44, 51), set.precise.meanAnomaly);
+  ParseDecimal(Columns(l2, 9, 16), set.precise.inclination);
+  ParseDecimal(Columns(l2, 18, 25), set.precise.raan);
+  ParseDecimal(eccText, set.precise.eccentricity);
+  ParseDecimal(Columns(l2, 35, 42), set.precise.argPerigee);
+  ParseDecimal(Columns(l2, 44, 51), set.precise.meanAnomaly);
   set.bstar = sgp4::ParseExponentField(Columns(l1, 54, 61));
   return set;
 }
