@@ -284,6 +284,7 @@ class TerminalFrontend final : public Frontend {
   unsigned computeTests_ = 0;         // idle key tests with no clock read between them
   int pauseMs_ = terminal::kMinPauseMs;  // what the next paced key test starts from
   terminal::RepeatFilter shownScreens_;  // the screens paced key tests saw this second
+  terminal::PictureCache pictureCache_;
   std::int64_t lastInputCheck_ = 0;   // NowNs of the last look at the terminal's input
   std::int64_t lastBeepAsked_ = -kBeepGapMs;
   bool blinkShown_ = true;
@@ -686,7 +687,7 @@ void TerminalFrontend::DrawGraphics(const Pc& pc) {
     return;
   }
   const bool utf8 = graphics_ == GraphicsKind::Braille;
-  const std::vector<terminal::PictureCell> picture = terminal::GraphicsPicture(pc, layout, utf8);
+  const std::vector<terminal::PictureCell>& picture = pictureCache_.Picture(pc, layout, utf8);
   for (int row = 1; row <= LINES; ++row)
     for (int column = 1; column <= COLS; ++column) {
       if (row <= layout.rows() && column <= layout.columns()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "screen/terminal_render.h"
 
@@ -87,83 +88,131 @@ int MarkerColor(int mapColor) {
   return c == 14 || c == 6 ? 11 : 14;
 }
 
-std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8) {
-  const TextGrid text = TextCells(pc);
-  // Every pixel, set and marked, with those under printed characters left out (the
-  // characters show instead).
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPixelWidth * kPixelHeight));
-  const VideoBuffer& video = pc.videoBuffer();
-  const VideoBuffer& marks = pc.markPlane();
-  for (int y = 0; y < kPixelHeight; ++y)
-    for (int x = 0; x < kPixelWidth; ++x) {
-      if (text[static_cast<std::size_t>(y / 8)][static_cast<std::size_t>(x / 8)]) continue;
-      const auto byte = static_cast<std::size_t>(PixelByte(x, y));
-      const int bit = PixelBit(x);
-      std::uint8_t p = 0;
-      if ((video[byte] >> bit) & 1) p |= kSet;
-      if ((marks[byte] >> bit) & 1) p |= kMarked;
-      pixels[static_cast<std::size_t>(y * kPixelWidth + x)] = p;
-    }
+namespace {
 
+// A pixel as the picture reads it: those under printed characters are left out (the
+// characters show instead).
+std::uint8_t PixelAt(const Pc& pc, const TextGrid& text, int x, int y) {
+  if (text[static_cast<std::size_t>(y / 8)][static_cast<std::size_t>(x / 8)]) return 0;
+  const auto byte = static_cast<std::size_t>(PixelByte(x, y));
+  const int bit = PixelBit(x);
+  std::uint8_t p = 0;
+  if ((pc.videoBuffer()[byte] >> bit) & 1) p |= kSet;
+  if ((pc.markPlane()[byte] >> bit) & 1) p |= kMarked;
+  return p;
+}
+
+// Terminal row `ty` of the picture, layout.columns() cells from `out`.
+void PictureRow(const Pc& pc, const TextGrid& text, const GraphicsLayout& layout, bool utf8, int ty,
+                PictureCell* row) {
   const int color = pc.colorSelect() & 15;
   const int markerColor = MarkerColor(color);
-  std::vector<PictureCell> picture(static_cast<std::size_t>(layout.columns() * layout.rows()));
-  for (int ty = 0; ty < layout.rows(); ++ty) {
-    const int pcRow = layout.PcRowOf(ty);
-    for (int tx = 0; tx < layout.columns(); ++tx) {
-      PictureCell& out = picture[static_cast<std::size_t>(ty * layout.columns() + tx)];
-      out.fg = color;
-      const int pcColumn = layout.PcColumnOf(tx);
-      if (text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(pcColumn)]) {
-        // The run's characters side by side from its first cell, on the row's first line.
-        const int start = RunStart(text, pcRow, pcColumn);
-        const int shown = start + (tx - layout.FirstColumnOf(start));
-        bool inRun = ty == layout.FirstRowOf(pcRow) && shown < kColumns;
-        for (int c = pcColumn; inRun && c <= shown; ++c)
-          inRun = text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(c)];
-        out.ch = inRun ? TextChar(pc.CellAt(pcRow + 1, shown + 1), utf8) : U' ';
-        continue;
-      }
-      // Dots: [dot row][left, right] as set pixels, and as set or marked pixels.
-      unsigned setDots = 0, markDots = 0;
-      bool marked = false;
-      int setCount = 0, markCount = 0, total = 0;
-      for (int dr = 0; dr < 4; ++dr) {
-        const GraphicsLayout::Span ys = layout.DotRowPixels(4 * ty + dr);
-        for (int dc = 0; dc < 2; ++dc) {
-          const GraphicsLayout::Span xs = layout.DotColumnPixels(2 * tx + dc);
-          const unsigned dotBit = dc == 0 ? kLeftDots[dr] : kRightDots[dr];
-          for (int y = ys.first; y < ys.last; ++y)
-            for (int x = xs.first; x < xs.last; ++x) {
-              const std::uint8_t p = pixels[static_cast<std::size_t>(y * kPixelWidth + x)];
-              ++total;
-              if (p & kSet) {
-                setDots |= dotBit;
-                ++setCount;
-              }
-              if (p & kMarked) marked = true;
-              if (p != 0) {
-                markDots |= dotBit;
-                ++markCount;
-              }
+  const int pcRow = layout.PcRowOf(ty);
+  for (int tx = 0; tx < layout.columns(); ++tx) {
+    PictureCell& out = row[tx];
+    out.fg = color;
+    const int pcColumn = layout.PcColumnOf(tx);
+    if (text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(pcColumn)]) {
+      // The run's characters side by side from its first cell, on the row's first line.
+      const int start = RunStart(text, pcRow, pcColumn);
+      const int shown = start + (tx - layout.FirstColumnOf(start));
+      bool inRun = ty == layout.FirstRowOf(pcRow) && shown < kColumns;
+      for (int c = pcColumn; inRun && c <= shown; ++c)
+        inRun = text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(c)];
+      out.ch = inRun ? TextChar(pc.CellAt(pcRow + 1, shown + 1), utf8) : U' ';
+      continue;
+    }
+    // Dots: [dot row][left, right] as set pixels, and as set or marked pixels.
+    unsigned setDots = 0, markDots = 0;
+    bool marked = false;
+    int setCount = 0, markCount = 0, total = 0;
+    for (int dr = 0; dr < 4; ++dr) {
+      const GraphicsLayout::Span ys = layout.DotRowPixels(4 * ty + dr);
+      for (int dc = 0; dc < 2; ++dc) {
+        const GraphicsLayout::Span xs = layout.DotColumnPixels(2 * tx + dc);
+        const unsigned dotBit = dc == 0 ? kLeftDots[dr] : kRightDots[dr];
+        for (int y = ys.first; y < ys.last; ++y)
+          for (int x = xs.first; x < xs.last; ++x) {
+            const std::uint8_t p = PixelAt(pc, text, x, y);
+            ++total;
+            if (p & kSet) {
+              setDots |= dotBit;
+              ++setCount;
             }
-        }
-      }
-      const unsigned dots = marked ? markDots : setDots;
-      const int count = marked ? markCount : setCount;
-      if (marked) out.fg = markerColor;
-      if (dots == 0) {
-        out.ch = U' ';
-      } else if (utf8) {
-        out.ch = 0x2800 + dots;
-      } else {
-        // The shading of an 8x8 cell, for the pixels this cell stands for.
-        const int per64 = (count * 64 + total - 1) / total;
-        out.ch = per64 <= 4 ? U'.' : (per64 <= 15 ? U':' : U'#');
+            if (p & kMarked) marked = true;
+            if (p != 0) {
+              markDots |= dotBit;
+              ++markCount;
+            }
+          }
       }
     }
+    const unsigned dots = marked ? markDots : setDots;
+    const int count = marked ? markCount : setCount;
+    if (marked) out.fg = markerColor;
+    if (dots == 0) {
+      out.ch = U' ';
+    } else if (utf8) {
+      out.ch = 0x2800 + dots;
+    } else {
+      // The shading of an 8x8 cell, for the pixels this cell stands for.
+      const int per64 = (count * 64 + total - 1) / total;
+      out.ch = per64 <= 4 ? U'.' : (per64 <= 15 ? U':' : U'#');
+    }
   }
+}
+
+}  // namespace
+
+std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8) {
+  const TextGrid text = TextCells(pc);
+  std::vector<PictureCell> picture(static_cast<std::size_t>(layout.columns() * layout.rows()));
+  for (int ty = 0; ty < layout.rows(); ++ty)
+    PictureRow(pc, text, layout, utf8, ty, &picture[static_cast<std::size_t>(ty * layout.columns())]);
   return picture;
+}
+
+const std::vector<PictureCell>& PictureCache::Picture(const Pc& pc, const GraphicsLayout& layout, bool utf8) {
+  const TextGrid text = TextCells(pc);
+  const int color = pc.colorSelect() & 15;
+  const bool whole = !valid_ || layout.columns() != columns_ || layout.rows() != rows_ || utf8 != utf8_ ||
+                     color != color_;
+  // What changed since the last picture: pixel rows (picture or marks) and PC text rows.
+  std::array<bool, kPixelHeight> pixelRowChanged{};
+  for (int y = 0; y < kPixelHeight; ++y) {
+    const auto first = static_cast<std::size_t>(PixelByte(0, y));
+    pixelRowChanged[static_cast<std::size_t>(y)] =
+        std::memcmp(&pc.videoBuffer()[first], &video_[first], kColumns) != 0 ||
+        std::memcmp(&pc.markPlane()[first], &marks_[first], kColumns) != 0;
+  }
+  std::array<bool, kRows> textRowChanged{};
+  for (int r = 0; r < kRows; ++r) {
+    bool changed = text[static_cast<std::size_t>(r)] != text_[static_cast<std::size_t>(r)];
+    for (int c = 0; c < kColumns && !changed; ++c)
+      changed = pc.CellAt(r + 1, c + 1).ch != chars_[static_cast<std::size_t>(r * kColumns + c)];
+    textRowChanged[static_cast<std::size_t>(r)] = changed;
+  }
+
+  picture_.resize(static_cast<std::size_t>(layout.columns() * layout.rows()));
+  for (int ty = 0; ty < layout.rows(); ++ty) {
+    bool dirty = whole || textRowChanged[static_cast<std::size_t>(layout.PcRowOf(ty))];
+    const int firstY = layout.DotRowPixels(4 * ty).first, lastY = layout.DotRowPixels(4 * ty + 3).last;
+    for (int y = firstY; y < lastY && !dirty; ++y) dirty = pixelRowChanged[static_cast<std::size_t>(y)];
+    if (dirty) PictureRow(pc, text, layout, utf8, ty, &picture_[static_cast<std::size_t>(ty * layout.columns())]);
+  }
+
+  valid_ = true;
+  columns_ = layout.columns();
+  rows_ = layout.rows();
+  utf8_ = utf8;
+  color_ = color;
+  video_ = pc.videoBuffer();
+  marks_ = pc.markPlane();
+  text_ = text;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c)
+      chars_[static_cast<std::size_t>(r * kColumns + c)] = pc.CellAt(r + 1, c + 1).ch;
+  return picture_;
 }
 
 CellPosition GraphicsCursor(const Pc& pc, const GraphicsLayout& layout, int row, int column) {

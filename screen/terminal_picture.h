@@ -6,6 +6,7 @@
 // Plain functions, so they can be checked without a terminal.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "screen/pc.h"
@@ -57,6 +58,23 @@ int MarkerColor(int mapColor);
 // the colour-select colour, or, when a pixel under them is marked, the set and the
 // marked pixels in MarkerColor.
 std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8);
+
+// The same picture, worked out again only for the terminal rows whose pixels, marks or
+// printed characters changed since the last one: a map whose status row changes every
+// step costs one row's work, not the whole picture's.
+class PictureCache {
+ public:
+  const std::vector<PictureCell>& Picture(const Pc& pc, const GraphicsLayout& layout, bool utf8);
+
+ private:
+  bool valid_ = false;
+  int columns_ = 0, rows_ = 0, color_ = 0;
+  bool utf8_ = false;
+  VideoBuffer video_{}, marks_{};
+  std::array<std::array<bool, kColumns>, kRows> text_{};  // the cells shown as characters
+  std::array<char, kRows * kColumns> chars_{};
+  std::vector<PictureCell> picture_;
+};
 
 // The terminal cell (row, column from 0) of the PC cursor at `row`, `column` (from 1)
 // over the graphics: behind the characters of its row as the picture shows them.

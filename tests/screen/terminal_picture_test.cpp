@@ -212,3 +212,35 @@ TEST(GraphicsPicture, PrintedRowsStayCharactersWhenScaled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cache gives what the whole picture gives, whatever changed since its last call:
+// markers placed and moved, a status row rewritten, a map loaded anew, another size.
+TEST(PictureCache, EqualsTheWholePictureAfterEveryChange) {
+  std::mt19937 random(7);
+  VideoBuffer map{};
+  for (auto& byte : map) byte = static_cast<std::uint8_t>(random() % 8 == 0 ? random() : 0);
+  Pc pc = MapPc(map);
+  PictureCache caches[2];  // braille and ASCII, each changed only by the picture
+  const GraphicsLayout layouts[] = {{80, 25}, {160, 50}, {123, 41}};
+  for (int step = 0; step < 60; ++step) {
+    switch (step % 4) {
+      case 0: pc.PutXor(static_cast<int>(random() % 620), static_cast<int>(random() % 190), Cross()); break;
+      case 1:
+        pc.Locate(25, 1);
+        pc.Print("SAT" + std::to_string(step) + "  " + std::to_string(random() % 1000));
+        break;
+      case 2: pc.PSet(static_cast<int>(random() % 640), static_cast<int>(random() % 200)); break;
+      case 3:
+        if (step % 20 == 3) pc.LoadVideo(map);
+        break;
+    }
+    for (bool utf8 : {true, false}) {
+      const GraphicsLayout& layout = layouts[(step / 10) % 3];
+      EXPECT_EQ(caches[utf8].Picture(pc, layout, utf8), GraphicsPicture(pc, layout, utf8)) << "step " << step;
+    }
+  }
+}
+
+}  // namespace
