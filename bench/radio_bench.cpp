@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/sample_satellites.h"
 #include "orbit/orbit_model.h"
 #include "orbit/precise_look.h"
 #include "radio/radio.h"
@@ -67,17 +68,7 @@ BENCHMARK(BM_RigWantUnchanged);
 
 // The chosen satellite's direction, range and range rate (three evaluations).
 void BM_EvaluatePrecise(benchmark::State& state) {
-  orbit::Satellite s;
-  s.EpochYear = 26;
-  s.EpochDay = 329.13827942;
-  s.Inclination = 51.6318f;
-  s.RAAN = 223.5847f;
-  s.Eccentricity = 0.0007441f;
-  s.ArgPerigee = 62.8824f;
-  s.MeanAnomaly = 297.2922f;
-  s.MeanMotion = 15.49581740;
-  s.DecayRate = 0.00005490;
-  s.EpochOrbit = 59670;
+  const orbit::Satellite s = bench::Iss();
   const orbit::PreciseStation station = orbit::SetupStationPrecise(52.2, 0.1, 30.0);
   double t = 329.5;
   for (auto _ : state) {
