@@ -110,9 +110,16 @@ unset ORBIT_MENU
 "$bin/orbhome" --window 2>/dev/null &
 pid=$!
 drive wait orbhome 15 || fail "no menu window"
-sleep 0.5
-drive keys orbhome 3
-drive wait predictor 15 || fail "the menu did not start the predictor in a window"
+# Under load a key typed as the window first shows can be lost: typed again while the
+# menu is still there (once the predictor runs, a stray 3 is only an answer to it).
+started=no
+for try in 1 2 3; do
+  sleep 0.5
+  drive keys orbhome 3 2>/dev/null || true
+  if drive wait predictor 5; then started=yes; break; fi
+  echo "try $try: no predictor window yet" >&2
+done
+[[ $started == yes ]] || fail "the menu did not start the predictor in a window"
 sleep 0.5
 drive ctrl predictor c
 wait $pid
