@@ -6,6 +6,7 @@
 
 #include "files/read_file.h"
 #include "files/status.h"
+#include "format/calendar.h"
 #include "net/http_fetch.h"
 
 namespace element_import {
@@ -21,14 +22,7 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-std::string IsoTime(std::int64_t unixSeconds) {
-  const std::time_t t = static_cast<std::time_t>(unixSeconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return text;
-}
+std::string IsoTime(std::int64_t unixSeconds) { return format::UtcText(unixSeconds, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::optional<std::int64_t> ParseIsoTime(const std::string& text) {
   std::tm tm{};

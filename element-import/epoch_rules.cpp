@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "format/calendar.h"
+
 namespace element_import {
 
 namespace {
@@ -18,12 +20,7 @@ double StartOfYear(int year) {
   return static_cast<double>(timegm(&tm));
 }
 
-int YearOf(std::int64_t unixSeconds) {
-  const std::time_t t = static_cast<std::time_t>(unixSeconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  return tm.tm_year + 1900;
-}
+int YearOf(std::int64_t unixSeconds) { return format::UtcParts(unixSeconds).tm_year + 1900; }
 
 std::string EpochWords(int twoDigitYear, double epochDay) {
   char text[40];

@@ -15,4 +15,18 @@ std::int64_t UnixSeconds(int year, int month, int day, int hour, int minute, int
   return static_cast<std::int64_t>(timegm(&t));
 }
 
+std::tm UtcParts(std::int64_t unixSeconds) {
+  const std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return out;
+}
+
+std::string UtcText(std::int64_t unixSeconds, const char* pattern) {
+  const std::tm t = UtcParts(unixSeconds);
+  char text[64];
+  const std::size_t n = std::strftime(text, sizeof text, pattern, &t);
+  return std::string(text, n);
+}
+
 }  // namespace format

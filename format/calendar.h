@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace format {
 
@@ -16,5 +18,9 @@ constexpr int DaysInMonth(int year, int month) {
 // Seconds since 1970-01-01 00:00:00 UTC of a date and time of day (UTC); the fields are
 // not checked (31 April counts on as 1 May).
 std::int64_t UnixSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// The UTC date and time of `unixSeconds`, and that instant as strftime's `pattern` gives it.
+std::tm UtcParts(std::int64_t unixSeconds);
+std::string UtcText(std::int64_t unixSeconds, const char* pattern);
 
 }  // namespace format

@@ -6,17 +6,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "format/calendar.h"
+
 namespace passes {
 
 namespace {
 
 std::tm Broken(UnixTime t, bool local) {
   const std::time_t tt = static_cast<std::time_t>(t);
+  if (!local) return format::UtcParts(t);
   std::tm out{};
-  if (local)
-    localtime_r(&tt, &out);
-  else
-    gmtime_r(&tt, &out);
+  localtime_r(&tt, &out);
   return out;
 }
 

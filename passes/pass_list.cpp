@@ -8,18 +8,12 @@
 #include "files/element_file.h"
 #include "files/read_file.h"
 #include "files/satellite_table.h"
+#include "format/calendar.h"
 #include "orbit/orbit_model.h"
 
 namespace passes {
 
 namespace {
-
-std::tm Broken(UnixTime t) {
-  const std::time_t tt = static_cast<std::time_t>(t);
-  std::tm out{};
-  gmtime_r(&tt, &out);
-  return out;
-}
 
 // The satellites of ELEMENTS.DAT by the readers' rule (slots 1 to 20, up to an empty
 // slot or a record named END), read without creating or changing the file.
@@ -68,10 +62,10 @@ Inputs ReadInputs(const std::string& elementsPath, const std::string& stationPat
   return ReadElements(elementsPath, std::move(in));
 }
 
-float InquiryYearOf(UnixTime instant) { return static_cast<float>((Broken(instant).tm_year + 1900) % 100); }
+float InquiryYearOf(UnixTime instant) { return static_cast<float>((format::UtcParts(instant).tm_year + 1900) % 100); }
 
 double DayNumberOf(UnixTime instant, float epochYear) {
-  const std::tm t = Broken(instant);
+  const std::tm t = format::UtcParts(instant);
   const float year = static_cast<float>((t.tm_year + 1900) % 100);
   const float day = orbit::DayOfYear(year, static_cast<float>(t.tm_mon + 1), static_cast<float>(t.tm_mday));
   const double seconds = t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "format/calendar.h"
 #include "format/format.h"
 #include "passes/output.h"
 
@@ -17,15 +18,6 @@ constexpr int kLegendRow = 24;
 constexpr int kKeysRow = 25;
 constexpr int kBright = 15;
 constexpr int kNormal = 7;
-
-std::string Clock(UnixTime t, const char* pattern) {
-  const std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  gmtime_r(&tt, &tm);
-  char text[32];
-  const std::size_t n = std::strftime(text, sizeof text, pattern, &tm);
-  return std::string(text, n);
-}
 
 std::string Line(const char* pattern, auto... values) {
   char text[160];
@@ -57,10 +49,10 @@ std::vector<ScreenLine> ScreenLines(const PassList& list) {
       nextMarked = true;
     }
     lines.push_back({Line("%c %-10s %s %s %3.0f  %s %4.1f %3.0f  %s %3.0f %8s %5.0f", mark, p.satellite.c_str(),
-                          Clock(p.aos, "%m-%d").c_str(), Clock(p.aos, "%H:%M:%S").c_str(),
-                          static_cast<double>(p.pass.aosAzimuth), Clock(p.tca, "%H:%M:%S").c_str(),
+                          format::UtcText(p.aos, "%m-%d").c_str(), format::UtcText(p.aos, "%H:%M:%S").c_str(),
+                          static_cast<double>(p.pass.aosAzimuth), format::UtcText(p.tca, "%H:%M:%S").c_str(),
                           static_cast<double>(p.pass.maxElevation), static_cast<double>(p.pass.tcaAzimuth),
-                          Clock(p.los, "%H:%M:%S").c_str(), static_cast<double>(p.pass.losAzimuth),
+                          format::UtcText(p.los, "%H:%M:%S").c_str(), static_cast<double>(p.pass.losAzimuth),
                           Duration(p.los - p.aos).c_str(), static_cast<double>(p.pass.aosOrbit)),
                      mark != ' '});
   }
@@ -100,7 +92,7 @@ void PassScreen::Draw(int page) {
   pc_.Locate(kHeadingRow, 1);
   pc_.Print(Line("PASSES FOR %s  Lat.=%s W.Long.=%s  FROM %s UTC", station_.call.c_str(),
                  format::FreeForm(station_.lat).c_str(), format::FreeForm(station_.westLong).c_str(),
-                 Clock(list_.from, "%m-%d-%Y %H:%M").c_str()));
+                 format::UtcText(list_.from, "%m-%d-%Y %H:%M").c_str()));
   pc_.Locate(kColumnsRow, 1);
   pc_.Print("  SATELLITE  DATE   AOS      AZ   TCA      EL   AZ   LOS      AZ DURATION ORBIT");
   const std::size_t first = static_cast<std::size_t>(page) * kLinesPerPage;

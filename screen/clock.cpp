@@ -17,13 +17,6 @@ bool ValidDate(int year, int month, int day) {
   return month >= 1 && month <= 12 && day >= 1 && day <= format::DaysInMonth(year, month);
 }
 
-std::tm Broken(std::int64_t unixSeconds) {
-  std::time_t t = static_cast<std::time_t>(unixSeconds);
-  std::tm out{};
-  gmtime_r(&t, &out);
-  return out;
-}
-
 std::string_view Trimmed(std::string_view text) { return format::Trim(text, " "); }
 
 // Splits `text` at any of `separators` into fields of decimal digits; false when a field
@@ -85,7 +78,7 @@ std::int64_t Clock::Now() const {
 
 Clock::Reading Clock::Read() const {
   ++reads_;
-  const std::tm t = Broken(Now());
+  const std::tm t = format::UtcParts(Now());
   char date[32], time[32];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
@@ -104,7 +97,7 @@ bool Clock::SetDate(std::string_view typed) {
     return false;
   if (year < 1980 || year > 2099 || !ValidDate(year, month, day)) return false;
   const std::int64_t now = Now();
-  const std::tm t = Broken(now);
+  const std::tm t = format::UtcParts(now);
   offset_ += format::UnixSeconds(year, month, day, t.tm_hour, t.tm_min, t.tm_sec) - now;
   return true;
 }
@@ -117,7 +110,7 @@ bool Clock::SetTime(std::string_view typed) {
   const int second = fields.size() > 2 ? Number(fields[2]) : 0;
   if (hour > 23 || minute > 59 || second > 59) return false;
   const std::int64_t now = Now();
-  const std::tm t = Broken(now);
+  const std::tm t = format::UtcParts(now);
   offset_ += format::UnixSeconds(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, hour, minute, second) - now;
   return true;
 }
