@@ -24,10 +24,7 @@ using testsupport::ReadFile;
 
 namespace {
 
-struct Cli {
-  int status = -1;
-  std::string output;
-};
+using Cli = testsupport::ShellRun;
 
 // Runs element-import in `folder` with `args`, standard output and error together.
 Cli RunImport(const fs::path& folder, const std::string& args, const std::string& stdinText = "") {
@@ -36,12 +33,7 @@ Cli RunImport(const fs::path& folder, const std::string& args, const std::string
   // A clock of the sets' own time, so that the epoch rules judge them the same in any year.
   std::string cmd = "cd '" + folder.string() + "' && ORBIT_CLOCK='11-30-2026 12:00:00' '" + IMPORT_BINARY + "' " +
                     args + " < .stdin 2>&1";
-  Cli cli;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) cli.output.append(buf, n);
-  int st = pclose(p);
-  cli.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  Cli cli = testsupport::RunShell(cmd);
   fs::remove(in);
   return cli;
 }
@@ -660,11 +652,7 @@ TEST(ElementImport, ManySetsOfOneNameAreOneClash) {
 TEST(ElementImport, EndlessStandardInputIsRefused) {
   fs::path dir = FreshFolder("import-endless");
   std::string cmd = "cd '" + dir.string() + "' && '" + IMPORT_BINARY + "' - < /dev/zero 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string output;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << output;
+  const auto [status, output] = testsupport::RunShell(cmd);
+  EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("standard input: cannot be read: it is larger than 64 MiB\n"), std::string::npos) << output;
 }

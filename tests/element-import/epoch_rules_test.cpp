@@ -90,21 +90,12 @@ TEST(EpochRules, Table) {
   }
 }
 
-struct Cli {
-  int status = -1;
-  std::string output;
-};
+using Cli = testsupport::ShellRun;
 
 Cli RunImport(const fs::path& folder, const std::string& args, const std::string& clock) {
   const std::string command = "cd '" + folder.string() + "' && ORBIT_CLOCK='" + clock + "' '" + IMPORT_BINARY +
                               "' --no-save " + args + " </dev/null 2>&1";
-  Cli cli;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) cli.output.append(buffer, n);
-  const int status = pclose(pipe);
-  cli.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return cli;
+  return testsupport::RunShell(command);
 }
 
 // Through the program: ISS of day 329 in the file, then an older ISS (day 300) offered.

@@ -33,22 +33,13 @@ const fs::path kBody = kSource / "data/amateur-sample.tle";
 const fs::path kManySets = kSource / "tests/orbit/data/celestrak-amateur-2026-11-25.txt";
 const char* kClock = "12-01-2026 10:00:00";  // a week after the sets' epochs
 
-struct Cli {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
+using Cli = testsupport::ShellRun;  // standard output and error together
 
 // Runs element-import in `folder` with the clock at `clock` (ORBIT_CLOCK).
 Cli RunImport(const fs::path& folder, const std::string& args, const std::string& clock = kClock) {
   const std::string command = "cd '" + folder.string() + "' && ORBIT_CLOCK='" + clock + "' '" + IMPORT_BINARY +
                               "' " + args + " </dev/null 2>&1";
-  Cli cli;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) cli.output.append(buffer, n);
-  const int status = pclose(pipe);
-  cli.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return cli;
+  return testsupport::RunShell(command);
 }
 
 // The test server (tests/support/http_test_server.py) on 127.0.0.1, for one test.

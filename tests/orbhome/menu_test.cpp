@@ -217,12 +217,8 @@ TEST(MenuUpdate, TheRealImportWritesTheElements) {
 
 TEST(MenuHelp, NamesTheProgramsAndTheSettings) {
   std::string command = std::string(ORBHOME_BINARY) + " --help";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0);
+  const auto [status, text] = testsupport::RunShell(command);
+  EXPECT_EQ(status, 0);
   for (const char* word : {"station-setup", "element-editor", "predictor", "tracker", "passes", "ORBIT_MENU",
                            "ORBIT_PRINTER", "ORBIT_CLOCK", "Ctrl-N", "Ctrl-T"})
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;

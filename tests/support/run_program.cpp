@@ -64,6 +64,17 @@ fs::path FreshFolder(const std::string& name) {
   return dir;
 }
 
+ShellRun RunShell(const std::string& command) {
+  ShellRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
 std::string ReadFile(const fs::path& path) {
   files::FileBytes file = files::ReadWholeFile(path.string());
   return file.outcome == files::FileBytes::Outcome::Ok ? std::move(file.bytes) : std::string();

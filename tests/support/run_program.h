@@ -15,6 +15,14 @@ struct Run {
   bool timedOut = false;    // RunHeadlessFor: the program was killed after its time ran out
 };
 
+// What a shell command printed (standard output; add 2>&1 for standard error too) and
+// its exit status (-1 when it did not exit).
+struct ShellRun {
+  int status = -1;
+  std::string output;
+};
+ShellRun RunShell(const std::string& command);
+
 // A fresh empty folder below the test's temporary directory; removed when the test
 // ends, unless the test failed.
 std::filesystem::path FreshFolder(const std::string& name);
