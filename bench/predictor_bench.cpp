@@ -3,7 +3,7 @@
 // keyboard never has a key waiting.
 //
 //   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-release --target bench_predictor && build-release/bench/bench_predictor
+//   cmake --build build-release --target bench_predictor && build-release/bin/bench_predictor
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

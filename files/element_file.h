@@ -16,7 +16,7 @@
 namespace files {
 
 constexpr int kMaxSatellites = 20;         // MaxSatellites: slots the editor and predictor use
-constexpr int kTrackerMaxSatellites = 8;   // TrackerMaxSatellites
+constexpr int kTrackerMaxSatellites = 8;   // TrackerMaxSatellites: slots the tracker loads
 constexpr int kRecordSize = 62;
 
 // Record layout: offsets and widths of the fields.
@@ -52,7 +52,7 @@ struct ElementRecord {
   float MeanAnomaly = 0;     // degrees
   double MeanMotion = 0;     // revolutions per day
   double DecayRate = 0;      // revolutions per day^2: half the rate of change of the mean motion
-  float EpochOrbit = 0;      // orbit number at epoch
+  float EpochOrbit = 0;      // orbit number at the epoch; the model counts orbits from perigee
   float BeaconFreq = 0;      // MHz
 };
 

@@ -47,8 +47,8 @@ Propagator::Propagator(const Elements& elements) : elements_(elements) {
   const double ecco = elements.eccentricity;
   const double inclo = elements.inclination;
 
-  // Recover the original mean motion and semi-major axis from the published
-  // (Kozai) mean motion.
+  // The mean motion with the Kozai correction removed, and its semi-major axis, from
+  // the published (Kozai) mean motion.
   const double eccsq = ecco * ecco;
   const double omeosq = 1.0 - eccsq;
   const double rteosq = std::sqrt(omeosq);
