@@ -21,9 +21,10 @@ using format::ApplyTemplate;
 using format::FreeForm;
 using format::TwoDigitText;
 
-// A write to the output device failed; the device's error() says why.
+// Thrown out of a table step, and turned into its TableEnd by PrintPrediction: a write
+// to the output device failed (the device's error() says why), or the step's secular
+// update is not finite.
 struct DeviceFailed {};
-// The secular update of a step is not finite.
 struct NotFiniteStep {};
 
 

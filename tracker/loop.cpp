@@ -69,7 +69,6 @@ void Tracker::SatelliteStep(int i) {
   if (!model_.LookAnglesFinite()) UnusableInLoop(sat);
   TestPoint();
 
-  // Show it.
   if (currentView_ == View::MapView) {
     PlaceOnMap(i);
     ServiceF10();

@@ -124,14 +124,14 @@ class Tracker {
   float clockYear_ = 0;                  // ClockYear: two-digit year read back in the dialog
 
   std::array<orbit::Satellite, files::kTrackerMaxSatellites> sats_{};  // SatelliteTable
-  int loadedCount_ = 0;                  // LoadedCount, 0..8
+  int loadedCount_ = 0;                  // LoadedCount: entries of sats_ in use, 0..8
   std::array<RowTextMemo, files::kTrackerMaxSatellites> rowTexts_{};  // each satellite's last row
 
   screen::PixelBlock crossMarker_;       // CrossMarker: 9 x 5 pixels
   screen::PixelBlock discMarker_;        // DiscMarker: 9 x 5 pixels
 
-  View currentView_ = View::TableView;   // CurrentView
-  bool mapSelectionActive_ = false;      // MapSelectionActive
+  View currentView_ = View::TableView;   // switched by F9
+  bool mapSelectionActive_ = false;      // a satellite chosen with F10 has row 25 and the links
   int mapSelection_ = 0;                 // MapSelection, 1..LoadedCount while active
 
   // Per satellite: top-left corner and shape of the marker last drawn (MarkerLeft,
@@ -139,7 +139,7 @@ class Tracker {
   std::array<int, files::kTrackerMaxSatellites> markerLeft_{};
   std::array<int, files::kTrackerMaxSatellites> markerTop_{};
   std::array<MarkerShape, files::kTrackerMaxSatellites> markerShape_{};
-  bool markersPlaced_ = false;           // MarkersPlaced
+  bool markersPlaced_ = false;
 
   // The links, when set: what they follow and what the screen last showed of them.
   LinkSettings linkSettings_;
