@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "files/status.h"
 #include "format/calendar.h"
 #include "net/http_fetch.h"
@@ -94,8 +94,8 @@ std::optional<std::string> NotElementText(const std::string& body, const std::st
 SourceFetch FetchElementSource(const std::string& url, const FetchSettings& settings) {
   SourceFetch result;
   std::optional<ElementSource> kept;
-  if (const files::FileBytes file = files::ReadWholeFile(settings.sourcePath);
-      file.outcome == files::FileBytes::Outcome::Ok)
+  if (const file_read::FileBytes file = file_read::ReadWholeFile(settings.sourcePath);
+      file.outcome == file_read::FileBytes::Outcome::Ok)
     kept = ParseSourceFile(file.bytes);
   if (kept && kept->url != url) kept.reset();
 
@@ -114,7 +114,7 @@ SourceFetch FetchElementSource(const std::string& url, const FetchSettings& sett
   net::FetchRequest request;
   request.url = url;
   request.timeoutSeconds = settings.timeoutSeconds;
-  request.maxBytes = files::kWholeFileLimit;  // as for an element file read from disk
+  request.maxBytes = file_read::kWholeFileLimit;  // as for an element file read from disk
   if (kept && !settings.force) request.ifModifiedSince = kept->lastModified ? *kept->lastModified : kept->fetched;
   const net::FetchResult reply = net::Fetch(request);
   switch (reply.outcome) {

@@ -1,15 +1,13 @@
 // element-import: brings two-line element sets and OMM records into ELEMENTS.DAT.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "files/replace_file.h"
 #include "element-import/element_source.h"
@@ -20,7 +18,7 @@
 #include "element-import/tle_reader.h"
 #include "element-import/fit_step.h"
 #include "files/element_file.h"
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "net/http_fetch.h"
 
 namespace {
@@ -118,52 +116,15 @@ const char* kHelp =
 // How long to wait for another writer of ELEMENTS.DAT.
 constexpr int kLockWaitMs = 30000;
 
-// The text of a stream, at most files::kWholeFileLimit bytes; false when there is more
-// (standard input from /dev/zero would fill the memory).
-bool ReadStream(std::istream& in, std::string& text) {
-  text.clear();
-  char block[65536];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    text.append(block, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > files::kWholeFileLimit) {
-      text.clear();
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string TooLarge(const std::string& name) {
-  return name + ": cannot be read: it is larger than " + std::to_string(files::kWholeFileLimit >> 20) + " MiB";
-}
-
 // The whole of an input file, or of standard input for "-"; false with the message
-// when it cannot be read.
+// when it cannot be read. A pipe given by name (a shell's <(command)) is read as a
+// stream, like "-"; more than file_read::kWholeFileLimit bytes are refused (standard
+// input from /dev/zero would fill the memory).
 bool ReadInput(const std::string& name, std::string& text, std::string& error) {
-  if (name == "-") {
-    if (!ReadStream(std::cin, text)) {
-      error = TooLarge("standard input");
-      return false;
-    }
-    return true;
-  }
-  files::FileBytes file = files::ReadWholeFile(name);
-  if (file.outcome == files::FileBytes::Outcome::NotAFile && file.error != EISDIR) {
-    // A pipe given by name (a shell's <(command)) is read as a stream, like "-".
-    std::ifstream stream(name, std::ios::binary);
-    if (!ReadStream(stream, text)) {
-      error = TooLarge(name);
-      return false;
-    }
-    return true;
-  }
-  if (file.outcome != files::FileBytes::Outcome::Ok) {
-    error = name + ": cannot be read: " +
-            (file.error != 0 ? std::string(std::strerror(file.error)) : file.problem);
-    return false;
-  }
-  if (file.cut()) {
-    error = TooLarge(name);
+  file_read::FileBytes file = name == "-" ? file_read::ReadStreamOf(STDIN_FILENO, file_read::kWholeFileLimit)
+                                          : file_read::ReadFileOrPipe(name, file_read::kWholeFileLimit);
+  if (const std::string why = file_read::ReadFailure(file); !why.empty()) {
+    error = (name == "-" ? std::string("standard input") : name) + ": cannot be read: " + why;
     return false;
   }
   text = std::move(file.bytes);

@@ -1,9 +1,7 @@
 #include "element-import/saved_update.h"
 
-#include <cerrno>
-#include <cstring>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "files/status.h"
 
 namespace element_import {
@@ -72,10 +70,11 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
 }
 
 SavedUpdateRead ReadSavedUpdate(const std::string& path) {
-  const files::FileBytes file = files::ReadWholeFile(path);
-  if (file.outcome != files::FileBytes::Outcome::Ok) {
+  const file_read::FileBytes file = file_read::ReadWholeFile(path);
+  if (file.outcome != file_read::FileBytes::Outcome::Ok || file.cut()) {
     SavedUpdateRead read;
-    if (file.error != ENOENT) read.error = path + ": cannot be read: " + std::strerror(file.error);
+    if (file.outcome != file_read::FileBytes::Outcome::Missing)
+      read.error = path + ": cannot be read: " + file_read::ReadFailure(file);
     return read;
   }
   return ParseSavedUpdate(file.bytes, path);

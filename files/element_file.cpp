@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/file_kind.h"
+#include "file_read/file_kind.h"
 #include "files/mbf.h"
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "files/replace_file.h"
 #include "format/text.h"
 
@@ -46,7 +46,7 @@ constexpr std::size_t kSlotBytes = static_cast<std::size_t>(kRecordSize) * kMaxS
 
 // Slots 1..20 of the file at `path`, which is created empty when missing.
 Result<std::string> LoadSlots(const std::string& path) {
-  if (std::string problem = NotARegularFile(path); !problem.empty())
+  if (std::string problem = file_read::NotARegularFile(path); !problem.empty())
     return Result<std::string>::Error(path + " cannot be read: it " + problem);
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
@@ -57,11 +57,11 @@ Result<std::string> LoadSlots(const std::string& path) {
   if (fd < 0) return Result<std::string>::Error(path + " cannot be read: " + std::strerror(errno));
   struct stat st {};
   std::string slots;
-  bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadHeadOf(fd, kSlotBytes, slots);
+  bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && file_read::ReadHeadOf(fd, kSlotBytes, slots);
   int err = errno;
   close(fd);
   if (!S_ISREG(st.st_mode))
-    return Result<std::string>::Error(path + " cannot be read: it " + KindProblem(st.st_mode));
+    return Result<std::string>::Error(path + " cannot be read: it " + file_read::KindProblem(st.st_mode));
   if (!read) return Result<std::string>::Error(path + " cannot be read: " + std::strerror(err));
   return Result<std::string>::Of(std::move(slots));
 }
@@ -192,7 +192,7 @@ Result<ElementFile> ElementFile::OpenForChange(std::string path, int waitMs) {
   Result<FileLock> lock = FileLock::Acquire(path, waitMs);
   if (!lock) return Result<ElementFile>::Error(lock.message);
   ElementFile file;
-  if (!ReadHeadOf(lock->fd(), kSlotBytes, file.slots_))
+  if (!file_read::ReadHeadOf(lock->fd(), kSlotBytes, file.slots_))
     return Result<ElementFile>::Error(path + " cannot be read: " + std::strerror(errno));
   file.path_ = std::move(path);
   file.lock_.emplace(std::move(*lock));
@@ -233,7 +233,7 @@ Status ElementFile::WriteRaw(const std::vector<std::pair<int, RawRecord>>& slots
   // What is on disk now, under the lock: the change is made to the slots as read.
   std::string current;
   struct stat st {};
-  if (!ReadHeadOf(lock.fd(), kSlotBytes, current) || fstat(lock.fd(), &st) != 0)
+  if (!file_read::ReadHeadOf(lock.fd(), kSlotBytes, current) || fstat(lock.fd(), &st) != 0)
     return Status::Error(path_ + " cannot be read: " + std::strerror(errno));
   if (current != slots_)
     return Status::Changed(path_ + " was changed by another program since it was read");
@@ -269,7 +269,7 @@ int ElementFile::ListedCount() const {
 Status ElementFile::Reload() {
   if (lock_) {
     std::string slots;
-    if (!ReadHeadOf(lock_->fd(), kSlotBytes, slots))
+    if (!file_read::ReadHeadOf(lock_->fd(), kSlotBytes, slots))
       return Status::Error(path_ + " cannot be read: " + std::strerror(errno));
     slots_ = std::move(slots);
     return Status::Ok();

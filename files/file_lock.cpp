@@ -8,7 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "files/file_kind.h"
+#include "file_read/file_kind.h"
 #include "files/replace_file.h"
 
 namespace files {
@@ -25,7 +25,7 @@ void Sleep(int ms) {
 
 Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
   for (int waited = 0;;) {
-    if (std::string problem = NotARegularFile(path); !problem.empty())
+    if (std::string problem = file_read::NotARegularFile(path); !problem.empty())
       return Result<FileLock>::Error(path + " " + problem);
     int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {

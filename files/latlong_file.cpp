@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "format/format.h"
 #include "format/text.h"
 
@@ -15,18 +15,18 @@ std::string_view StripBlanks(std::string_view s) { return format::Trim(s, format
 }  // namespace
 
 LatLongRead ReadLatLongFile(const std::string& path) {
-  const FileBytes f = ReadWholeFile(path);
+  const file_read::FileBytes f = file_read::ReadWholeFile(path);
   LatLongRead out;
-  if (f.outcome == FileBytes::Outcome::Ok && f.cut()) {
+  if (f.outcome == file_read::FileBytes::Outcome::Ok && f.cut()) {
     out.outcome = LatLongRead::Outcome::Unusable;
     out.message = path + " is " + std::to_string(f.size) + " bytes long; more than " +
-                  std::to_string(kWholeFileLimit >> 20) + " MiB is not read";
+                  std::to_string(file_read::kWholeFileLimit >> 20) + " MiB is not read";
     return out;
   }
-  if (f.outcome == FileBytes::Outcome::Ok) return ParseLatLongFile(f.bytes, path);
-  out.outcome = f.outcome == FileBytes::Outcome::Missing ? LatLongRead::Outcome::Missing
+  if (f.outcome == file_read::FileBytes::Outcome::Ok) return ParseLatLongFile(f.bytes, path);
+  out.outcome = f.outcome == file_read::FileBytes::Outcome::Missing ? LatLongRead::Outcome::Missing
                                                          : LatLongRead::Outcome::Unusable;
-  out.message = ReadProblemText(path, f);
+  out.message = file_read::ReadProblemText(path, f);
   return out;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 
 namespace files {
 namespace {
@@ -13,11 +13,11 @@ constexpr std::uint8_t kHeader[kMapHeaderSize] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 
 }  // namespace
 
 MapRead ReadMapImage(const std::string& path) {
-  const FileBytes f = ReadFileHead(path, kMapFileSize);  // bytes after the image are not read
-  if (f.outcome == FileBytes::Outcome::Ok) return ParseMapImage(f.bytes, path);
+  const file_read::FileBytes f = file_read::ReadFileHead(path, kMapFileSize);  // bytes after the image are not read
+  if (f.outcome == file_read::FileBytes::Outcome::Ok) return ParseMapImage(f.bytes, path);
   MapRead out;
-  out.outcome = f.outcome == FileBytes::Outcome::Missing ? MapRead::Outcome::Missing : MapRead::Outcome::Unusable;
-  out.message = ReadProblemText(path, f);
+  out.outcome = f.outcome == file_read::FileBytes::Outcome::Missing ? MapRead::Outcome::Missing : MapRead::Outcome::Unusable;
+  out.message = file_read::ReadProblemText(path, f);
   return out;
 }
 

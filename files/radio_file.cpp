@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 
 namespace files {
 
@@ -63,12 +62,11 @@ RadioFile ParseRadioText(std::string_view text, const std::string& fileName) {
 
 RadioFile ReadRadioFile(const std::string& path) {
   // A line a satellite: a megabyte is far more than any such file holds.
-  const FileBytes bytes = ReadFileHead(path, std::size_t{1} << 20);
-  if (bytes.outcome == FileBytes::Outcome::Missing) return {};
-  if (bytes.outcome != FileBytes::Outcome::Ok) {
+  const file_read::FileBytes bytes = file_read::ReadFileHead(path, std::size_t{1} << 20);
+  if (bytes.outcome == file_read::FileBytes::Outcome::Missing) return {};
+  if (bytes.outcome != file_read::FileBytes::Outcome::Ok) {
     RadioFile file;
-    file.problems.push_back(path + " cannot be read: " +
-                            (bytes.outcome == FileBytes::Outcome::NotAFile ? bytes.problem : std::strerror(bytes.error)));
+    file.problems.push_back(path + " cannot be read: " + file_read::ReadFailure(bytes));
     return file;
   }
   return ParseRadioText(bytes.bytes, path);

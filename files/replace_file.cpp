@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "files/file_kind.h"
+#include "file_read/file_kind.h"
 
 namespace files {
 namespace {
@@ -115,7 +115,7 @@ Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lo
   struct stat old {};
   const bool replacing = stat(target.c_str(), &old) == 0;
   if (replacing) {
-    if (std::string problem = KindProblem(old.st_mode); !problem.empty())
+    if (std::string problem = file_read::KindProblem(old.st_mode); !problem.empty())
       return Status::Error(path + ": cannot be replaced: it " + problem);
     // The folder's permission allows the rename, but the file's own says who may
     // change it.

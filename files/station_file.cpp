@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "format/format.h"
 #include "format/text.h"
 
@@ -56,12 +56,12 @@ constexpr const char* kValueNames[8] = {
 StationRead ReadStationFile(const std::string& path, int valuesNeeded) {
   // Only the first line is used; no station line is anywhere near this long.
   constexpr std::size_t kStationLineLimit = 65536;
-  const FileBytes f = ReadFileHead(path, kStationLineLimit);
-  if (f.outcome == FileBytes::Outcome::Ok) return ParseStationFile(f.bytes, path, valuesNeeded);
+  const file_read::FileBytes f = file_read::ReadFileHead(path, kStationLineLimit);
+  if (f.outcome == file_read::FileBytes::Outcome::Ok) return ParseStationFile(f.bytes, path, valuesNeeded);
   StationRead out;
-  out.outcome = f.outcome == FileBytes::Outcome::Missing ? StationRead::Outcome::Missing
+  out.outcome = f.outcome == file_read::FileBytes::Outcome::Missing ? StationRead::Outcome::Missing
                                                          : StationRead::Outcome::Unusable;
-  out.message = ReadProblemText(path, f);
+  out.message = file_read::ReadProblemText(path, f);
   return out;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "format/format.h"
 
 namespace files {
@@ -64,7 +64,7 @@ PairSave WriteStationPair(const std::string& stationPath, const std::string& map
                           const StationParameters& station, const MapBuffer& map) {
   PairSave out;
   // The old MAP.DAT, to put back if QTH.DAT cannot be written.
-  const FileBytes oldMap = ReadFileHead(mapPath, kOldMapLimit);
+  const file_read::FileBytes oldMap = file_read::ReadFileHead(mapPath, kOldMapLimit);
 
   const MapSettings drawnFor{station.MapSplitLong, station.MapXBaseLow, station.MapXBaseHigh};
   if (Status saved = WriteMapImage(mapPath, WithPairRecord(map, drawnFor)); !saved) {
@@ -77,9 +77,9 @@ PairSave WriteStationPair(const std::string& stationPath, const std::string& map
 
   out.message = written.message;
   Status restored = Status::Ok();
-  if (oldMap.outcome == FileBytes::Outcome::Ok && !oldMap.cut()) {
+  if (oldMap.outcome == file_read::FileBytes::Outcome::Ok && !oldMap.cut()) {
     restored = ReplaceFileAtomically(mapPath, oldMap.bytes);
-  } else if (oldMap.outcome == FileBytes::Outcome::Missing) {
+  } else if (oldMap.outcome == file_read::FileBytes::Outcome::Missing) {
     if (unlink(mapPath.c_str()) != 0 && errno != ENOENT)
       restored = Status::Error(mapPath + ": " + std::strerror(errno));
   } else {

@@ -16,7 +16,7 @@
 #include "element-editor/editor.h"
 #include "files/element_file.h"
 #include "files/map_image.h"
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "files/station_file.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
@@ -41,8 +41,8 @@ void Put(const char* name, const std::string& bytes) {
 }
 
 std::string Get(const char* name) {
-  files::FileBytes f = files::ReadWholeFile(name);
-  return f.outcome == files::FileBytes::Outcome::Ok ? f.bytes : std::string();
+  file_read::FileBytes f = file_read::ReadWholeFile(name);
+  return f.outcome == file_read::FileBytes::Outcome::Ok ? f.bytes : std::string();
 }
 
 bool Exists(const char* name) { return access(name, F_OK) == 0; }

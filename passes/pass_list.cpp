@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 
 #include "files/element_file.h"
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 #include "files/satellite_table.h"
 #include "format/calendar.h"
 #include "orbit/orbit_model.h"
@@ -18,13 +17,13 @@ namespace {
 // The satellites of ELEMENTS.DAT by the readers' rule (slots 1 to 20, up to an empty
 // slot or a record named END), read without creating or changing the file.
 Inputs ReadElements(const std::string& path, Inputs in) {
-  files::FileBytes bytes = files::ReadWholeFile(path);
-  if (bytes.outcome == files::FileBytes::Outcome::Missing) {
+  file_read::FileBytes bytes = file_read::ReadWholeFile(path);
+  if (bytes.outcome == file_read::FileBytes::Outcome::Missing) {
     in.error = path + " is missing: import element sets with element-import, or name the file with --elements";
     return in;
   }
-  if (bytes.outcome != files::FileBytes::Outcome::Ok) {
-    in.error = path + " cannot be read: " + std::string(std::strerror(bytes.error));
+  if (bytes.outcome != file_read::FileBytes::Outcome::Ok) {
+    in.error = path + " cannot be read: " + file_read::ReadFailure(bytes);
     return in;
   }
   for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {

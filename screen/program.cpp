@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "file_read/file_read.h"
 #include "screen/headless_frontend.h"
 #include "screen/settings.h"
 #include "screen/terminal_frontend.h"
@@ -144,16 +145,15 @@ void PrintHelp(const ProgramInfo& info) {
 int PrepareRun(const ProgramInfo& info, const Options& options, const Settings& settings,
                std::unique_ptr<Frontend>& frontend, Clock& clock) {
   if (options.headless) {
-    std::ifstream in(options.keysPath, std::ios::binary);
-    if (!in) {
-      std::cerr << info.name << ": cannot read the key script " << options.keysPath << "\n";
+    // A pipe given by name (a shell's <(command)) is read to its end, like a file.
+    const file_read::FileBytes script = file_read::ReadFileOrPipe(options.keysPath, file_read::kWholeFileLimit);
+    if (const std::string why = file_read::ReadFailure(script); !why.empty()) {
+      std::cerr << info.name << ": cannot read the key script " << options.keysPath << ": " << why << "\n";
       return 2;
     }
-    std::ostringstream script;
-    script << in.rdbuf();
     std::vector<ScriptItem> items;
     std::string error;
-    if (!ParseKeyScript(script.str(), items, error)) {
+    if (!ParseKeyScript(script.bytes, items, error)) {
       std::cerr << info.name << ": " << options.keysPath << ": " << error << "\n";
       return 2;
     }

@@ -648,6 +648,16 @@ TEST(ElementImport, ManySetsOfOneNameAreOneClash) {
   EXPECT_EQ(twice.output.find("a later element set"), std::string::npos) << twice.output;
 }
 
+// A pipe given by name (a shell's <(command), /dev/stdin) is read to its end.
+TEST(ElementImport, APipeGivenByNameIsReadAsAStream) {
+  fs::path dir = FreshFolder("import-named-pipe");
+  std::string cmd = "cd '" + dir.string() + "' && cat " + Quoted(FixturePath("element-import", "omm.csv")) +
+                    " | ORBIT_CLOCK='11-30-2026 12:00:00' '" + IMPORT_BINARY + "' --no-fit /dev/stdin 2>&1";
+  const auto [status, output] = testsupport::RunShell(cmd);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 3u * 62) << output;
+}
+
 // Standard input (and a pipe given by name) is read up to the size limit of a file.
 TEST(ElementImport, EndlessStandardInputIsRefused) {
   fs::path dir = FreshFolder("import-endless");

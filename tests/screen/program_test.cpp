@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -97,6 +98,38 @@ TEST(Program, UnknownOptionsAndAMissingTerminalAreRefused) {
   EXPECT_EQ(RunDirectly("--keys", output), 2);
   EXPECT_EQ(RunDirectly("", output), 2);
   EXPECT_NE(output.find("needs a terminal, or --keys FILE for a headless run"), std::string::npos) << output;
+}
+
+// A key script that cannot be read ends the run before it starts, naming the file and why.
+TEST(Program, AKeyScriptThatCannotBeReadIsNamed) {
+  const fs::path dir = testsupport::FreshFolder("demo-key-script");
+  fs::create_directory(dir / "folder");
+  {
+    std::ofstream big(dir / "big");
+  }
+  fs::resize_file(dir / "big", (std::uintmax_t{64} << 20) + 1);  // sparse: no disk used
+  const std::pair<std::string, std::string> cases[] = {
+      {"absent", "No such file or directory"},
+      {"folder", "Is a directory"},
+      {"big", "it is larger than 64 MiB"},
+  };
+  for (const auto& [name, why] : cases) {
+    const std::string path = (dir / name).string();
+    std::string output;
+    EXPECT_EQ(RunDirectly("--keys '" + path + "'", output), 2) << name;
+    EXPECT_EQ(output, "demo: cannot read the key script " + path + ": " + why + "\n");
+  }
+}
+
+// A pipe given by name is read to its end like a file.
+TEST(Program, AKeyScriptFromAPipeIsTyped) {
+  const fs::path dir = testsupport::FreshFolder("demo-key-pipe");
+  const auto run = testsupport::RunShell("cd '" + dir.string() + "' && printf 'Ann\\nx' | ORBIT_MENU=none ORBIT_CLOCK='" +
+                                         kClock.at("ORBIT_CLOCK") + "' '" + DEMO_PROGRAM +
+                                         "' --keys /dev/stdin --screen-dump screen 2>&1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "hand-over: ORBHOME\n");
+  EXPECT_EQ(testsupport::ReadFile(dir / "screen"), testsupport::Fixture("screen", "demo_greeting.txt"));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "files/read_file.h"
+#include "file_read/file_read.h"
 
 namespace testsupport {
 
@@ -76,8 +76,8 @@ ShellRun RunShell(const std::string& command) {
 }
 
 std::string ReadFile(const fs::path& path) {
-  files::FileBytes file = files::ReadWholeFile(path.string());
-  return file.outcome == files::FileBytes::Outcome::Ok ? std::move(file.bytes) : std::string();
+  file_read::FileBytes file = file_read::ReadWholeFile(path.string());
+  return file.outcome == file_read::FileBytes::Outcome::Ok ? std::move(file.bytes) : std::string();
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {

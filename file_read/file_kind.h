@@ -5,11 +5,11 @@
 #include <string>
 #include <sys/types.h>
 
-namespace files {
+namespace file_read {
 
 // Empty for a regular file (and for a path where nothing stands); else the words that
 // follow the file's name in a message, such as "is a folder, not a file".
 std::string NotARegularFile(const std::string& path);
 std::string KindProblem(mode_t mode);
 
-}  // namespace files
+}  // namespace file_read

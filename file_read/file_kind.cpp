@@ -1,8 +1,8 @@
-#include "files/file_kind.h"
+#include "file_read/file_kind.h"
 
 #include <sys/stat.h>
 
-namespace files {
+namespace file_read {
 
 std::string KindProblem(mode_t mode) {
   if (S_ISREG(mode)) return {};
@@ -19,4 +19,4 @@ std::string NotARegularFile(const std::string& path) {
   return KindProblem(st.st_mode);
 }
 
-}  // namespace files
+}  // namespace file_read
