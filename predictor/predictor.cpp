@@ -114,18 +114,19 @@ void Predictor::Banner() {
 }
 
 void Predictor::OpenElementFile() {
-  files::Result<files::ElementFile> opened = files::ElementFile::Open("ELEMENTS.DAT");
+  files::Result<files::ElementFile> opened = files::ElementFile::Open(pc_.settings().DataFile("ELEMENTS.DAT"));
   if (!opened) MessageScreen(opened.message);
   elements_.emplace(std::move(*opened));
 }
 
 void Predictor::ReadStation() {
-  const files::StationRead read = files::ReadStationFile("QTH.DAT", 4);
+  const screen::Settings& settings = pc_.settings();
+  const files::StationRead read = files::ReadStationFile(settings.DataFile("QTH.DAT"), 4);
   if (read.outcome == files::StationRead::Outcome::Missing) StationFileMissingScreen();
   if (read.outcome == files::StationRead::Outcome::Unusable) MessageScreen(read.message);
   // A station set-up stopped between its two files leaves the old station beside the
   // new map: the station then is not the one just set up.
-  if (const files::Status pair = files::CheckStationPairFiles("QTH.DAT", "MAP.DAT"); !pair)
+  if (const files::Status pair = files::CheckStationPairFiles(settings.DataFile("QTH.DAT"), settings.DataFile("MAP.DAT")); !pair)
     MessageScreen(pair.message);
   PageBreakText = "\f\a";
   StationLat = read.params.StationLat;
@@ -463,7 +464,7 @@ void Predictor::EndOfTable() {
   if (!TableOutput->ok()) PrinterError(TableOutput->error());
   pc_.PrintLine();
   pc_.PrintLine("END OF JOB.");
-  if (PrintedTable) pc_.PrintLine(PrinterDestinationText(pc_.settings().printer));
+  if (PrintedTable) pc_.PrintLine(PrinterDestinationText(pc_.settings().PrinterDestination()));
   ReturnToMenu();
 }
 

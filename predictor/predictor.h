@@ -34,7 +34,7 @@ constexpr int MaxSatellites = files::kMaxSatellites;
 float InquiryYearOf(float typedYear);
 
 // The row below "END OF JOB." after a printed table: where the printer output went
-// (ORBIT_PRINTER: a file, shown as an absolute path, or "|command").
+// (the settings' PrinterDestination: a file, shown as an absolute path, or "|command").
 std::string PrinterDestinationText(const std::string& printer);
 
 // How the output of the summary and the table ended.

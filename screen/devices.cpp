@@ -78,7 +78,7 @@ std::unique_ptr<OutputDevice> Pc::Open(std::string_view device, std::string& err
     error = "unknown device " + std::string(device);
     return nullptr;
   }
-  const std::string& destination = settings_.printer;
+  const std::string destination = settings_.PrinterDestination();
   printer::WaitHook hook = [this] { return KeysWhileWaiting(); };
   if (!destination.empty() && destination[0] == '|') return printer::OpenCommand(destination.substr(1), std::move(hook), error);
   return printer::OpenFile(destination, std::move(hook), error);

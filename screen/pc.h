@@ -207,7 +207,8 @@ class Pc {
 
   // ---- Streams ----
   // "SCRN:" or "LPT1:". The printer goes to the settings' printer destination: a file
-  // the output is appended to, or "|command" to pipe it into a print command. On
+  // the output is appended to (a relative one in the data folder), or "|command" to
+  // pipe it into a print command. On
   // failure: null, and `error` says why.
   std::unique_ptr<OutputDevice> Open(std::string_view device, std::string& error);
 

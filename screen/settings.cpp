@@ -115,6 +115,16 @@ const SettingRow kSettings[] = {
 
 }  // namespace
 
+std::string Settings::DataFile(const std::string& name) const {
+  if (dataFolder.empty() || name.empty()) return name;
+  return (dataFolder / name).string();
+}
+
+std::string Settings::PrinterDestination() const {
+  if (!printer.empty() && printer[0] == '|') return printer;
+  return DataFile(printer);
+}
+
 bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& lookup) {
   for (const SettingRow& row : kSettings) {
     const char* value = lookup ? lookup(row.name) : std::getenv(row.name);

@@ -1,6 +1,6 @@
 // The suite's settings: the ORBIT_* environment variables, read once by the program
-// frame (RunProgram) into one Settings value that the virtual PC carries. Nothing below
-// the program frame reads the environment.
+// frame (RunProgram) into one Settings value that the virtual PC carries, and the folder
+// of the data files. Nothing below the program frame reads the environment.
 //
 // A new setting is a field here and a row of the table in settings.cpp (its name, its
 // --help text and how its text becomes the field); ReadSettings and EnvironmentHelp pick
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,19 @@ struct Settings {
   // chosen satellite; none: no link.
   std::optional<radio::Endpoint> rotator;
   std::optional<radio::Endpoint> rig;
+  // The folder the programs read and write their data files in (ELEMENTS.DAT, QTH.DAT,
+  // MAP.DAT, LATLONG.DAT) and a relative printer file; empty: the current folder. No
+  // variable sets it: the programs work in the folder they are started in, and a
+  // program run inside a test gets the test's own folder.
+  std::filesystem::path dataFolder;
+
+  // Where the data file `name` is: `name` itself when dataFolder is empty (so the
+  // messages that name the path say just "QTH.DAT"), else `name` in dataFolder; an
+  // absolute `name` as it is.
+  std::string DataFile(const std::string& name) const;
+  // The printer file or command ("|command") the printer goes to: `printer`, a relative
+  // file taken in dataFolder.
+  std::string PrinterDestination() const;
 };
 
 // Looks a variable up: its value, or null when it is not set.

@@ -60,7 +60,8 @@ bool IsCommandLineSetUp(const std::vector<std::string>& args) {
   return false;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::filesystem::path& dataFolder) {
   std::map<std::string, std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto option = kOptions.find(args[i]);
@@ -150,7 +151,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       return refuse("--color " + text + ": the map colour is a number 1 to 15");
   }
 
-  const files::LatLongRead coast = files::ReadLatLongFile("LATLONG.DAT");
+  screen::Settings settings;
+  settings.dataFolder = dataFolder;
+  const files::LatLongRead coast = files::ReadLatLongFile(settings.DataFile("LATLONG.DAT"));
   if (coast.outcome == files::LatLongRead::Outcome::Missing)
     return refuse("LATLONG.DAT (the coastline points) is missing in this folder");
   if (coast.outcome == files::LatLongRead::Outcome::Unusable)
@@ -160,7 +163,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   screen::Pc pc;
   pc.SetGraphicsMode();
   DrawWorldMap(pc, coast.points, *map);
-  const SaveOutcome saved = SaveMapAndStation(pc.videoBuffer(), station);
+  const SaveOutcome saved = SaveMapAndStation(settings, pc.videoBuffer(), station);
   if (!saved.saved) {
     err << "station-setup: " << saved.message << "\n";
     return 1;

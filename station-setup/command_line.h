@@ -5,6 +5,7 @@
 //   station-setup --locator PM95vq --call JA1XYZ ...
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@ namespace station_setup {
 // True when the arguments ask for the command-line set-up (any of its options is given).
 bool IsCommandLineSetUp(const std::vector<std::string>& args);
 
-// Runs the set-up in the current folder. Returns the exit status: 0 saved (a line on
-// `out` says what), 2 an answer the dialog refuses or a LATLONG.DAT it cannot draw
-// from (nothing written), 1 a file that could not be written (the old pair kept).
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs the set-up on the files in `dataFolder` (empty: the current folder). Returns the
+// exit status: 0 saved (a line on `out` says what), 2 an answer the dialog refuses or a
+// LATLONG.DAT it cannot draw from (nothing written), 1 a file that could not be written
+// (the old pair kept).
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::filesystem::path& dataFolder = {});
 
 // The part of --help about the options above.
 extern const char kCommandLineHelp[];

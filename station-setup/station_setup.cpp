@@ -113,8 +113,10 @@ void DrawWorldMap(screen::Pc& pc, const std::vector<files::LatLongPoint>& points
   pc.VideoChanged();
 }
 
-SaveOutcome SaveMapAndStation(const files::MapBuffer& map, const files::StationParameters& station) {
-  const files::PairSave pair = files::WriteStationPair(kStationFile, kMapFile, station, map);
+SaveOutcome SaveMapAndStation(const screen::Settings& settings, const files::MapBuffer& map,
+                              const files::StationParameters& station) {
+  const files::PairSave pair =
+      files::WriteStationPair(settings.DataFile(kStationFile), settings.DataFile(kMapFile), station, map);
   switch (pair.outcome) {
     case files::PairSave::Outcome::Saved:
       return {true, {}, 0};
@@ -284,7 +286,7 @@ void StationSetup::DrawAndSave() {
 }
 
 std::vector<files::LatLongPoint> StationSetup::ReadCoastline() {
-  files::LatLongRead coast = files::ReadLatLongFile(kLatLongFile);
+  files::LatLongRead coast = files::ReadLatLongFile(pc_.settings().DataFile(kLatLongFile));
   if (coast.outcome == files::LatLongRead::Outcome::Missing) {
     pc_.Out(screen::kColorSelectPort, kMessageColor);
     pc_.Locate(10, 10);
@@ -305,7 +307,7 @@ std::vector<files::LatLongPoint> StationSetup::ReadCoastline() {
 
 void StationSetup::SaveAndReport() {
   // The picture is saved before any text is on the graphics screen.
-  const SaveOutcome saved = SaveMapAndStation(pc_.videoBuffer(), station_);
+  const SaveOutcome saved = SaveMapAndStation(pc_.settings(), pc_.videoBuffer(), station_);
   if (!saved.saved) {
     PrintWrapped(saved.messageRow, 1, saved.message + " " + std::string(screen::kReturnToMenuPrompt));
     WaitAndReturn();

@@ -34,11 +34,12 @@ struct SaveOutcome {
   int messageRow = 0;   // the row the dialog shows the message from
 };
 
-// Writes MAP.DAT (the 640x200 picture `map`) and then QTH.DAT (`station`) in the
-// current folder, each replaced whole. When QTH.DAT cannot be written the old MAP.DAT is
-// put back (or the new one removed when there was none), so the two always describe the
-// same map. The dialog and the command-line set-up both save through here.
-SaveOutcome SaveMapAndStation(const files::MapBuffer& map, const files::StationParameters& station);
+// Writes MAP.DAT (the 640x200 picture `map`) and then QTH.DAT (`station`) in the data
+// folder of `settings`, each replaced whole. When QTH.DAT cannot be written the old
+// MAP.DAT is put back (or the new one removed when there was none), so the two always
+// describe the same map. The dialog and the command-line set-up both save through here.
+SaveOutcome SaveMapAndStation(const screen::Settings& settings, const files::MapBuffer& map,
+                              const files::StationParameters& station);
 
 // The dialog, with the answers it has collected so far.
 class StationSetup {

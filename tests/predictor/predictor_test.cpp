@@ -254,10 +254,9 @@ InProcess RunHere(const fs::path& dir, const std::string& keys, const TypedAhead
   std::vector<screen::ScriptItem> items;
   std::string error;
   EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
   screen::Settings settings;
-  settings.printer = (dir / "printer.prn").string();
+  settings.dataFolder = dir;
+  settings.printer = "printer.prn";
   InProcess result;
   {
     screen::Pc pc(screen::Clock::Frozen(0), settings);
@@ -276,7 +275,6 @@ InProcess RunHere(const fs::path& dir, const std::string& keys, const TypedAhead
     result.keysLeft = pc.keysWaiting();
     result.screen = pc.TextDump();
   }
-  fs::current_path(before);
   return result;
 }
 

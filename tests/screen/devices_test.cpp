@@ -44,20 +44,29 @@ TEST(Printer, AppendsToTheFileWithControlBytesIntact) {
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::owner_write);
 }
 
-TEST(Printer, DefaultsToTheFileInTheCurrentFolder) {
+// The default destination and any relative printer file are in the data folder (the
+// current folder when no folder is given).
+TEST(Printer, ARelativeFileIsInTheDataFolder) {
   const fs::path dir = testsupport::FreshFolder("printer-default");
-  const fs::path here = fs::current_path();
-  fs::current_path(dir);
-  {
-    Pc pc;  // the default destination
-    std::string error;
-    auto printer = pc.Open("lpt1:", error);
-    ASSERT_NE(printer, nullptr) << error;
-    printer->Print("A");
-    printer->EndLine();
+  fs::create_directory(dir / "sub");
+  struct Case {
+    const char* printer;  // null: the default
+    const char* file;     // where the output lands, in the folder
+  } cases[] = {{nullptr, screen::kDefaultPrinterFile}, {"sub/out.prn", "sub/out.prn"}};
+  for (const Case& c : cases) {
+    screen::Settings settings;
+    settings.dataFolder = dir;
+    if (c.printer != nullptr) settings.printer = c.printer;
+    {
+      Pc pc(screen::Clock(), settings);
+      std::string error;
+      auto device = pc.Open("lpt1:", error);
+      ASSERT_NE(device, nullptr) << c.file << ": " << error;
+      device->Print("A");
+      device->EndLine();
+    }
+    EXPECT_EQ(testsupport::ReadFile(dir / c.file), "A\r\n") << c.file;
   }
-  fs::current_path(here);
-  EXPECT_EQ(testsupport::ReadFile(dir / screen::kDefaultPrinterFile), "A\r\n");
 }
 
 TEST(Printer, PipesIntoACommand) {

@@ -121,6 +121,33 @@ TEST(Settings, ThePcCarriesThemToItsPrinter) {
   EXPECT_FALSE(error.empty());
 }
 
+// No folder: the bare names, which the programs open in the current folder and their
+// messages show as they are.
+TEST(Settings, DataFilesAreInTheDataFolder) {
+  struct Case {
+    const char* folder;
+    const char* printer;
+    const char* name;
+    const char* file;         // DataFile(name)
+    const char* destination;  // PrinterDestination()
+  } cases[] = {
+      {"", "LPT1.TXT", "QTH.DAT", "QTH.DAT", "LPT1.TXT"},
+      {"", "|lp -d desk", "sub/MAP.DAT", "sub/MAP.DAT", "|lp -d desk"},
+      {"/tmp/run", "LPT1.TXT", "ELEMENTS.DAT", "/tmp/run/ELEMENTS.DAT", "/tmp/run/LPT1.TXT"},
+      {"/tmp/run/", "out/table.prn", "LATLONG.DAT", "/tmp/run/LATLONG.DAT", "/tmp/run/out/table.prn"},
+      {"run", "/var/spool/table.txt", "/srv/QTH.DAT", "/srv/QTH.DAT", "/var/spool/table.txt"},
+      {"run", "|cat > table.txt", "MAP.DAT", "run/MAP.DAT", "|cat > table.txt"},
+      {"run", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    screen::Settings settings;
+    settings.dataFolder = c.folder;
+    settings.printer = c.printer;
+    EXPECT_EQ(settings.DataFile(c.name), c.file) << c.folder << " " << c.name;
+    EXPECT_EQ(settings.PrinterDestination(), c.destination) << c.folder << " " << c.printer;
+  }
+}
+
 TEST(Pause, GoesThroughTheFrontEnd) {
   screentest::PcWithKeys run;
   run.pc.Pause(5);

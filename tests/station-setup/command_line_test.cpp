@@ -22,19 +22,16 @@ using testsupport::WriteFile;
 
 const std::string kShippedCoast = std::string(SUITE_SOURCE_DIR) + "/data/LATLONG.DAT";
 
-// Runs the command-line set-up in `folder`; returns the exit status.
+// Runs the command-line set-up on the files in `folder`; returns the exit status.
 struct CommandRun {
   int status = -1;
   std::string out, err;
 };
 
 CommandRun RunIn(const fs::path& folder, const std::vector<std::string>& args) {
-  const fs::path old = fs::current_path();
-  fs::current_path(folder);
   std::ostringstream out, err;
   CommandRun run;
-  run.status = station_setup::RunCommandLine(args, out, err);
-  fs::current_path(old);
+  run.status = station_setup::RunCommandLine(args, out, err, folder);
   run.out = out.str();
   run.err = err.str();
   return run;

@@ -468,16 +468,20 @@ TEST_F(StationSetupRun, StationFileThatCannotBeWrittenLeavesNoNewMap) {
 
 // ---- In process: the colour registers, which no dump shows ----
 
-// Runs the program on a PC of the test's own in `folder`; returns the PC's end state.
+// Runs the program on a PC of the test's own whose data folder is `folder_`; returns the
+// PC's end state.
 class InProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = testsupport::FreshFolder(std::string("inprocess-") +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    old_ = fs::current_path();
-    fs::current_path(folder_);
   }
-  void TearDown() override { fs::current_path(old_); }
+
+  screen::Pc NewPc() const {
+    screen::Settings settings;
+    settings.dataFolder = folder_;
+    return screen::Pc(screen::Clock(), settings);
+  }
 
   screen::ProgramEnd RunOn(screen::Pc& pc, const std::string& keys) {
     std::vector<screen::ScriptItem> items;
@@ -495,17 +499,17 @@ class InProcess : public ::testing::Test {
     return end;
   }
 
-  fs::path folder_, old_;
+  fs::path folder_;
 };
 
 TEST_F(InProcess, ColourIsAppliedRounded) {
-  WriteFile("LATLONG.DAT", kTinyCoast);
+  WriteFile(folder_ / "LATLONG.DAT", kTinyCoast);
   struct Case {
     const char* typed;
     int applied;
   };
   for (const Case c : {Case{"2.5", 3}, Case{"2.49", 2}, Case{"14.6", 15}, Case{"1", 1}}) {
-    screen::Pc pc;
+    screen::Pc pc = NewPc();
     Answers a;
     a.colour = c.typed;
     const auto end = RunOn(pc, Script(a));
@@ -513,11 +517,11 @@ TEST_F(InProcess, ColourIsAppliedRounded) {
     EXPECT_TRUE(pc.graphicsMode());
     EXPECT_EQ(pc.colorSelect(), c.applied) << c.typed;
   }
-  EXPECT_EQ(ReadFile("QTH.DAT"), "38.5,90.25,150,\"HOME\",180,320,948,1\r\n");
+  EXPECT_EQ(ReadFile(folder_ / "QTH.DAT"), "38.5,90.25,150,\"HOME\",180,320,948,1\r\n");
 }
 
 TEST_F(InProcess, MissingCoastFileMessageIsGreen) {
-  screen::Pc pc;
+  screen::Pc pc = NewPc();
   Answers a;
   a.colour = "12";
   const auto end = RunOn(pc, Script(a));
@@ -529,7 +533,7 @@ TEST_F(InProcess, MissingCoastFileMessageIsGreen) {
 
 // Where the cursor stands at a key wait shows whether the text before it ended its line.
 TEST_F(InProcess, CursorAtTheKeyWaits) {
-  WriteFile("LATLONG.DAT", kTinyCoast);
+  WriteFile(folder_ / "LATLONG.DAT", kTinyCoast);
   std::string all = Script(Answers{});
   all.pop_back();  // the script ends at the wait after "DEPRESS ANY KEY TO CONTINUE"
   const struct {
@@ -548,7 +552,7 @@ TEST_F(InProcess, CursorAtTheKeyWaits) {
       {"completed", all, 24, 1 + 27},
   };
   for (const auto& c : cases) {
-    screen::Pc pc;
+    screen::Pc pc = NewPc();
     const auto end = RunOn(pc, c.keys);
     EXPECT_EQ(end.status, 3) << c.wait;
     EXPECT_EQ(pc.CursorRow(), c.row) << c.wait;
