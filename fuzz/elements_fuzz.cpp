@@ -58,7 +58,7 @@ void Evaluate(orbit::Satellite sat) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string path = fuzzsupport::WriteInput("ELEMENTS.DAT", data, size);
+  std::string path = fuzz_support::WriteInput("ELEMENTS.DAT", data, size);
   auto file = files::ElementFile::Open(path);
   if (file) {
     int listed = file->ListedCount();

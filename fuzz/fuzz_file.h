@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace fuzzsupport {
+namespace fuzz_support {
 
 inline std::string WriteInput(const char* name, const std::uint8_t* data, std::size_t size) {
   std::string path = std::string("/tmp/orbit-fuzz-") + std::to_string(getpid()) + "-" + name;
@@ -20,4 +20,4 @@ inline std::string WriteInput(const char* name, const std::uint8_t* data, std::s
   return path;
 }
 
-}  // namespace fuzzsupport
+}  // namespace fuzz_support

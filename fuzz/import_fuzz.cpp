@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sets.push_back(std::move(set));
     }
   }
-  std::string path = fuzzsupport::WriteInput("IMPORT.DAT", nullptr, 0);
+  std::string path = fuzz_support::WriteInput("IMPORT.DAT", nullptr, 0);
   auto file = files::ElementFile::Open(path);
   if (file) {
     element_import::ImportOptions options;

@@ -58,11 +58,11 @@ TEST(ConcurrentWriters, ImportsAtOnceLoseNoSatellite) {
     const fs::path dir = testsupport::FreshFolder("concurrent-imports/" + std::to_string(round));
     std::vector<pid_t> pids;
     for (int w = 0; w < kWriters; ++w)
-      pids.push_back(datasafety::Spawn(IMPORT_BINARY, {"--sat", catalog[static_cast<std::size_t>(w)], kSampleSets.string()},
-                                       dir, dir / (".out" + std::to_string(w))));
+      pids.push_back(data_safety::Spawn(IMPORT_BINARY, {"--sat", catalog[static_cast<std::size_t>(w)], kSampleSets.string()},
+                                        dir, dir / (".out" + std::to_string(w))));
     std::set<std::string> added;
     for (int w = 0; w < kWriters; ++w) {
-      const int status = datasafety::WaitExit(pids[static_cast<std::size_t>(w)]);
+      const int status = data_safety::WaitExit(pids[static_cast<std::size_t>(w)]);
       const std::string output = testsupport::ReadFile(dir / (".out" + std::to_string(w)));
       EXPECT_EQ(status, 0) << output;
       const std::string name = AddedName(output);

@@ -63,7 +63,7 @@ TEST(FileSizeLimit, EveryWriterSaysFileTooLargeAndKeepsTheOldFile) {
       testsupport::WriteFile(dir / ".keys", c.keys);
       args = {"--keys", (dir / ".keys").string(), "--screen-dump", (dir / ".screen").string()};
     }
-    const int status = datasafety::WaitExit(datasafety::Spawn(c.binary, args, dir, dir / ".out", {}, c.limit));
+    const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out", {}, c.limit));
     EXPECT_NE(status, 128 + SIGXFSZ) << "killed by SIGXFSZ";
     EXPECT_EQ(status, c.status) << testsupport::ReadFile(dir / ".out");
     // The screen breaks long lines: join its rows before looking.

@@ -82,7 +82,7 @@ pid_t Start(const Writer& w, const fs::path& dir, const std::vector<std::string>
     testsupport::WriteFile(dir / ".keys", keys);
     all = {"--keys", (dir / ".keys").string()};
   }
-  return datasafety::Spawn(w.binary, all, dir, dir / ".out");
+  return data_safety::Spawn(w.binary, all, dir, dir / ".out");
 }
 
 void Prepare(const Writer& w, const fs::path& dir) {
@@ -108,7 +108,7 @@ TEST(KillLoop, EveryWriterLeavesOldOrNewAndNoTemporaryFile) {
     const fs::path reference = testsupport::FreshFolder("kill-loop/" + w.name + "-whole");
     Prepare(w, reference);
     const auto begin = std::chrono::steady_clock::now();
-    const int status = datasafety::WaitExit(Start(w, reference, w.args, w.keys));
+    const int status = data_safety::WaitExit(Start(w, reference, w.args, w.keys));
     const double runSeconds = Seconds(std::chrono::steady_clock::now() - begin);
     ASSERT_EQ(status, 0) << testsupport::ReadFile(reference / ".out");
     Files done;
@@ -127,7 +127,7 @@ TEST(KillLoop, EveryWriterLeavesOldOrNewAndNoTemporaryFile) {
       timespec pause{static_cast<time_t>(wait), static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
       nanosleep(&pause, nullptr);
       ::kill(pid, SIGKILL);
-      datasafety::WaitExit(pid);
+      data_safety::WaitExit(pid);
 
       bool allOld = true, allNew = true;
       for (const std::string& name : w.written) {
@@ -150,7 +150,7 @@ TEST(KillLoop, EveryWriterLeavesOldOrNewAndNoTemporaryFile) {
 
       // The next start, to its end (station-setup: N at the first question).
       const std::string nextKeys = w.name == "station-setup" ? "n" : w.name == "element-editor" ? "E" : "";
-      datasafety::WaitExit(Start(w, dir, w.nextStart, nextKeys));
+      data_safety::WaitExit(Start(w, dir, w.nextStart, nextKeys));
       EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{}) << "after the next start";
       fs::remove_all(dir);
     }

@@ -72,7 +72,7 @@ TEST(SparseElementFile, WritersKeepTheTailWithoutLoadingOrFillingIt) {
       args = {"--keys", (dir / ".keys").string()};
     }
     long residentKiB = 0;
-    const int status = datasafety::WaitExit(datasafety::Spawn(c.binary, args, dir, dir / ".out"), &residentKiB);
+    const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out"), &residentKiB);
     EXPECT_EQ(status, 0) << testsupport::ReadFile(dir / ".out");
 
     struct stat st {};

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace datasafety {
+namespace data_safety {
 
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile,
@@ -46,4 +46,4 @@ int WaitExit(pid_t pid, long* maxResidentKiB) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace datasafety
+}  // namespace data_safety

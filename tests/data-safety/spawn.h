@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace datasafety {
+namespace data_safety {
 
 // Starts `binary args...` in `folder`, standard input from `stdinFile` (or /dev/null
 // when empty), standard output and error to `outputFile`. Returns the process id.
@@ -22,4 +22,4 @@ pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
 // `maxResidentKiB`, also the most memory the process held (its peak resident set).
 int WaitExit(pid_t pid, long* maxResidentKiB = nullptr);
 
-}  // namespace datasafety
+}  // namespace data_safety

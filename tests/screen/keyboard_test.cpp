@@ -9,7 +9,7 @@ namespace {
 
 using screen::Key;
 using screen::TrapState;
-using screentest::PcWithKeys;
+using screen_test::PcWithKeys;
 
 std::string Trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);

@@ -25,7 +25,7 @@ TEST(Notice, LinesThenThePromptOneRowBelow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    screentest::PcWithKeys run;
+    screen_test::PcWithKeys run;
     run.pc.Print("earlier text");
     std::vector<std::string> lines;
     for (int i = 1; i <= c.lineCount; ++i) lines.push_back("line " + std::to_string(i));

@@ -8,7 +8,7 @@
 namespace {
 
 using screen::Pc;
-using screentest::PcWithKeys;
+using screen_test::PcWithKeys;
 
 std::string Trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace pixeltest {
+namespace pixel_test {
 
 // ---- A sixel decoder: DCS P1;P2;P3 q, raster attributes, colour registers, data ----
 struct Decoded {
@@ -149,4 +149,4 @@ inline KittyDecoded DecodeKitty(const std::string& s) {
   return d;
 }
 
-}  // namespace pixeltest
+}  // namespace pixel_test

@@ -20,7 +20,7 @@ namespace {
 
 using namespace screen;
 using namespace screen::terminal;
-using namespace pixeltest;
+using namespace pixel_test;
 
 // A picture of random indexes 0..2 in the map's palette.
 IndexedPicture RandomPicture(int width, int height, unsigned seed) {

@@ -149,7 +149,7 @@ TEST(Settings, DataFilesAreInTheDataFolder) {
 }
 
 TEST(Pause, GoesThroughTheFrontEnd) {
-  screentest::PcWithKeys run;
+  screen_test::PcWithKeys run;
   run.pc.Pause(5);
   run.pc.Pause(0);  // nothing to wait for
   run.pc.Pause(2);

@@ -9,7 +9,7 @@
 
 #include "screen/pc.h"
 
-namespace screentest {
+namespace screen_test {
 
 class QueueFrontend : public screen::Frontend {
  public:
@@ -46,4 +46,4 @@ struct PcWithKeys {
   screen::Pc pc;
 };
 
-}  // namespace screentest
+}  // namespace screen_test

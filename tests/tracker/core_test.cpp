@@ -12,8 +12,8 @@
 
 namespace {
 
-using trackertest::Oscar7;
-using trackertest::Rising;
+using tracker_test::Oscar7;
+using tracker_test::Rising;
 
 struct RunOnPc {
   screen::Pc pc;
@@ -37,7 +37,7 @@ struct RunOnPc {
   }
   static screen::Clock Frozen() {
     std::int64_t t = 0;
-    EXPECT_TRUE(screen::Clock::ParseInstant(trackertest::kClock, t));
+    EXPECT_TRUE(screen::Clock::ParseInstant(tracker_test::kClock, t));
     return screen::Clock::Frozen(t);
   }
 };
@@ -49,8 +49,8 @@ void ExpectRowColour(const screen::Pc& pc, int row, int from, int to, int colour
 
 TEST(RiseAlert, ARowJustAboveTheHorizonBlinksAndBeepsAtEachStep) {
   auto folder = testsupport::FreshFolder("core-rise-alert");
-  trackertest::WriteStation(folder);
-  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
 
   // Two passes over both satellites, then Esc.
   RunOnPc run(folder, "\n\n<Idle 4><Esc>");
@@ -68,8 +68,8 @@ TEST(RiseAlert, ARowJustAboveTheHorizonBlinksAndBeepsAtEachStep) {
 
 TEST(RiseAlert, NoAlertOnTheMap) {
   auto folder = testsupport::FreshFolder("core-rise-map");
-  trackertest::WriteStation(folder);
-  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
 
   RunOnPc run(folder, "\n\n<F9><Idle 4><Esc>");
   ASSERT_TRUE(run.pc.graphicsMode());
@@ -80,10 +80,10 @@ TEST(RiseAlert, NoAlertOnTheMap) {
 
 TEST(MapScreen, MapShownInItsColourWithTheVideoOn) {
   auto folder = testsupport::FreshFolder("core-map-colour");
-  files::StationParameters station = trackertest::Greenwich();
+  files::StationParameters station = tracker_test::Greenwich();
   station.MapColor = 13.4f;  // rounded to 13
-  trackertest::WriteStation(folder, station);
-  trackertest::WriteElements(folder, {Oscar7()});
+  tracker_test::WriteStation(folder, station);
+  tracker_test::WriteElements(folder, {Oscar7()});
 
   RunOnPc run(folder, "\n\n<F9><Idle 2><Esc>");
   ASSERT_TRUE(run.pc.graphicsMode());
@@ -95,8 +95,8 @@ TEST(MapScreen, OnlyTheStationCircleAndTheMarkersAreMarked) {
   // The front-ends show marked pixels in a colour of their own: the map itself is not
   // marked, the station circle and each satellite's marker are.
   auto folder = testsupport::FreshFolder("core-map-marks");
-  trackertest::WriteStation(folder);
-  trackertest::WriteElements(folder, {Oscar7()});
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7()});
 
   RunOnPc run(folder, "\n\n<F9><Idle 3><Esc>");
   ASSERT_TRUE(run.pc.graphicsMode());
@@ -141,8 +141,8 @@ class TypeAheadFrontend : public screen::Frontend {
 
 TEST(ViewSwitch, KeysTypedAheadAreLostWhenF9IsServed) {
   auto folder = testsupport::FreshFolder("core-type-ahead");
-  trackertest::WriteStation(folder);
-  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
   screen::Pc pc(RunOnPc::Frozen());
   TypeAheadFrontend keys(3, 6);
   pc.SetFrontend(&keys);

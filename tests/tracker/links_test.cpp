@@ -17,15 +17,15 @@
 namespace {
 
 using testsupport::ScreenRow;
-using trackertest::Oscar7;
-using trackertest::Rising;
+using tracker_test::Oscar7;
+using tracker_test::Rising;
 
 const std::string kHandOver = "hand-over: ORBHOME.BAS";
 
 std::filesystem::path Station(const std::string& name) {
   auto folder = testsupport::FreshFolder("tracker-links-" + name);
-  trackertest::WriteStation(folder);
-  trackertest::WriteElements(folder, {Oscar7(), Rising()});
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
   return folder;
 }
 
@@ -34,7 +34,7 @@ std::string Local(std::uint16_t port) { return "127.0.0.1:" + std::to_string(por
 // The clock texts `seconds` after the tests' start instant.
 screen::Clock::Reading ClockAfter(int seconds) {
   std::int64_t start = 0;
-  EXPECT_TRUE(screen::Clock::ParseInstant(trackertest::kClock, start));
+  EXPECT_TRUE(screen::Clock::ParseInstant(tracker_test::kClock, start));
   screen::Clock clock = screen::Clock::Frozen(start);
   clock.Advance(seconds);
   return clock.Read();
@@ -53,7 +53,7 @@ orbit::PreciseLook ModelAt(const files::ElementRecord& record, int seconds) {
   sat.MeanMotion = record.MeanMotion;
   sat.DecayRate = record.DecayRate;
   sat.EpochOrbit = record.EpochOrbit;
-  const files::StationParameters g = trackertest::Greenwich();
+  const files::StationParameters g = tracker_test::Greenwich();
   const orbit::PreciseStation station = orbit::SetupStationPrecise(g.StationLat, g.StationLong, g.StationHeight);
   return orbit::EvaluatePrecise(sat, station, orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear));
 }
@@ -70,7 +70,7 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
   testsupport::WriteFile(folder / "RADIO.TXT", "# name downlink uplink\nRISING 145.9775 435.1\n");
   testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
-  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())},
                                                   {"ORBIT_RIG", Local(rigctld.port())}};
   struct Case {
@@ -124,7 +124,7 @@ TEST(TrackerLinks, BeaconWithoutAChannelAndBadLinesNamed) {
   const auto folder = Station("beacon");
   testsupport::WriteFile(folder / "RADIO.TXT", "AO7 145.9775\nRISING abc 0\n\nAO7 -1 0\nRISING 437.1 0 # fine\n");
   testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
-  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_RIG", Local(rigctld.port())}};
   const testsupport::Run dialog = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, "", env);
   EXPECT_EQ(ScreenRow(dialog.screen, 7), "   RADIO.TXT line 1: needs 3 fields (name, downlink MHz, uplink MHz), not 2");
@@ -146,7 +146,7 @@ TEST(TrackerLinks, BeaconWithoutAChannelAndBadLinesNamed) {
 TEST(TrackerLinks, NothingSentWithoutAChoice) {
   const auto folder = Station("no-choice");
   testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
-  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())}};
   for (const char* keys : {"\n\n<Idle 20><Esc>", "\n\n<F9><Idle 5><F10>\n<Idle 5><Esc>",
                            "\n\n<F9><F10>AO7\n<Idle 3><F10>\n<Advance 600><Idle 5><Esc>"}) {
@@ -171,7 +171,7 @@ TEST(TrackerLinks, NothingSentWithoutAChoice) {
 TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
   const auto folder = Station("no-daemon");
   const std::uint16_t port = testsupport::FreePort();
-  const std::map<std::string, std::string> plain = {{"ORBIT_CLOCK", trackertest::kClock}};
+  const std::map<std::string, std::string> plain = {{"ORBIT_CLOCK", tracker_test::kClock}};
   std::map<std::string, std::string> linked = plain;
   linked["ORBIT_ROTATOR"] = Local(port);
   linked["ORBIT_RIG"] = Local(port);
@@ -203,7 +203,7 @@ TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
 TEST(TrackerLinks, SlowDaemonNeverHoldsTheLoop) {
   const auto folder = Station("slow");
   testsupport::FakeDaemon slow("RPRT 0", std::chrono::milliseconds(3000));
-  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", trackertest::kClock},
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(slow.port())}};
   std::string keys = "\n\n<F9><F10>RISING\n<Idle 3>";
   for (int k = 0; k < 60; ++k) keys += "<Advance 10><Idle 4>";
@@ -219,7 +219,7 @@ TEST(TrackerLinks, SlowDaemonNeverHoldsTheLoop) {
 TEST(TrackerLinks, BadSettingIsNamed) {
   const auto folder = Station("bad-setting");
   const testsupport::Run run = testsupport::RunHeadlessFor(
-      30, TRACKER_BINARY, folder, "\n\n<Esc>", {{"ORBIT_CLOCK", trackertest::kClock}, {"ORBIT_RIG", "shack:99999"}});
+      30, TRACKER_BINARY, folder, "\n\n<Esc>", {{"ORBIT_CLOCK", tracker_test::kClock}, {"ORBIT_RIG", "shack:99999"}});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.stderrText.find("ORBIT_RIG=\"shack:99999\" has a port that is not a number from 1 to 65535"),
             std::string::npos)

@@ -41,7 +41,7 @@ class FakeTerminal {
       setenv("LANG", "C.UTF-8", 1);
       unsetenv("LC_ALL");
       setenv("ORBIT_MENU", "none", 1);
-      setenv("ORBIT_CLOCK", trackertest::kClock, 1);
+      setenv("ORBIT_CLOCK", tracker_test::kClock, 1);
       unsetenv("ORBIT_FRONTEND");
       if (graphics.empty())
         unsetenv("ORBIT_GRAPHICS");
@@ -165,8 +165,8 @@ TEST_P(PixelTerminal, TheTrackersMapAsTheTerminalAnswers) {
   const Case& c = kCases[GetParam()];
   SCOPED_TRACE(c.label);
   auto folder = testsupport::FreshFolder(std::string("pixel-terminal-") + std::to_string(GetParam()));
-  trackertest::WriteStation(folder);
-  trackertest::WriteElements(folder, {});  // no satellite: the map stands still
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {});  // no satellite: the map stands still
   FakeTerminal terminal(folder, c.replies, c.graphics, c.pixelWidth, c.pixelHeight);
   // The start-up screens are graphics, so in pixel modes their text is pixels too: the
   // keys are typed after a pause each (the date and time dialog, then the table).
@@ -203,7 +203,7 @@ TEST_P(PixelTerminal, TheTrackersMapAsTheTerminalAnswers) {
   if (c.shown == Shown::Kitty) {
     const std::string picture = LastPicture(out, "\x1b_Ga=T", "m=0;");
     ASSERT_FALSE(picture.empty());
-    const pixeltest::KittyDecoded d = pixeltest::DecodeKitty(picture);
+    const pixel_test::KittyDecoded d = pixel_test::DecodeKitty(picture);
     EXPECT_EQ(d.keys.at("c"), "80");
     EXPECT_EQ(d.keys.at("r"), "25");
     width = d.width, height = d.height;
@@ -217,7 +217,7 @@ TEST_P(PixelTerminal, TheTrackersMapAsTheTerminalAnswers) {
   } else {
     const std::string picture = LastPicture(out, "\x1bP0;1;0q", "\x1bP0;1;0q");
     ASSERT_FALSE(picture.empty());
-    const pixeltest::Decoded d = pixeltest::DecodeSixel(picture);
+    const pixel_test::Decoded d = pixel_test::DecodeSixel(picture);
     width = d.width, height = d.height;
     ASSERT_EQ(width, c.width);
     ASSERT_EQ(height, c.height);

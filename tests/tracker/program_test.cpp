@@ -14,21 +14,21 @@
 namespace {
 
 using testsupport::ScreenRow;
-using trackertest::Oscar7;
-using trackertest::Rising;
+using tracker_test::Oscar7;
+using tracker_test::Rising;
 
 const std::string kHandOver = "hand-over: ORBHOME.BAS";
 
 testsupport::Run Track(const std::filesystem::path& folder, const std::string& keys,
-                       const std::string& clock = trackertest::kClock) {
+                       const std::string& clock = tracker_test::kClock) {
   return testsupport::RunHeadless(TRACKER_BINARY, folder, keys, {{"ORBIT_CLOCK", clock}});
 }
 
 // A folder with the Greenwich station, the pattern map and these satellites.
 std::filesystem::path Station(const std::string& name, const std::vector<files::ElementRecord>& sats) {
   auto folder = testsupport::FreshFolder("tracker-" + name);
-  trackertest::WriteStation(folder);
-  trackertest::WriteElements(folder, sats);
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, sats);
   return folder;
 }
 
@@ -177,7 +177,7 @@ TEST(TrackerStartup, UnusableStationFileOrMapIsNamed) {
 
 TEST(TrackerStartup, ElementFileThatCannotBeReadIsNamed) {
   auto folder = testsupport::FreshFolder("tracker-elements-dir");
-  trackertest::WriteStation(folder);
+  tracker_test::WriteStation(folder);
   std::filesystem::create_directory(folder / "ELEMENTS.DAT");
   testsupport::Run run = Track(folder, "x");
   ExpectHandOver(run);
@@ -256,10 +256,10 @@ TEST(TrackerTable, CallSignIsCutAndCentredOnRowOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     auto folder = testsupport::FreshFolder("tracker-call");
-    files::StationParameters station = trackertest::Greenwich();
+    files::StationParameters station = tracker_test::Greenwich();
     station.StationCall = c.stored;
-    trackertest::WriteStation(folder, station);
-    trackertest::WriteElements(folder, {Oscar7()});
+    tracker_test::WriteStation(folder, station);
+    tracker_test::WriteElements(folder, {Oscar7()});
     testsupport::Run run = Track(folder, "\n\n<Idle 1><Esc>");
     ExpectHandOver(run);
     EXPECT_EQ(ScreenRow(run.screen, 1), c.row1);
@@ -328,7 +328,7 @@ TEST(TrackerViews, MapShowsTheImageTheStationAndOneCrossPerSatellite) {
   const Picture pic = ReadPbm(run.picture);
   ASSERT_EQ(pic.width, 640);
   ASSERT_EQ(pic.height, 200);
-  const files::MapBuffer map = trackertest::PatternMap();
+  const files::MapBuffer map = tracker_test::PatternMap();
 
   // The map's own pixels, except for the station circle, the marker and the text rows.
   files::MapProjection projection(files::MapSettings{180, 320, 948});

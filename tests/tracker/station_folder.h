@@ -14,7 +14,7 @@
 #include "files/station_file.h"
 #include "tests/support/sample_station.h"
 
-namespace trackertest {
+namespace tracker_test {
 
 // The instant every test starts at, near the element epochs below.
 inline const char* const kClock = "11-25-2026 12:00:00";
@@ -82,4 +82,4 @@ inline void WriteStation(const std::filesystem::path& folder,
   ASSERT_TRUE(files::WriteMapImage((folder / "MAP.DAT").string(), map));
 }
 
-}  // namespace trackertest
+}  // namespace tracker_test
