@@ -15,6 +15,14 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// A record name holds no blank, so blanks around the key are dropped; the key may name
+// the record by its bytes or by the characters they show as.
+bool Matches(const orbit::Satellite& sat, std::string key) {
+  key.erase(0, key.find_first_not_of(' '));
+  key.erase(key.find_last_not_of(' ') + 1);
+  return Upper(sat.SatName) == Upper(key) || Upper(NameText(sat.SatName)) == Upper(key);
+}
+
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
                                "[--format text|csv|json] [--local] (passes --help tells more)";
 
@@ -26,12 +34,12 @@ std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>
   std::vector<orbit::Satellite> picked;
   for (const std::string& key : keys) {
     bool found = false;
-    for (const orbit::Satellite& sat : all) found = found || Upper(sat.SatName) == Upper(key);
+    for (const orbit::Satellite& sat : all) found = found || Matches(sat, key);
     if (!found && unknown.empty()) unknown = key;
   }
   for (const orbit::Satellite& sat : all)
     for (const std::string& key : keys)
-      if (Upper(sat.SatName) == Upper(key)) {
+      if (Matches(sat, key)) {
         picked.push_back(sat);
         break;
       }
@@ -70,11 +78,14 @@ int RunCommand(const std::vector<std::string>& args, const std::string& clockSet
   std::string unknown;
   const std::vector<orbit::Satellite> sats = PickSatellites(in.satellites, o.sats, unknown);
   if (!unknown.empty()) {
-    err << "passes: --sat " << unknown << ": no satellite of that name in " << o.elements << "\n";
+    std::string names;
+    for (const orbit::Satellite& sat : in.satellites) names += (names.empty() ? "" : ", ") + NameText(sat.SatName);
+    err << "passes: --sat " << unknown << ": no satellite of that name in " << o.elements << " (it holds " << names
+        << ")\n";
     return 2;
   }
   const PassList list = ListPasses(in.station, sats, from, o.days, o.minElevation);
-  for (const std::string& line : list.leftOut) err << "passes: " << o.elements << ": " << line << "; left out\n";
+  for (const LeftOutSet& set : list.leftOut) err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
   switch (o.form) {
     case OutputForm::Text:
       out << TextOutput(list, in.station, o.local);

@@ -20,8 +20,10 @@ bool Digits(const std::string& s, std::size_t from, std::size_t count, int& valu
   return true;
 }
 
-// A whole decimal number and nothing else (blanks around allowed).
+// A decimal number and nothing else (blanks around allowed): no hexadecimal, no
+// "inf" or "nan", which strtod would take.
 bool Number(const std::string& text, double& value) {
+  if (text.find_first_not_of("0123456789.+-eE ") != std::string::npos) return false;
   const char* begin = text.c_str();
   char* end = nullptr;
   value = std::strtod(begin, &end);
@@ -116,13 +118,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return
-      "passes - when each satellite of the element file can be worked from the station\n"
-      "\n"
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG]\n"
       "              [--format text|csv|json] [--local] [--elements FILE] [--station FILE]\n"
       "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
       "\n"
-      "Lists the passes of the satellites over the ground station, sorted by the time they\n"
+      "When each satellite of the element file can be worked from the station: lists the\n"
+      "passes of the satellites over the ground station, sorted by the time they\n"
       "rise: the rise (AOS) with its azimuth, the highest point (TCA) with its elevation and\n"
       "azimuth, the set (LOS) with its azimuth, the duration and the orbit number at AOS.\n"
       "The positions are those of the predictor's tables: every table row at an elevation\n"

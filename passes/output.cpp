@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "format/calendar.h"
+#include "screen/terminal_render.h"
 
 namespace passes {
 
@@ -31,6 +32,36 @@ std::string Time(UnixTime t, bool local) { return Format("%H:%M:%S", Broken(t, l
 
 // One decimal, as JSON numbers carry it.
 double OneDecimal(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
+double AzimuthDecimal(float v) { return RoundedAzimuth(v, 10); }
+double WholeAzimuth(float v) { return RoundedAzimuth(v, 1); }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A name padded with blanks to `width` characters (not bytes).
+std::string Padded(const std::string& utf8, std::size_t width) {
+  std::size_t chars = 0;
+  for (char c : utf8) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return chars < width ? utf8 + std::string(width - chars, ' ') : utf8;
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
 
 std::string Printf(const char* pattern, auto... values) {
   char text[256];
@@ -39,13 +70,40 @@ std::string Printf(const char* pattern, auto... values) {
 }
 
 std::string SteadyText(const SteadySatellite& s) {
+  const std::string name = Padded(NameText(s.satellite), 10);
   if (s.alwaysUp)
-    return Printf("%-10s above the horizon over the whole span: azimuth %.0f, elevation %.1f",
-                  s.satellite.c_str(), static_cast<double>(s.azimuth), static_cast<double>(s.elevation));
-  return Printf("%-10s never rises over the whole span", s.satellite.c_str());
+    return name + Printf(" above the horizon over the whole span: azimuth %.0f, elevation %.1f",
+                         WholeAzimuth(s.azimuth), static_cast<double>(s.elevation));
+  return name + " never rises over the whole span";
 }
 
 }  // namespace
+
+double RoundedAzimuth(float degrees, double steps) {
+  const double rounded = std::round(static_cast<double>(degrees) * steps) / steps;
+  return rounded >= 360.0 ? rounded - 360.0 : rounded;
+}
+
+std::string NameText(const std::string& name) {
+  std::string text;
+  for (char c : name) AppendUtf8(text, screen::terminal::PcCharToUnicode(static_cast<unsigned char>(c)));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string LeftOutText(const LeftOutSet& set) {
+  if (set.why == LeftOutSet::Why::CannotEvaluate)
+    return NameText(set.satellite) +
+           ": the element set cannot be used (eccentricity must be from 0 to below 1 and mean motion above 0)";
+  return NameText(set.satellite) + Printf(": the elements are not of the inquiry year or the year before (epoch "
+                                          "%d, start %d)", set.epochYear, set.startYear);
+}
+
+std::string LeftOutShortText(const LeftOutSet& set) {
+  if (set.why == LeftOutSet::Why::CannotEvaluate) return "left out: the element set cannot be used";
+  if (set.epochYear > set.startYear) return Printf("left out: the epoch %d is after %d", set.epochYear, set.startYear);
+  return Printf("left out: the epoch %d is before %d", set.epochYear, set.startYear - 1);
+}
 
 std::string StationPosition(const Station& station) {
   const double lat = station.lat;
@@ -74,17 +132,22 @@ std::string ZoneName(UnixTime t, bool local) {
 }
 
 std::string TextOutput(const PassList& list, const Station& station, bool local) {
-  std::string out = "Passes over " + (station.call.empty() ? std::string("the station") : station.call) + " at " +
-                    StationPosition(station) + " from " + DateTime(list.from, local) + ", times in " +
-                    ZoneName(list.from, local) + "\n";
+  const UnixTime end = list.from + static_cast<UnixTime>(std::llround(list.days * 86400.0));
+  std::string zone = ZoneName(list.from, local);
+  if (const std::string endZone = ZoneName(end, local); endZone != zone) zone += " and " + endZone;  // summer time
+  std::string out = "Passes over " + (station.call.empty() ? std::string("the station") : NameText(station.call)) +
+                    " at " + StationPosition(station) + " from " + DateTime(list.from, local) + " to " +
+                    DateTime(end, local) + ", times in " + zone + "\n";
   out += "SATELLITE  DATE        AOS       AZ  TCA       MAX EL  AZ  LOS       AZ  DURATION  ORBIT\n";
   for (const SteadySatellite& s : list.steady) out += SteadyText(s) + "\n";
+  if (list.steady.empty() && list.passes.empty()) out += "No pass in this span.\n";
   for (const ListedPass& p : list.passes) {
-    out += Printf("%-10s %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f%s\n", p.satellite.c_str(),
-                  Date(p.aos, local).c_str(), Time(p.aos, local).c_str(), static_cast<double>(p.pass.aosAzimuth),
+    out += Padded(NameText(p.satellite), 10);
+    out += Printf(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f%s\n",
+                  Date(p.aos, local).c_str(), Time(p.aos, local).c_str(), WholeAzimuth(p.pass.aosAzimuth),
                   Time(p.tca, local).c_str(), static_cast<double>(p.pass.maxElevation),
-                  static_cast<double>(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
-                  static_cast<double>(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
+                  WholeAzimuth(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
+                  WholeAzimuth(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
                   static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "  in progress" : "");
   }
   return out;
@@ -94,10 +157,11 @@ std::string CsvOutput(const PassList& list, bool local) {
   std::string out =
       "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress\n";
   for (const ListedPass& p : list.passes) {
-    out += Printf("%s,%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s\n", p.satellite.c_str(), Date(p.aos, local).c_str(),
-                  Time(p.aos, local).c_str(), OneDecimal(p.pass.aosAzimuth), Time(p.tca, local).c_str(),
-                  OneDecimal(p.pass.maxElevation), OneDecimal(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
-                  OneDecimal(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
+    out += CsvField(NameText(p.satellite));
+    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s\n", Date(p.aos, local).c_str(),
+                  Time(p.aos, local).c_str(), AzimuthDecimal(p.pass.aosAzimuth), Time(p.tca, local).c_str(),
+                  OneDecimal(p.pass.maxElevation), AzimuthDecimal(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
+                  AzimuthDecimal(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
                   static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "yes" : "no");
   }
   return out;
@@ -108,13 +172,13 @@ std::string JsonOutput(const PassList& list) {
   const auto iso = [](UnixTime t) { return Format("%Y-%m-%dT%H:%M:%SZ", Broken(t, false)); };
   for (const ListedPass& p : list.passes) {
     nlohmann::ordered_json o;
-    o["satellite"] = p.satellite;
+    o["satellite"] = NameText(p.satellite);  // valid UTF-8, whatever bytes the record holds
     o["aos"] = iso(p.aos);
     o["tca"] = iso(p.tca);
     o["los"] = iso(p.los);
-    o["aos_azimuth"] = OneDecimal(p.pass.aosAzimuth);
-    o["tca_azimuth"] = OneDecimal(p.pass.tcaAzimuth);
-    o["los_azimuth"] = OneDecimal(p.pass.losAzimuth);
+    o["aos_azimuth"] = AzimuthDecimal(p.pass.aosAzimuth);
+    o["tca_azimuth"] = AzimuthDecimal(p.pass.tcaAzimuth);
+    o["los_azimuth"] = AzimuthDecimal(p.pass.losAzimuth);
     o["max_elevation"] = OneDecimal(p.pass.maxElevation);
     o["orbit"] = static_cast<long long>(p.pass.aosOrbit);
     o["in_progress"] = p.pass.inProgress;

@@ -18,6 +18,15 @@ std::string JsonOutput(const PassList& list);
 // The lines of the always-up and never-rising satellites, for standard error.
 std::string SteadyLines(const PassList& list);
 
+// A record name (or call sign) as UTF-8 text: each byte the PC character it shows as
+// on the screen, the trailing blanks dropped.
+std::string NameText(const std::string& name);
+// An azimuth rounded to 1/`steps` degree, 360 given as 0.
+double RoundedAzimuth(float degrees, double steps);
+// Why a set is left out, after its name: in full for standard error, short for the
+// pass screen.
+std::string LeftOutText(const LeftOutSet& set);
+std::string LeftOutShortText(const LeftOutSet& set);
 // The station as "51.50 N 0.00 W".
 std::string StationPosition(const Station& station);
 // An instant as "YYYY-MM-DD HH:MM:SS", in UTC or local time.

@@ -80,15 +80,14 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
   model.station = orbit::SetupStationPredictor(station.lat, station.westLong, station.height);
   model.BuildYearTable();
   const float inquiryYear = InquiryYearOf(from);
+  const int startYear = format::UtcParts(from).tm_year + 1900;
   for (const orbit::Satellite& sat : satellites) {
     if (!orbit::CanEvaluate(sat)) {
-      list.leftOut.push_back(sat.SatName +
-                             ": the element set cannot be used (eccentricity must be from 0 to below 1 and "
-                             "mean motion above 0)");
+      list.leftOut.push_back({sat.SatName, LeftOutSet::Why::CannotEvaluate, 0, startYear});
       continue;
     }
     if (sat.EpochYear != inquiryYear && sat.EpochYear != inquiryYear - 1.0f) {
-      list.leftOut.push_back(sat.SatName + ": the elements are not of the inquiry year or the year before");
+      list.leftOut.push_back({sat.SatName, LeftOutSet::Why::EpochYear, orbit::FullYear(sat.EpochYear), startYear});
       continue;
     }
     const double start = DayNumberOf(from, sat.EpochYear);

@@ -48,12 +48,21 @@ struct SteadySatellite {
   float azimuth = 0, elevation = 0;  // at the start
 };
 
+// An element set left out of the list.
+struct LeftOutSet {
+  enum class Why { CannotEvaluate, EpochYear };
+  std::string satellite;
+  Why why = Why::CannotEvaluate;
+  int epochYear = 0;  // four digits, for Why::EpochYear
+  int startYear = 0;  // the year of the list's start
+};
+
 struct PassList {
   UnixTime from = 0;
   double days = 0;
   std::vector<ListedPass> passes;        // by AOS, then by satellite
   std::vector<SteadySatellite> steady;   // in file order
-  std::vector<std::string> leftOut;      // "NAME: why", for standard error
+  std::vector<LeftOutSet> leftOut;       // in file order
 };
 
 // The DayNumber of a Unix instant on the count of `epochYear`, as the predictor counts
@@ -66,7 +75,7 @@ float InquiryYearOf(UnixTime instant);
 // The passes of `satellites` from `from` for `days`, leaving out passes (and steady
 // satellites) whose highest elevation is below `minElevation`. Element sets the model
 // cannot evaluate, and those not of the inquiry year or the year before, are left out
-// with a line in `leftOut`.
+// and named in `leftOut`.
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
                     double days, float minElevation);
 

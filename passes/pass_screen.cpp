@@ -34,11 +34,14 @@ std::vector<ScreenLine> ScreenLines(const PassList& list) {
   for (const SteadySatellite& s : list.steady) {
     if (s.alwaysUp)
       lines.push_back({Line("  %-10s always above the horizon: azimuth %3.0f, elevation %4.1f", s.satellite.c_str(),
-                            static_cast<double>(s.azimuth), static_cast<double>(s.elevation)),
+                            RoundedAzimuth(s.azimuth, 1), static_cast<double>(s.elevation)),
                        false});
     else
       lines.push_back({Line("  %-10s does not rise in these two days", s.satellite.c_str()), false});
   }
+  // Sets left out come first too, so that the first page tells of them.
+  for (const LeftOutSet& set : list.leftOut)
+    lines.push_back({Line("  %-10s %s", set.satellite.c_str(), LeftOutShortText(set).c_str()), false});
   bool nextMarked = false;
   for (const ListedPass& p : list.passes) {
     char mark = ' ';
@@ -50,13 +53,12 @@ std::vector<ScreenLine> ScreenLines(const PassList& list) {
     }
     lines.push_back({Line("%c %-10s %s %s %3.0f  %s %4.1f %3.0f  %s %3.0f %8s %5.0f", mark, p.satellite.c_str(),
                           format::UtcText(p.aos, "%m-%d").c_str(), format::UtcText(p.aos, "%H:%M:%S").c_str(),
-                          static_cast<double>(p.pass.aosAzimuth), format::UtcText(p.tca, "%H:%M:%S").c_str(),
-                          static_cast<double>(p.pass.maxElevation), static_cast<double>(p.pass.tcaAzimuth),
-                          format::UtcText(p.los, "%H:%M:%S").c_str(), static_cast<double>(p.pass.losAzimuth),
+                          RoundedAzimuth(p.pass.aosAzimuth, 1), format::UtcText(p.tca, "%H:%M:%S").c_str(),
+                          static_cast<double>(p.pass.maxElevation), RoundedAzimuth(p.pass.tcaAzimuth, 1),
+                          format::UtcText(p.los, "%H:%M:%S").c_str(), RoundedAzimuth(p.pass.losAzimuth, 1),
                           Duration(p.los - p.aos).c_str(), static_cast<double>(p.pass.aosOrbit)),
                      mark != ' '});
   }
-  for (const std::string& why : list.leftOut) lines.push_back({Line("  %s: left out", why.c_str()), false});
   if (lines.empty()) lines.push_back({"  No satellite rises in these two days.", false});
   return lines;
 }

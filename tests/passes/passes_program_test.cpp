@@ -34,10 +34,28 @@ std::int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return format::UnixSeconds(y, mo, d, h, mi, s);
 }
 
+// "YYYY-MM-DDTHH:MM:SSZ" and nothing else.
 std::int64_t ParseIso(const std::string& text) {
-  int y, mo, d, h, mi, s;
-  EXPECT_EQ(std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s), 6) << text;
+  std::string shape = text;
+  for (char& c : shape) c = c >= '0' && c <= '9' ? '9' : c;
+  EXPECT_EQ(shape, "9999-99-99T99:99:99Z") << text;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s);
   return Utc(y, mo, d, h, mi, s);
+}
+
+// Azimuths run from 0 up to, not including, 360.
+void ExpectAzimuths(std::initializer_list<double> azimuths) {
+  for (double a : azimuths) {
+    EXPECT_GE(a, 0.0);
+    EXPECT_LT(a, 360.0);
+  }
+}
+
+// The smaller angle between two azimuths.
+double AzimuthApart(double a, double b) {
+  const double d = std::fabs(a - b);
+  return std::min(d, 360.0 - d);
 }
 
 // A station folder with the sample satellites and the Greenwich station.
@@ -109,6 +127,11 @@ std::vector<Listed> FromJson(const std::string& text) {
     for (auto it = o.begin(); it != o.end(); ++it) keys.insert(it.key());
     EXPECT_EQ(keys, (std::set<std::string>{"satellite", "aos", "tca", "los", "aos_azimuth", "tca_azimuth",
                                            "los_azimuth", "max_elevation", "orbit", "in_progress"}));
+    EXPECT_TRUE(o["satellite"].is_string() && o["aos"].is_string() && o["tca"].is_string() && o["los"].is_string());
+    EXPECT_TRUE(o["aos_azimuth"].is_number() && o["tca_azimuth"].is_number() && o["los_azimuth"].is_number() &&
+                o["max_elevation"].is_number());
+    EXPECT_TRUE(o["orbit"].is_number_integer()) << o["orbit"];
+    EXPECT_TRUE(o["in_progress"].is_boolean());
     Listed l;
     l.satellite = o["satellite"];
     l.aos = ParseIso(o["aos"]);
@@ -121,6 +144,7 @@ std::vector<Listed> FromJson(const std::string& text) {
     l.orbit = o["orbit"];
     l.inProgress = o["in_progress"];
     for (double v : {l.aosAz, l.tcaAz, l.losAz, l.maxEl}) EXPECT_DOUBLE_EQ(v, std::round(v * 10) / 10);
+    ExpectAzimuths({l.aosAz, l.tcaAz, l.losAz});
     list.push_back(l);
   }
   return list;
@@ -135,6 +159,26 @@ std::int64_t TimeAfter(std::int64_t dayStart, std::int64_t notBefore, const std:
   return t;
 }
 
+// The fields of a CSV row; a quoted field may hold commas and doubled quotes.
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
 std::vector<Listed> FromCsv(const std::string& text) {
   std::vector<Listed> list;
   std::istringstream in(text);
@@ -142,9 +186,7 @@ std::vector<Listed> FromCsv(const std::string& text) {
   std::getline(in, line);
   EXPECT_EQ(line, "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress");
   while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream fields(line);
-    for (std::string x; std::getline(fields, x, ',');) f.push_back(x);
+    const std::vector<std::string> f = CsvFields(line);
     EXPECT_EQ(f.size(), 12u) << line;
     if (f.size() != 12) continue;
     Listed l;
@@ -164,6 +206,7 @@ std::vector<Listed> FromCsv(const std::string& text) {
     EXPECT_EQ(dh * 3600 + dm * 60 + ds, l.los - l.aos) << line;
     l.orbit = std::stol(f[10]);
     l.inProgress = f[11] == "yes";
+    ExpectAzimuths({l.aosAz, l.tcaAz, l.losAz});
     list.push_back(l);
   }
   return list;
@@ -200,6 +243,7 @@ std::vector<Listed> FromText(const std::string& text, std::vector<std::string>& 
     l.losAz = losAz;
     l.orbit = orbit;
     l.inProgress = line.find("in progress") != std::string::npos;
+    ExpectAzimuths({l.aosAz, l.tcaAz, l.losAz});
     list.push_back(l);
   }
   return list;
@@ -253,7 +297,7 @@ TEST(PassesOutput, TheThreeFormsCarryTheSamePasses) {
     EXPECT_DOUBLE_EQ(c.maxEl, j.maxEl);
     EXPECT_DOUBLE_EQ(c.aosAz, j.aosAz);
     EXPECT_NEAR(t.maxEl, j.maxEl, 0.051);
-    EXPECT_NEAR(t.tcaAz, j.tcaAz, 0.51);
+    EXPECT_LE(AzimuthApart(t.tcaAz, j.tcaAz), 0.51);
   }
 }
 
@@ -343,6 +387,70 @@ TEST(PassesOutput, AcrossTheYearsEnd) {
   }
 }
 
+// Rounded to the shown decimal, an azimuth just below 360 is shown as 0: ten days of
+// all satellites hold some that would round up.
+TEST(PassesOutput, AzimuthsStayBelow360) {
+  const fs::path dir = StationFolder("azimuths");
+  const std::vector<std::string> span = {"--from", "2026-12-01 00:00", "--days", "10"};
+  const Result json = Passes(dir, With(span, {"--format", "json"}));
+  const Result csv = Passes(dir, With(span, {"--format", "csv"}));
+  const Result text = Passes(dir, span);
+  ASSERT_EQ(json.status + csv.status + text.status, 0);
+  std::vector<std::string> steady;
+  const std::size_t count = FromJson(json.out).size();  // the readers check the azimuths
+  EXPECT_EQ(FromCsv(csv.out).size(), count);
+  EXPECT_EQ(FromText(text.out, steady).size(), count);
+}
+
+// A record name is bytes of the PC's character set: the outputs carry it as UTF-8 (the
+// JSON stays valid whatever the bytes), and CSV quotes it when it holds a comma or a
+// quote.
+TEST(PassesOutput, RecordNamesOfAnyBytes) {
+  std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  sats.resize(2);
+  sats[0].SatName = "\x82T,\"X";  // 0x82 shows as e acute
+  const std::string shown = "\xC3\xA9T,\"X";
+  const fs::path dir = StationFolder("names", sats);
+  const Result json = Passes(dir, With(kDecember, {"--format", "json"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Result csv = Passes(dir, With(kDecember, {"--format", "csv"}));
+  const Result text = Passes(dir, kDecember);
+  const std::vector<Listed> fromJson = FromJson(json.out), fromCsv = FromCsv(csv.out);
+  ASSERT_EQ(fromCsv.size(), fromJson.size());
+  std::size_t named = 0;
+  for (std::size_t i = 0; i < fromJson.size(); ++i) {
+    EXPECT_EQ(fromCsv[i].satellite, fromJson[i].satellite);
+    named += fromJson[i].satellite == shown;
+  }
+  EXPECT_GT(named, 0u);
+  EXPECT_NE(csv.out.find("\n\"\xC3\xA9T,\"\"X\","), std::string::npos) << csv.out.substr(0, 300);
+  EXPECT_NE(text.out.find("\n" + shown + "      2026-12-0"), std::string::npos) << text.out.substr(0, 300);
+  // --sat takes the name as it is shown (any letter case).
+  const Result picked = Passes(dir, With(kDecember, {"--format", "json", "--sat", "\xC3\xA9t,\"x"}));
+  ASSERT_EQ(picked.status, 0) << picked.err;
+  EXPECT_EQ(FromJson(picked.out).size(), named);
+}
+
+// The heading tells the span and, where summer time begins inside it, both zones; a
+// span without a pass says so.
+TEST(PassesOutput, HeadingAndEmptyList) {
+  const fs::path dir = StationFolder("heading");
+  const Result utc = Passes(dir, kDecember);
+  EXPECT_EQ(utc.out.rfind("Passes over G0ABC at 51.50 N 0.00 W from 2026-12-01 00:00:00 to 2026-12-03 00:00:00, "
+                          "times in UTC\n", 0), 0u)
+      << utc.out.substr(0, 200);
+  const Result spring =
+      Passes(dir, {"--from", "2026-03-28 12:00", "--days", "2", "--local", "--sat", "ISS"}, "TZ=Europe/London");
+  EXPECT_NE(spring.out.find("from 2026-03-28 12:00:00 to 2026-03-30 13:00:00, times in GMT (UTC+00:00) and BST "
+                            "(UTC+01:00)\n"),
+            std::string::npos)
+      << spring.out.substr(0, 200);
+  const Result none = Passes(dir, With(kDecember, {"--sat", "AO10", "--min-elevation", "90"}));
+  EXPECT_EQ(none.status, 0);
+  EXPECT_NE(none.out.find("\nNo pass in this span.\n"), std::string::npos) << none.out;
+  EXPECT_EQ(Passes(dir, With(kDecember, {"--sat", "AO10", "--min-elevation", "90", "--format", "json"})).out, "[]\n");
+}
+
 // ---- Beside the predictor ----
 
 struct Row {
@@ -415,12 +523,16 @@ TEST(PassesErrors, BadArgumentsAreNamedWithStatus2) {
       {{"--days", "0"}, "--days \"0\""},
       {{"--days", "61"}, "--days \"61\""},
       {{"--days", "two"}, "--days \"two\""},
+      {{"--days", "0x10"}, "--days \"0x10\""},
+      {{"--days", "inf"}, "--days \"inf\""},
+      {{"--min-elevation", "nan"}, "--min-elevation \"nan\""},
       {{"--from", "2026-02-30 10:00"}, "--from \"2026-02-30 10:00\""},
       {{"--from", "yesterday"}, "--from \"yesterday\""},
       {{"--from"}, "--from needs a value"},
       {{"--format", "xml"}, "--format \"xml\""},
       {{"--min-elevation", "-5"}, "--min-elevation \"-5\""},
       {{"--sat", "NOSUCH"}, "--sat NOSUCH"},
+      {{"--sat", "AO-10"}, "no satellite of that name in ELEMENTS.DAT (it holds ISS, SO50, AO7, AO10, "},
       {{"--frobnicate"}, "\"--frobnicate\""},
       {{"--local=yes"}, "--local takes no value"},
   };
@@ -477,7 +589,8 @@ TEST(PassesErrors, SetsTheModelCannotUseOrTooOldAreLeftOutAndNamed) {
   const Result r = Passes(dir, With(kDecember, {"--format", "json"}));
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find(sats[1].SatName + ": the element set cannot be used"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(sats[2].SatName + ": the elements are not of the inquiry year or the year before"),
+  EXPECT_NE(r.err.find(sats[2].SatName + ": the elements are not of the inquiry year or the year before (epoch "
+                                         "2024, start 2026); left out"),
             std::string::npos)
       << r.err;
   const std::vector<Listed> listed = FromJson(r.out);
@@ -594,6 +707,21 @@ TEST(PassScreen, APassInProgressIsMarked) {
   }
   EXPECT_TRUE(issInProgress) << run.screen;
   EXPECT_EQ(next, 1);
+}
+
+// Sets left out are told on the first page, before the passes.
+TEST(PassScreen, SetsLeftOutAreToldFirst) {
+  std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  sats.resize(3);
+  sats[1].Eccentricity = 1.5f;
+  sats[2].EpochYear = 24;
+  const fs::path dir = StationFolder("screen-left-out", sats);
+  const ScreenRun run = PassScreen(dir, "<Esc>", "12-01-2026 10:00:00");
+  EXPECT_EQ(testsupport::ScreenRow(run.screen, 5).rfind("  " + sats[1].SatName, 0), 0u) << run.screen;
+  EXPECT_NE(testsupport::ScreenRow(run.screen, 5).find("left out: the element set cannot be used"), std::string::npos);
+  EXPECT_EQ(testsupport::ScreenRow(run.screen, 6).rfind("  " + sats[2].SatName, 0), 0u);
+  EXPECT_NE(testsupport::ScreenRow(run.screen, 6).find("left out: the epoch 2024 is before 2025"), std::string::npos);
+  EXPECT_EQ(ShownPasses(run.screen).front().satellite, sats[0].SatName);
 }
 
 TEST(PassScreen, AMissingStationFileIsNamedAndAKeyGoesBack) {
