@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file_read/file_kind.h"
 #include "files/mbf.h"
 #include "file_read/file_read.h"
 #include "files/replace_file.h"
@@ -46,24 +45,18 @@ constexpr std::size_t kSlotBytes = static_cast<std::size_t>(kRecordSize) * kMaxS
 
 // Slots 1..20 of the file at `path`, which is created empty when missing.
 Result<std::string> LoadSlots(const std::string& path) {
-  if (std::string problem = file_read::NotARegularFile(path); !problem.empty())
-    return Result<std::string>::Error(path + " cannot be read: it " + problem);
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-      return Result<std::string>::Error(path + " cannot be created: " + std::strerror(errno));
+  file_read::FileBytes file = file_read::ReadFileHead(path, kSlotBytes);
+  if (file.outcome == file_read::FileBytes::Outcome::Missing) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return Result<std::string>::Error(path + " cannot be created: " + std::strerror(errno));
+    close(fd);
+    file = file_read::ReadFileHead(path, kSlotBytes);  // what stands there now, another writer's file perhaps
   }
-  if (fd < 0) return Result<std::string>::Error(path + " cannot be read: " + std::strerror(errno));
-  struct stat st {};
-  std::string slots;
-  bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && file_read::ReadHeadOf(fd, kSlotBytes, slots);
-  int err = errno;
-  close(fd);
-  if (!S_ISREG(st.st_mode))
-    return Result<std::string>::Error(path + " cannot be read: it " + file_read::KindProblem(st.st_mode));
-  if (!read) return Result<std::string>::Error(path + " cannot be read: " + std::strerror(err));
-  return Result<std::string>::Of(std::move(slots));
+  if (file.outcome == file_read::FileBytes::Outcome::NotAFile)
+    return Result<std::string>::Error(path + " cannot be read: it " + file.problem);
+  if (file.outcome != file_read::FileBytes::Outcome::Ok)
+    return Result<std::string>::Error(path + " cannot be read: " + std::strerror(file.error));
+  return Result<std::string>::Of(std::move(file.bytes));
 }
 
 int WriteAt(int fd, const char* p, std::size_t n, off_t at) {
