@@ -2,22 +2,21 @@
 // and the import of the 20 sample sets as element-import does it (read, convert, fit).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "element-import/fit_step.h"
 #include "element-import/importer.h"
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
+#include "file_read/file_read.h"
 
 namespace {
 
+// The 20 sample sets as text; empty when the file cannot be read.
+std::string SampleText() { return file_read::ReadWholeFile(SUITE_SOURCE_DIR "/data/amateur-sample.tle").bytes; }
+
 std::vector<element_import::PublishedSet> SampleSets() {
-  std::ifstream in(SUITE_SOURCE_DIR "/data/amateur-sample.tle", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return element_import::ReadTleText(text.str(), "amateur-sample.tle").sets;
+  return element_import::ReadTleText(SampleText(), "amateur-sample.tle").sets;
 }
 
 void FitOne(benchmark::State& state, const char* key) {
@@ -36,11 +35,9 @@ void BM_FitHighEccentricity(benchmark::State& state) { FitOne(state, "AO-10"); }
 void BM_FitGeostationary(benchmark::State& state) { FitOne(state, "ES'HAIL 2"); }
 
 void BM_ImportTwentySampleSets(benchmark::State& state) {
-  std::ifstream in(SUITE_SOURCE_DIR "/data/amateur-sample.tle", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = SampleText();
   for (auto _ : state) {
-    for (const auto& set : element_import::ReadTleText(text.str(), "amateur-sample.tle").sets) {
+    for (const auto& set : element_import::ReadTleText(text, "amateur-sample.tle").sets) {
       const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 0);
       benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, element_import::kDefaultFitDays));
     }

@@ -4,15 +4,14 @@
 //   fit_figures [TLE-FILE]   (default: the sample sets of data/amateur-sample.tle)
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "element-import/fit_step.h"
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
+#include "file_read/file_read.h"
 #include "fit/fit.h"
 #include "sgp4/two_line.h"
 
@@ -55,10 +54,12 @@ const char* OrbitClass(const sgp4::Elements& e) {
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : SUITE_SOURCE_DIR "/data/amateur-sample.tle";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto read = element_import::ReadTleText(text.str(), path);
+  const file_read::FileBytes file = file_read::ReadWholeFile(path);
+  if (const std::string why = file_read::ReadFailure(file); !why.empty()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+    return 1;
+  }
+  const auto read = element_import::ReadTleText(file.bytes, path);
   if (read.sets.empty()) {
     std::fprintf(stderr, "%s: no element sets\n", path.c_str());
     return 1;

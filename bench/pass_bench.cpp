@@ -4,13 +4,12 @@
 //   taskset -c 2 build-release/bin/bench_passes --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
+#include "file_read/file_read.h"
 #include "files/element_file.h"
 #include "files/satellite_table.h"
 #include "orbit/orbit_model.h"
@@ -23,12 +22,10 @@ constexpr double kDays = 10.0;
 
 std::vector<orbit::Satellite> SampleSatellites() {
   const std::string path = std::string(SUITE_SOURCE_DIR) + "/data/amateur-sample.tle";
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<orbit::Satellite> sats;
   int slot = 0;
-  for (const element_import::PublishedSet& set : element_import::ReadTleText(text.str(), path).sets) {
+  for (const element_import::PublishedSet& set :
+       element_import::ReadTleText(file_read::ReadWholeFile(path).bytes, path).sets) {
     const std::string name = element_import::RecordName(set);
     const files::Result<files::RawRecord> raw =
         files::EncodeElementRecord(element_import::ToRecord(set, name, 145.8f));

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_read/file_read.h"
 #include "orbit/orbit_model.h"
 #include "orbit/satellite.h"
 
@@ -38,9 +39,16 @@ void AddResults(Digest& d, const orbit::OrbitModel& m, const orbit::Satellite& s
   d.Add(static_cast<double>(m.KeplerSteps));
 }
 
+// The sets of a file of three-line element sets; none (with the reason on standard
+// error) when the file cannot be read.
 std::vector<orbit::Satellite> ReadTwoLineFile(const std::string& path) {
   std::vector<orbit::Satellite> out;
-  std::ifstream in(path);
+  const file_read::FileBytes file = file_read::ReadWholeFile(path);
+  if (const std::string why = file_read::ReadFailure(file); !why.empty()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+    return out;
+  }
+  std::istringstream in(file.bytes);
   std::string name, l1, l2;
   while (std::getline(in, name) && std::getline(in, l1) && std::getline(in, l2)) {
     orbit::Satellite s;

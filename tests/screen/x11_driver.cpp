@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "file_read/file_read.h"
+
 namespace {
 
 // Windows come and go while the tree is walked (a program ending, another starting): a
@@ -138,7 +140,7 @@ std::string Token(std::istream& in) {
 }
 
 int Compare(const std::string& ppmPath, const std::string& pbmPath, const std::string& hex) {
-  std::ifstream ppm(ppmPath, std::ios::binary), pbm(pbmPath);
+  std::istringstream ppm(file_read::ReadWholeFile(ppmPath).bytes), pbm(file_read::ReadWholeFile(pbmPath).bytes);
   if (Token(ppm) != "P6" || Token(pbm) != "P1") {
     std::cerr << "x11_driver: not a PPM and a plain PBM\n";
     return 1;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "sgp4/sgp4.h"
 #include "sgp4/two_line.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Expected {
 };
 
 std::vector<Case> ReadCases() {
-  std::ifstream in(std::string(SGP4_DATA_DIR) + "/SGP4-VER.TLE");
+  std::istringstream in(testsupport::ReadFile(std::string(SGP4_DATA_DIR) + "/SGP4-VER.TLE"));
   std::vector<Case> cases;
   std::string line, line1;
   while (std::getline(in, line)) {
@@ -47,7 +47,7 @@ std::vector<Case> ReadCases() {
 }
 
 std::vector<Expected> ReadExpected() {
-  std::ifstream in(std::string(SGP4_DATA_DIR) + "/tcppver.out");
+  std::istringstream in(testsupport::ReadFile(std::string(SGP4_DATA_DIR) + "/tcppver.out"));
   std::vector<Expected> out;
   std::string line;
   while (std::getline(in, line)) {
