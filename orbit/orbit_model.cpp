@@ -129,7 +129,7 @@ bool OrbitModel::SecularFinite(const Satellite& sat) const {
          std::isfinite(OrbitCount);
 }
 
-void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate) {
+void OrbitModel::ComputeEarthPosition(const Satellite& sat, double t) {
   const float e = sat.Eccentricity;
   const float m = CurrentMeanAnomaly;
   const float a = sat.SemiMajorAxis;
@@ -171,16 +171,34 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
   EarthX = InertialX * c - InertialY * s;
   EarthY = InertialX * s + InertialY * c;
   EarthZ = InertialZ;
+}
+
+void OrbitModel::ComputeRange() {
+  RelX = EarthX - station.StationX;
+  RelY = EarthY - station.StationY;
+  RelZ = EarthZ - station.StationZ;
+  Range = SqrtS((RelX * RelX + RelY * RelY) + RelZ * RelZ);
+}
+
+void OrbitModel::ComputeHorizonComponents() {
+  const float relXCosL = RelX * station.StationCosLong;
+  const float relYSinL = RelY * station.StationSinLong;
+  UpComp = (relXCosL * station.StationCosLat + relYSinL * station.StationCosLat) +
+           RelZ * station.StationSinLat;
+  NorthComp = (-relXCosL * station.StationSinLat - relYSinL * station.StationSinLat) +
+              RelZ * station.StationCosLat;
+  EastComp = RelY * station.StationCosLong - RelX * station.StationSinLong;
+  Elevation = detail::AsinDegrees(UpComp / Range);
+}
+
+void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate) {
+  ComputeEarthPosition(sat, t);
 
   // The sub-point needs no station: it is worked out while the range is.
   SubLong = 360.0f - DirectionAngle(EarthX, EarthY) / DegToRad;
   SubLat = detail::AsinDegrees(EarthZ / OrbitRadius);
 
-  RelX = EarthX - station.StationX;
-  RelY = EarthY - station.StationY;
-  RelZ = EarthZ - station.StationZ;
-  Range = SqrtS((RelX * RelX + RelY * RelY) + RelZ * RelZ);
-
+  ComputeRange();
   if (withRangeRate) {
     if (t != PrevTime) {
       RangeRate = static_cast<float>((static_cast<double>(PrevRange - Range) / (PrevTime - t)) *
@@ -192,17 +210,17 @@ void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRang
     PrevTime = t;
   }
 
-  const float relXCosL = RelX * station.StationCosLong;
-  const float relYSinL = RelY * station.StationSinLong;
-  UpComp = (relXCosL * station.StationCosLat + relYSinL * station.StationCosLat) +
-           RelZ * station.StationSinLat;
-  NorthComp = (-relXCosL * station.StationSinLat - relYSinL * station.StationSinLat) +
-              RelZ * station.StationCosLat;
-  EastComp = RelY * station.StationCosLong - RelX * station.StationSinLong;
-
-  Elevation = detail::AsinDegrees(UpComp / Range);
-  Azimuth = DirectionAngle(NorthComp, EastComp) / DegToRad;
+  ComputeHorizonComponents();
+  Azimuth = AzimuthOf(NorthComp, EastComp);
 }
+
+void OrbitModel::ComputeElevation(const Satellite& sat, double t) {
+  ComputeEarthPosition(sat, t);
+  ComputeRange();
+  ComputeHorizonComponents();
+}
+
+float AzimuthOf(float northComp, float eastComp) { return DirectionAngle(northComp, eastComp) / DegToRad; }
 
 bool OrbitModel::LookAnglesFinite() const {
   return std::isfinite(Azimuth) && std::isfinite(Elevation) && std::isfinite(Range) && std::isfinite(OrbitRadius) &&

@@ -120,6 +120,11 @@ class OrbitModel {
   // Needs UpdateSecular for the same satellite and t just before. The range rate is
   // formed only when `withRangeRate` (predictor); tracker passes false.
   void ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate = true);
+  // ComputeLookAngles without the sub-point, the azimuth and the range rate, for
+  // searches that only follow the elevation: the position, Range, UpComp, NorthComp,
+  // EastComp and Elevation come out bit for bit as ComputeLookAngles gives them;
+  // AzimuthOf(NorthComp, EastComp) is its Azimuth.
+  void ComputeElevation(const Satellite& sat, double t);
   // After ComputeLookAngles: false when a look angle, the range, the radius or the
   // sub-point is not a finite number.
   bool LookAnglesFinite() const;
@@ -158,6 +163,13 @@ class OrbitModel {
   float PrevRange = 0;
 
  private:
+  // The steps of ComputeLookAngles: sidereal angle, Kepler's equation and the
+  // Earth-fixed position; the station-to-satellite vector and Range; the horizon
+  // components and Elevation.
+  void ComputeEarthPosition(const Satellite& sat, double t);
+  void ComputeRange();
+  void ComputeHorizonComponents();
+
   // Library values of the last evaluations: the trigonometry of the inclination, node,
   // perigee and sidereal angle and the semi-major axis power, from which the next
   // evaluation of a run of small time steps derives its own bit for bit, faster.
@@ -167,6 +179,10 @@ class OrbitModel {
   detail::SatelliteMemo& MemoOf(const Satellite& sat);
   detail::MemoHolder memos_;
 };
+
+// The azimuth, degrees from north through east 0..360, of the horizon components
+// NorthComp and EastComp, as ComputeLookAngles forms it.
+float AzimuthOf(float northComp, float eastComp);
 
 // The most Kepler steps taken before the model settles for the last iterate.
 constexpr int kMaxKeplerSteps = 50;

@@ -1,5 +1,7 @@
 // Evaluation: secular update, Kepler's equation, look angles, sub-point, range rate.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -374,6 +376,44 @@ TEST(RealElements, IssOverOneDay) {
   EXPECT_NEAR(model.CurrentRAAN - iss.RAAN, -4.95f, 0.05f);
   EXPECT_NEAR(model.CurrentArgPerigee - iss.ArgPerigee, 3.69f, 0.05f);
   EXPECT_EQ(model.OrbitNumber, 59686.0f);  // 59670.83 + 15.50
+}
+
+// The elevation-only evaluation gives the look angles' elevation and horizon
+// components bit for bit, and AzimuthOf their azimuth, for a low, an eccentric and a
+// geostationary orbit over a day, evaluated in turn by one model (so its kept values
+// are shared the way a search shares them).
+TEST(ComputeElevation, AgreesBitForBitWithTheLookAngles) {
+  Satellite low = FromTwoLines(kIssLine1, kIssLine2);
+  Satellite eccentric = low, geo = low;
+  eccentric.Eccentricity = 0.6f;
+  eccentric.MeanMotion = 2.05;
+  eccentric.Inclination = 27.0f;
+  geo.Eccentricity = 0.0002f;
+  geo.MeanMotion = 1.0027;
+  geo.Inclination = 0.05f;
+  OrbitModel lean, full;
+  lean.station = full.station = SetupStationPredictor(-33.9f, 241.6f, 40.0);
+  lean.BuildYearTable();
+  full.BuildYearTable();
+  lean.LookupYearAngle(low.EpochYear);
+  full.LookupYearAngle(low.EpochYear);
+  int compared = 0;
+  for (double t = low.EpochDay; t < low.EpochDay + 1.0; t += 0.0137) {
+    for (Satellite* sat : {&low, &eccentric, &geo}) {
+      Satellite copy = *sat;
+      lean.UpdateSecular(*sat, t);
+      lean.ComputeElevation(*sat, t);
+      full.UpdateSecular(copy, t);
+      full.ComputeLookAngles(copy, t, false);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(lean.Elevation), std::bit_cast<std::uint32_t>(full.Elevation)) << t;
+      ASSERT_EQ(lean.Range, full.Range) << t;
+      ASSERT_EQ(lean.NorthComp, full.NorthComp) << t;
+      ASSERT_EQ(lean.EastComp, full.EastComp) << t;
+      ASSERT_EQ(AzimuthOf(lean.NorthComp, lean.EastComp), full.Azimuth) << t;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 200);
 }
 
 TEST(CanEvaluate, RefusesWhatTheModelCannotEvaluate) {
