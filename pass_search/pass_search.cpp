@@ -1,6 +1,8 @@
 // The pass search: steps through time with steps the orbit allows, so that no pass of
 // kSmallestPass degrees or more is stepped over, then finds the edges by bisection
-// and the highest point by a golden-section search inside the best bracket.
+// and the highest point by Brent's search and a golden-section search inside the best
+// bracket. It follows the elevation alone (ComputeElevation); the azimuth is formed
+// only for the instants a pass reports.
 //
 // Two lower bounds on the time until the satellite can next rise give the steps.
 // The margin: the angle, seen from the Earth's centre, between the satellite and the
@@ -37,8 +39,9 @@ constexpr int kMostEdgeLooks = 64;     // samples beyond an edge
 
 struct Sample {
   double t = 0;
-  float el = 0, az = 0, orbit = 0;
+  float el = 0, north = 0, east = 0, orbit = 0;
   bool up() const { return !(el < 0.0f); }
+  float azimuth() const { return orbit::AzimuthOf(north, east); }
 };
 
 // What the step rule needs besides the sample: the margin and the orbit-plane bound.
@@ -68,8 +71,8 @@ class Probe {
   Sample At(double t) {
     ++evaluations;
     model_.UpdateSecular(sat_, t);
-    model_.ComputeLookAngles(sat_, t, false);
-    return Sample{t, model_.Elevation, model_.Azimuth, model_.OrbitNumber};
+    model_.ComputeElevation(sat_, t);
+    return Sample{t, model_.Elevation, model_.NorthComp, model_.EastComp, model_.OrbitNumber};
   }
 
   // For the sample just taken.
@@ -299,13 +302,15 @@ void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, std::v
   }
 }
 
-// The highest elevation in the bracket left < best < right (best standing highest):
-// a golden-section search down to kResolution; the best instant evaluated wins.
-Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right) {
+// A golden-section search for the highest elevation between the instants lo and hi,
+// down to kResolution; `best` (an instant evaluated before) is replaced by any instant
+// evaluated that stands higher.
+Sample GoldenSection(Probe& probe, double lo, double hi, Sample best) {
   constexpr double kGolden = 0.6180339887498949;
-  double lo = left.t, hi = right.t;
   double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
   Sample s1 = probe.At(x1), s2 = probe.At(x2);
+  for (const Sample* s : {&s1, &s2})
+    if (s->el > best.el) best = *s;
   while (hi - lo > kResolution) {
     if (s1.el >= s2.el) {
       hi = x2;
@@ -324,6 +329,71 @@ Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right) {
       if (s->el > best.el) best = *s;
   }
   return best;
+}
+
+// Brent's search for the highest elevation in the bracket lo < x.t < hi (x standing
+// higher than the ends, w and v the next highest instants known): a parabola through
+// the three highest instants where it falls well inside the bracket and shrinks it
+// fast enough, a golden-section step where not. No two instants it compares lie
+// closer than `tol`: below a few seconds the elevation is a staircase (the model's
+// orbit count and sidereal angle are single values), where a parabola means nothing.
+// Ends with the bracket at most 4 tol long; returns the highest instant evaluated.
+Sample Brent(Probe& probe, double& lo, double& hi, Sample x, Sample w, Sample v, double tol) {
+  constexpr double kGoldenStep = 0.3819660112501051;  // 1 - 1/golden ratio
+  double step = hi - lo, stepBefore = hi - lo;
+  for (int i = 0; i < 100; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (std::fabs(x.t - mid) <= 2.0 * tol - 0.5 * (hi - lo)) break;
+    bool parabolic = false;
+    if (std::fabs(stepBefore) > tol) {
+      const double r = (x.t - w.t) * static_cast<double>(v.el - x.el);
+      double q = (x.t - v.t) * static_cast<double>(w.el - x.el);
+      double p = (x.t - v.t) * q - (x.t - w.t) * r;
+      q = 2.0 * (q - r);
+      if (q > 0) p = -p;
+      q = std::fabs(q);
+      const double before = stepBefore;
+      stepBefore = step;
+      if (q > 0 && std::fabs(p) < std::fabs(0.5 * q * before) && p > q * (lo - x.t) && p < q * (hi - x.t)) {
+        step = p / q;
+        const double u = x.t + step;
+        if (u - lo < 2.0 * tol || hi - u < 2.0 * tol) step = std::copysign(tol, mid - x.t);
+        parabolic = true;
+      }
+    }
+    if (!parabolic) {
+      stepBefore = x.t >= mid ? lo - x.t : hi - x.t;
+      step = kGoldenStep * stepBefore;
+    }
+    const double u = std::fabs(step) >= tol ? x.t + step : x.t + std::copysign(tol, step);
+    const Sample su = probe.At(u);
+    if (su.el >= x.el) {
+      (u >= x.t ? lo : hi) = x.t;
+      v = w;
+      w = x;
+      x = su;
+    } else {
+      (u < x.t ? lo : hi) = u;
+      if (su.el >= w.el || w.t == x.t) {
+        v = w;
+        w = su;
+      } else if (su.el >= v.el || v.t == x.t || v.t == w.t) {
+        v = su;
+      }
+    }
+  }
+  return x;
+}
+
+// The highest elevation in the bracket left < best < right (best standing highest):
+// Brent's search down to a few seconds, then a golden-section search down to
+// kResolution. The highest instant evaluated wins.
+Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right) {
+  constexpr double kCoarse = 0.5 / 86400.0;
+  double lo = left.t, hi = right.t;
+  const bool leftHigher = left.el >= right.el;
+  best = Brent(probe, lo, hi, best, leftHigher ? left : right, leftHigher ? right : left, kCoarse);
+  return GoldenSection(probe, lo, hi, best);
 }
 
 // Gathers the samples of one pass and closes it.
@@ -360,13 +430,13 @@ class PassBuilder {
     }
     Pass pass;
     pass.aos = aos_.t;
-    pass.aosAzimuth = aos_.az;
+    pass.aosAzimuth = aos_.azimuth();
     pass.aosOrbit = aos_.orbit;
     pass.tca = best.t;
-    pass.tcaAzimuth = best.az;
+    pass.tcaAzimuth = best.azimuth();
     pass.maxElevation = best.el;
     pass.los = los.t;
-    pass.losAzimuth = los.az;
+    pass.losAzimuth = los.azimuth();
     pass.inProgress = inProgress_;
     return pass;
   }
@@ -396,7 +466,7 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
   SearchResult result;
   Sample cur = probe.At(start);
   Reach reach = probe.ReachNow(rule);
-  result.startAzimuth = cur.az;
+  result.startAzimuth = cur.azimuth();
   result.startElevation = cur.el;
   std::vector<Sample> edgeSamples;
   double lastStep = 0, lastMargin = 0;  // the step before, on the same side of the horizon
