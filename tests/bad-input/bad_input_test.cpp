@@ -75,7 +75,7 @@ std::string RandomRecord(std::uint32_t seed, bool epochYear26) {
   return bytes;
 }
 
-const std::string kQth = files::StationFileText(testsupport::GreenwichStation());
+const std::string kQth = files::StationFileText(test_support::GreenwichStation());
 const std::string kMap = files::MapImageBytes(files::MapBuffer{});
 // Maps that record the map values they were drawn for (QTH.DAT's are those of centre 0).
 const std::string kMapFor0 = files::MapImageBytes(files::WithPairRecord({}, *files::MapSettingsForCentre(0)));
@@ -119,7 +119,7 @@ void Place(const fs::path& path, const std::string& bytes) {
   } else if (bytes == kADevice) {
     fs::create_symlink("/dev/zero", path);
   } else {
-    testsupport::WriteFile(path, bytes);
+    test_support::WriteFile(path, bytes);
   }
 }
 
@@ -131,12 +131,12 @@ std::string Printable(const std::string& text) {
 
 void RunRow(const Row& row) {
   SCOPED_TRACE(row.name);
-  const fs::path dir = testsupport::FreshFolder("bad-input/" + row.name);
+  const fs::path dir = test_support::FreshFolder("bad-input/" + row.name);
   for (const auto& [name, bytes] : row.files) Place(dir / name, bytes);
-  const Files before = testsupport::FolderFiles(dir);
+  const Files before = test_support::FolderFiles(dir);
 
-  const testsupport::Run run =
-      testsupport::RunHeadlessFor(kTimeoutSeconds, row.program, dir, row.keys, {{"ORBIT_CLOCK", kClock}});
+  const test_support::Run run =
+      test_support::RunHeadlessFor(kTimeoutSeconds, row.program, dir, row.keys, {{"ORBIT_CLOCK", kClock}});
 
   ASSERT_FALSE(run.timedOut) << "still running after " << kTimeoutSeconds << " s";
   EXPECT_EQ(run.status, row.status) << run.stderrText << "\n" << Printable(run.screen);
@@ -148,7 +148,7 @@ void RunRow(const Row& row) {
   for (const std::string& text : row.offScreen)
     EXPECT_EQ(run.screen.find(text), std::string::npos) << "unexpected: " << text << "\n" << Printable(run.screen);
 
-  const Files after = testsupport::FolderFiles(dir);
+  const Files after = test_support::FolderFiles(dir);
   for (const auto& [name, bytes] : before) {
     if (row.written.count(name)) continue;
     auto found = after.find(name);
@@ -370,7 +370,7 @@ TEST(BadInput, ElementEditor) {
   // Deleting S1 from the file of 2000 bytes moves S2..S20 up one slot, empties slot 20
   // and keeps the 760 bytes beyond slot 20 as they were.
   auto deleted = [](const fs::path& dir) {
-    const std::string after = testsupport::ReadFile(dir / "ELEMENTS.DAT");
+    const std::string after = test_support::ReadFile(dir / "ELEMENTS.DAT");
     ASSERT_EQ(after.size(), kElements2000.size());
     EXPECT_TRUE(after.compare(0, 19 * 62, kElements2000, 62, 19 * 62) == 0) << "slots 2..20 not moved up";
     EXPECT_EQ(after.substr(19 * 62, 10), std::string(10, ' '));
@@ -430,12 +430,12 @@ TEST(BadInput, StationSetup) {
   // point of longitude -720 then keeps that column and is drawn at (303, 58). The last
   // pair is never drawn.
   auto twoPoints = [](const fs::path& dir) {
-    const std::string map = testsupport::ReadFile(dir / "MAP.DAT");
+    const std::string map = test_support::ReadFile(dir / "MAP.DAT");
     ASSERT_EQ(map.size(), static_cast<std::size_t>(files::kMapFileSize));
     EXPECT_TRUE(MapPixel(map, 163, 93));
     EXPECT_TRUE(MapPixel(map, 303, 58));
     EXPECT_EQ(MapPixelCount(map), 2);
-    EXPECT_EQ(testsupport::ReadFile(dir / "QTH.DAT"), "10,20,5,\"AB\",180,320,948,2\r\n");
+    EXPECT_EQ(test_support::ReadFile(dir / "QTH.DAT"), "10,20,5,\"AB\",180,320,948,2\r\n");
   };
   const std::string unusable = "The input file LATLONG.DAT cannot be used:";
   const std::vector<Row> rows = {
@@ -472,12 +472,12 @@ TEST(BadInput, AStationFileThatIsAFolderIsNamed) {
   } cases[] = {{PREDICTOR_BINARY, kPredictorRun, "ORBHOME"}, {TRACKER_BINARY, kTrackerRun, "ORBHOME.BAS"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    const fs::path dir = testsupport::FreshFolder("bad-input/qth-folder");
-    for (const auto& [name, bytes] : StationFolder({})) testsupport::WriteFile(dir / name, bytes);
+    const fs::path dir = test_support::FreshFolder("bad-input/qth-folder");
+    for (const auto& [name, bytes] : StationFolder({})) test_support::WriteFile(dir / name, bytes);
     fs::remove(dir / "QTH.DAT");
     fs::create_directory(dir / "QTH.DAT");
-    const testsupport::Run run =
-        testsupport::RunHeadlessFor(kTimeoutSeconds, c.program, dir, c.keys + "x", {{"ORBIT_CLOCK", kClock}});
+    const test_support::Run run =
+        test_support::RunHeadlessFor(kTimeoutSeconds, c.program, dir, c.keys + "x", {{"ORBIT_CLOCK", kClock}});
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.stderrText, "hand-over: " + c.menu + "\n");
     EXPECT_NE(run.screen.find("QTH.DAT is a folder, not a file"), std::string::npos) << Printable(run.screen);

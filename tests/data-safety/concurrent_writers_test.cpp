@@ -19,7 +19,7 @@ const fs::path kSampleSets = fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-samp
 
 // The catalogue numbers of the sample's sets, in file order.
 std::vector<std::string> SampleCatalogNumbers() {
-  std::istringstream in(testsupport::ReadFile(kSampleSets));
+  std::istringstream in(test_support::ReadFile(kSampleSets));
   std::vector<std::string> numbers;
   for (std::string line; std::getline(in, line);)
     if (line.size() > 7 && line[0] == '1' && line[1] == ' ') numbers.push_back(line.substr(2, 5));
@@ -55,7 +55,7 @@ TEST(ConcurrentWriters, ImportsAtOnceLoseNoSatellite) {
   constexpr int kRounds = 20, kWriters = 10;
   int lost = 0;
   for (int round = 0; round < kRounds; ++round) {
-    const fs::path dir = testsupport::FreshFolder("concurrent-imports/" + std::to_string(round));
+    const fs::path dir = test_support::FreshFolder("concurrent-imports/" + std::to_string(round));
     std::vector<pid_t> pids;
     for (int w = 0; w < kWriters; ++w)
       pids.push_back(data_safety::Spawn(IMPORT_BINARY, {"--sat", catalog[static_cast<std::size_t>(w)], kSampleSets.string()},
@@ -63,7 +63,7 @@ TEST(ConcurrentWriters, ImportsAtOnceLoseNoSatellite) {
     std::set<std::string> added;
     for (int w = 0; w < kWriters; ++w) {
       const int status = data_safety::WaitExit(pids[static_cast<std::size_t>(w)]);
-      const std::string output = testsupport::ReadFile(dir / (".out" + std::to_string(w)));
+      const std::string output = test_support::ReadFile(dir / (".out" + std::to_string(w)));
       EXPECT_EQ(status, 0) << output;
       const std::string name = AddedName(output);
       EXPECT_FALSE(name.empty()) << output;

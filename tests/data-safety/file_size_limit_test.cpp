@@ -30,7 +30,7 @@ std::string Record(const std::string& name) {
 TEST(FileSizeLimit, EveryWriterSaysFileTooLargeAndKeepsTheOldFile) {
   const std::string sets = (fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-sample.tle").string();
   const std::string map = files::MapImageBytes(files::MapBuffer{});
-  const std::string coast = testsupport::ReadFile(fs::path(SUITE_SOURCE_DIR) / "data" / "LATLONG.DAT");
+  const std::string coast = test_support::ReadFile(fs::path(SUITE_SOURCE_DIR) / "data" / "LATLONG.DAT");
   struct Case {
     const char* what;
     std::string binary;
@@ -51,31 +51,31 @@ TEST(FileSizeLimit, EveryWriterSaysFileTooLargeAndKeepsTheOldFile) {
       {"element-editor", EDITOR_BINARY, {}, "DS1\nY", {{"ELEMENTS.DAT", Record("S1") + std::string(8000, '\0') + "T"}},
        "ELEMENTS.DAT", 4096, "ELEMENTS.DAT: cannot be written: File too large", 3},
       {"station-setup", STATION_SETUP_BINARY, {}, "y10\n20\n5\nAB\n0\n2\nx",
-       {{"MAP.DAT", map}, {"QTH.DAT", files::StationFileText(testsupport::GreenwichStation())}, {"LATLONG.DAT", coast}},
+       {{"MAP.DAT", map}, {"QTH.DAT", files::StationFileText(test_support::GreenwichStation())}, {"LATLONG.DAT", coast}},
        "MAP.DAT", 4096, "MAP.DAT: cannot be written: File too large", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = testsupport::FreshFolder(std::string("file-size-limit/") + c.what);
-    for (const auto& [name, bytes] : c.files) testsupport::WriteFile(dir / name, bytes);
+    const fs::path dir = test_support::FreshFolder(std::string("file-size-limit/") + c.what);
+    for (const auto& [name, bytes] : c.files) test_support::WriteFile(dir / name, bytes);
     std::vector<std::string> args = c.args;
     if (!c.keys.empty()) {
-      testsupport::WriteFile(dir / ".keys", c.keys);
+      test_support::WriteFile(dir / ".keys", c.keys);
       args = {"--keys", (dir / ".keys").string(), "--screen-dump", (dir / ".screen").string()};
     }
     const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out", {}, c.limit));
     EXPECT_NE(status, 128 + SIGXFSZ) << "killed by SIGXFSZ";
-    EXPECT_EQ(status, c.status) << testsupport::ReadFile(dir / ".out");
+    EXPECT_EQ(status, c.status) << test_support::ReadFile(dir / ".out");
     // The screen breaks long lines: join its rows before looking.
-    std::string screen = testsupport::ReadFile(dir / ".screen");
+    std::string screen = test_support::ReadFile(dir / ".screen");
     std::string joined;
     for (char ch : screen) joined += ch == '\n' ? ' ' : ch;
-    std::string said = testsupport::ReadFile(dir / ".out") + joined;
+    std::string said = test_support::ReadFile(dir / ".out") + joined;
     std::string collapsed;
     for (char ch : said)
       if (!(ch == ' ' && !collapsed.empty() && collapsed.back() == ' ')) collapsed += ch;
     EXPECT_NE(collapsed.find(c.said), std::string::npos) << collapsed;
-    EXPECT_EQ(testsupport::ReadFile(dir / c.written), c.files.at(c.written));
+    EXPECT_EQ(test_support::ReadFile(dir / c.written), c.files.at(c.written));
     fs::remove_all(dir);
   }
 }

@@ -39,7 +39,7 @@ std::string Record(const std::string& name) {
 }
 
 std::string QthFor(float centre) {
-  files::StationParameters p = testsupport::GreenwichStation();
+  files::StationParameters p = test_support::GreenwichStation();
   files::MapSettings m = *files::MapSettingsForCentre(centre);
   p.MapSplitLong = m.MapSplitLong;
   p.MapXBaseLow = m.MapXBaseLow;
@@ -59,7 +59,7 @@ struct Writer {
 
 std::vector<Writer> Writers() {
   const std::string mapFor0 = files::MapImageBytes(files::WithPairRecord({}, *files::MapSettingsForCentre(0)));
-  const std::string coast = testsupport::ReadFile(kCoastline);
+  const std::string coast = test_support::ReadFile(kCoastline);
   return {
       {"element-import", IMPORT_BINARY, {"--sat", "ISS", "--sat", "SO-50", kSampleSets.string()},
        {"--sat", "AO-7", kSampleSets.string()}, {{"ELEMENTS.DAT", Record("S1") + Record("S2")}}, {"ELEMENTS.DAT"}},
@@ -79,14 +79,14 @@ std::vector<Writer> Writers() {
 pid_t Start(const Writer& w, const fs::path& dir, const std::vector<std::string>& args, const std::string& keys) {
   std::vector<std::string> all = args;
   if (!w.keys.empty()) {
-    testsupport::WriteFile(dir / ".keys", keys);
+    test_support::WriteFile(dir / ".keys", keys);
     all = {"--keys", (dir / ".keys").string()};
   }
   return data_safety::Spawn(w.binary, all, dir, dir / ".out");
 }
 
 void Prepare(const Writer& w, const fs::path& dir) {
-  for (const auto& [name, bytes] : w.start) testsupport::WriteFile(dir / name, bytes);
+  for (const auto& [name, bytes] : w.start) test_support::WriteFile(dir / name, bytes);
 }
 
 std::vector<std::string> TemporaryFiles(const fs::path& dir) {
@@ -105,22 +105,22 @@ TEST(KillLoop, EveryWriterLeavesOldOrNewAndNoTemporaryFile) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
     // A whole run, for the new content and the length of a run.
-    const fs::path reference = testsupport::FreshFolder("kill-loop/" + w.name + "-whole");
+    const fs::path reference = test_support::FreshFolder("kill-loop/" + w.name + "-whole");
     Prepare(w, reference);
     const auto begin = std::chrono::steady_clock::now();
     const int status = data_safety::WaitExit(Start(w, reference, w.args, w.keys));
     const double runSeconds = Seconds(std::chrono::steady_clock::now() - begin);
-    ASSERT_EQ(status, 0) << testsupport::ReadFile(reference / ".out");
+    ASSERT_EQ(status, 0) << test_support::ReadFile(reference / ".out");
     Files done;
     for (const std::string& name : w.written) {
-      done[name] = testsupport::ReadFile(reference / name);
+      done[name] = test_support::ReadFile(reference / name);
       ASSERT_NE(done[name], w.start.count(name) ? w.start.at(name) : "") << name << " unchanged by a whole run";
     }
 
     int old = 0, whole = 0, refusedPairs = 0, strays = 0;
     std::uniform_real_distribution<double> moment(0, runSeconds * 1.2);
     for (int kill = 0; kill < kKillsPerWriter; ++kill) {
-      const fs::path dir = testsupport::FreshFolder("kill-loop/" + w.name + "-" + std::to_string(kill));
+      const fs::path dir = test_support::FreshFolder("kill-loop/" + w.name + "-" + std::to_string(kill));
       Prepare(w, dir);
       const pid_t pid = Start(w, dir, w.args, w.keys);
       const double wait = moment(random);
@@ -131,7 +131,7 @@ TEST(KillLoop, EveryWriterLeavesOldOrNewAndNoTemporaryFile) {
 
       bool allOld = true, allNew = true;
       for (const std::string& name : w.written) {
-        const std::string now = testsupport::ReadFile(dir / name);
+        const std::string now = test_support::ReadFile(dir / name);
         const bool isOld = w.start.count(name) && now == w.start.at(name);
         const bool isNew = now == done.at(name);
         EXPECT_TRUE(isOld || isNew) << name << " is neither old nor new after a kill at " << wait << " s";

@@ -63,17 +63,17 @@ TEST(SparseElementFile, WritersKeepTheTailWithoutLoadingOrFillingIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path dir = testsupport::FreshFolder("sparse-elements");
+    const fs::path dir = test_support::FreshFolder("sparse-elements");
     const fs::path path = dir / "ELEMENTS.DAT";
     MakeSparseFile(path, Record("S1") + Record("S2"));
     std::vector<std::string> args = c.args;
     if (!c.keys.empty()) {
-      testsupport::WriteFile(dir / ".keys", c.keys);
+      test_support::WriteFile(dir / ".keys", c.keys);
       args = {"--keys", (dir / ".keys").string()};
     }
     long residentKiB = 0;
     const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out"), &residentKiB);
-    EXPECT_EQ(status, 0) << testsupport::ReadFile(dir / ".out");
+    EXPECT_EQ(status, 0) << test_support::ReadFile(dir / ".out");
 
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);

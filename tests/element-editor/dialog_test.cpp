@@ -15,7 +15,7 @@ namespace editor_test {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ScreenRow;
+using test_support::ScreenRow;
 
 // A screen row: `left` from column 1, `entry` from column 45.
 std::string At45(std::string left, const std::string& entry) {
@@ -42,8 +42,8 @@ struct Dialog {
 // Runs the dialog on `start` until the script is used up or the menu's E.
 void RunDialog(Dialog& d, const std::string& start, const std::string& keys) {
   static int runs = 0;
-  fs::path folder = testsupport::FreshFolder("element-editor-dialog-" + std::to_string(++runs));
-  testsupport::WriteFile(folder / "ELEMENTS.DAT", start);
+  fs::path folder = test_support::FreshFolder("element-editor-dialog-" + std::to_string(++runs));
+  test_support::WriteFile(folder / "ELEMENTS.DAT", start);
   std::vector<screen::ScriptItem> items;
   std::string error;
   ASSERT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
@@ -55,7 +55,7 @@ void RunDialog(Dialog& d, const std::string& start, const std::string& keys) {
     d.end = end;
   }
   d.pc.SetFrontend(nullptr);
-  d.file = testsupport::ReadFile(folder / "ELEMENTS.DAT");
+  d.file = test_support::ReadFile(folder / "ELEMENTS.DAT");
 }
 
 struct BeepCase {

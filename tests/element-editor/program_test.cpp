@@ -17,10 +17,10 @@ namespace editor_test {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ScreenRow;
+using test_support::ScreenRow;
 
 struct Outcome {
-  testsupport::Run run;
+  test_support::Run run;
   std::string file;  // ELEMENTS.DAT afterwards
   fs::path folder;
 };
@@ -28,8 +28,8 @@ struct Outcome {
 // A fresh folder holding `start` as ELEMENTS.DAT.
 fs::path FolderWith(const std::string& start) {
   static int folders = 0;
-  fs::path folder = testsupport::FreshFolder("element-editor-" + std::to_string(++folders));
-  testsupport::WriteFile(folder / "ELEMENTS.DAT", start);
+  fs::path folder = test_support::FreshFolder("element-editor-" + std::to_string(++folders));
+  test_support::WriteFile(folder / "ELEMENTS.DAT", start);
   return folder;
 }
 
@@ -37,8 +37,8 @@ fs::path FolderWith(const std::string& start) {
 Outcome EditIn(const fs::path& folder, const std::string& keys) {
   Outcome out;
   out.folder = folder;
-  out.run = testsupport::RunHeadless(EDITOR_BINARY, folder, keys);
-  out.file = testsupport::ReadFile(folder / "ELEMENTS.DAT");
+  out.run = test_support::RunHeadless(EDITOR_BINARY, folder, keys);
+  out.file = test_support::ReadFile(folder / "ELEMENTS.DAT");
   return out;
 }
 
@@ -360,8 +360,8 @@ TEST(ElementEditorFile, BytesBeyondSlot20AreKept) {
 }
 
 TEST(ElementEditorFile, MissingFileIsCreatedEmpty) {
-  fs::path folder = testsupport::FreshFolder("element-editor-missing");
-  testsupport::Run run = testsupport::RunHeadless(EDITOR_BINARY, folder, "E");
+  fs::path folder = test_support::FreshFolder("element-editor-missing");
+  test_support::Run run = test_support::RunHeadless(EDITOR_BINARY, folder, "E");
   EXPECT_EQ(run.status, 0);
   ASSERT_TRUE(fs::exists(folder / "ELEMENTS.DAT"));
   EXPECT_EQ(fs::file_size(folder / "ELEMENTS.DAT"), 0u);
@@ -371,9 +371,9 @@ TEST(ElementEditorFile, MissingFileIsCreatedEmpty) {
 }
 
 TEST(ElementEditorFile, UnreadableFileIsNamedAndLeftAlone) {
-  fs::path folder = testsupport::FreshFolder("element-editor-unreadable");
+  fs::path folder = test_support::FreshFolder("element-editor-unreadable");
   fs::create_directory(folder / "ELEMENTS.DAT");  // cannot be read as a file, even by root
-  testsupport::Run run = testsupport::RunHeadless(EDITOR_BINARY, folder, "x");
+  test_support::Run run = test_support::RunHeadless(EDITOR_BINARY, folder, "x");
   EXPECT_EQ(run.status, 0) << run.stderrText;
   EXPECT_NE(ScreenRow(run.screen, 1).find("ELEMENTS.DAT"), std::string::npos) << run.screen;
   EXPECT_EQ(ScreenRow(run.screen, 2), "Depress any key to continue.");

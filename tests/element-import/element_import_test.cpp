@@ -17,23 +17,23 @@
 
 namespace fs = std::filesystem;
 using namespace element_import;
-using testsupport::Fixture;
-using testsupport::FixturePath;
-using testsupport::FreshFolder;
-using testsupport::ReadFile;
+using test_support::Fixture;
+using test_support::FixturePath;
+using test_support::FreshFolder;
+using test_support::ReadFile;
 
 namespace {
 
-using Cli = testsupport::ShellRun;
+using Cli = test_support::ShellRun;
 
 // Runs element-import in `folder` with `args`, standard output and error together.
 Cli RunImport(const fs::path& folder, const std::string& args, const std::string& stdinText = "") {
   fs::path in = folder / ".stdin";
-  testsupport::WriteFile(in, stdinText);
+  test_support::WriteFile(in, stdinText);
   // A clock of the sets' own time, so that the epoch rules judge them the same in any year.
   std::string cmd = "cd '" + folder.string() + "' && ORBIT_CLOCK='11-30-2026 12:00:00' '" + IMPORT_BINARY + "' " +
                     args + " < .stdin 2>&1";
-  Cli cli = testsupport::RunShell(cmd);
+  Cli cli = test_support::RunShell(cmd);
   fs::remove(in);
   return cli;
 }
@@ -180,7 +180,7 @@ TEST(ElementImport, BadSetsAreReportedWithTheirLineAndSkipped) {
   text.replace(text.find(l2 + "4"), 69, fixed);
   text += iss2;
   fs::path dir = FreshFolder("import-bad");
-  testsupport::WriteFile(dir / "bad.tle", text);
+  test_support::WriteFile(dir / "bad.tle", text);
   Cli run = RunImport(dir, "bad.tle");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("bad.tle:2: line 1 checksum is 5"), std::string::npos) << run.output;
@@ -192,7 +192,7 @@ TEST(ElementImport, BadSetsAreReportedWithTheirLineAndSkipped) {
   EXPECT_EQ(Slot(dir, 1).SatName, "ISS       ");
 
   fs::path none = FreshFolder("import-nothing");
-  testsupport::WriteFile(none / "bad.tle", text.substr(0, text.find("ISS")));
+  test_support::WriteFile(none / "bad.tle", text.substr(0, text.find("ISS")));
   Cli nothing = RunImport(none, "bad.tle");
   EXPECT_EQ(nothing.status, 1) << nothing.output;
   EXPECT_EQ(ReadFile(none / "ELEMENTS.DAT"), "");
@@ -240,7 +240,7 @@ TEST(ElementImport, ReplacingByNameKeepsTheSlotAndTheBeacon) {
 
 TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
   fs::path dir = FreshFolder("import-21");
-  testsupport::WriteFile(dir / "ELEMENTS.DAT", "");
+  test_support::WriteFile(dir / "ELEMENTS.DAT", "");
   std::string sats;
   for (const char* key : {"AO-7", "AO-10", "UO-11", "LO-19", "AO-27", "IO-26", "RS15", "FO-29", "GO-32", "ISS",
                           "NO-44", "SO-50", "CO-55", "CO-57", "RS22", "CO-65", "CO-66", "RS30", "LO-74", "AO-73",
@@ -257,7 +257,7 @@ TEST(ElementImport, TwoSatellitesOfOneNameAreAnErrorUnlessRenamed) {
   std::string clash = text;
   clash.replace(clash.find("ISS (ZARYA)"), 12, "TWIN (SO-50)");
   fs::path dir = FreshFolder("import-clash");
-  testsupport::WriteFile(dir / "clash.txt", clash);
+  test_support::WriteFile(dir / "clash.txt", clash);
   Cli run = RunImport(dir, "clash.txt");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("TWIN (SO-50) 25544 and SAUDISAT 1C (SO-50) 27607 would both be named SO50"),
@@ -376,7 +376,7 @@ TEST(ElementImport, NewSetsFillOnlyEmptySlots) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path dir = FreshFolder("import-gap");
-    testsupport::WriteFile(dir / "ELEMENTS.DAT", c.start);
+    test_support::WriteFile(dir / "ELEMENTS.DAT", c.start);
     Cli run = RunImport(dir, c.args + " " + Quoted(fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-sample.tle"));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(SlotNames(dir), c.slots) << run.output;
@@ -395,7 +395,7 @@ TEST(ElementImport, NoEmptySlotLeftWritesNothing) {
   for (int slot = 1; slot <= 20; ++slot)
     start += slot == 7 ? std::string(10, ' ') + std::string(52, '\0') : StoredRecord("S" + std::to_string(slot));
   fs::path dir = FreshFolder("import-full");
-  testsupport::WriteFile(dir / "ELEMENTS.DAT", start);
+  test_support::WriteFile(dir / "ELEMENTS.DAT", start);
   Cli run = RunImport(dir, "--sat ISS --sat SO-50 " + Quoted(fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-sample.tle"));
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("error: 21 satellites would be in ELEMENTS.DAT, which holds at most 20"), std::string::npos)
@@ -558,7 +558,7 @@ TEST(ElementImport, SetsTheModelCannotUseAreRefusedWithFileAndLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     fs::path dir = FreshFolder("import-refused");
-    testsupport::WriteFile(dir / c.file, c.text);
+    test_support::WriteFile(dir / c.file, c.text);
     Cli run = RunImport(dir, "--no-fit " + c.file);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("skipped: " + c.message + "\n"), std::string::npos) << run.output;
@@ -575,7 +575,7 @@ TEST(ElementImport, JsonLimitsNameWhatIsWrong) {
   ASSERT_NE(json.find(motion), std::string::npos);
   json.replace(json.find(motion), motion.size(), "\"MEAN_MOTION\": 1e400");
   fs::path dir = FreshFolder("import-json-1e400");
-  testsupport::WriteFile(dir / "big.json", json);
+  test_support::WriteFile(dir / "big.json", json);
   Cli run = RunImport(dir, "--no-fit big.json");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("skipped: big.json:1: record 1: MEAN_MOTION \"1e400\" is too large\n"), std::string::npos)
@@ -585,7 +585,7 @@ TEST(ElementImport, JsonLimitsNameWhatIsWrong) {
   for (const std::size_t depth : {65u, 100000u}) {
     SCOPED_TRACE(depth);
     fs::path deep = FreshFolder("import-json-deep");
-    testsupport::WriteFile(deep / "deep.json", "\n" + std::string(depth, '[') + std::string(depth, ']'));
+    test_support::WriteFile(deep / "deep.json", "\n" + std::string(depth, '[') + std::string(depth, ']'));
     Cli refused = RunImport(deep, "--no-fit deep.json");
     EXPECT_EQ(refused.status, 1) << refused.output.substr(0, 2000);
     EXPECT_NE(refused.output.find("skipped: deep.json:2: nests arrays and objects more than 64 deep; it is not read\n"),
@@ -594,7 +594,7 @@ TEST(ElementImport, JsonLimitsNameWhatIsWrong) {
   }
   // 64 levels are read (and hold no record).
   fs::path ok = FreshFolder("import-json-64");
-  testsupport::WriteFile(ok / "ok.json", std::string(64, '[') + std::string(64, ']'));
+  test_support::WriteFile(ok / "ok.json", std::string(64, '[') + std::string(64, ']'));
   Cli read = RunImport(ok, "--no-fit ok.json");
   EXPECT_EQ(read.output.find("deep"), std::string::npos) << read.output;
 }
@@ -602,7 +602,7 @@ TEST(ElementImport, JsonLimitsNameWhatIsWrong) {
 // An OMM CSV file saved with a byte-order mark is read like one without.
 TEST(ElementImport, CsvWithAByteOrderMark) {
   fs::path dir = FreshFolder("import-bom");
-  testsupport::WriteFile(dir / "bom.csv", "\xEF\xBB\xBF" + Fixture("element-import", "omm.csv"));
+  test_support::WriteFile(dir / "bom.csv", "\xEF\xBB\xBF" + Fixture("element-import", "omm.csv"));
   Cli run = RunImport(dir, "--no-fit bom.csv");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find("skipped"), std::string::npos) << run.output;
@@ -614,8 +614,8 @@ TEST(ElementImport, CsvWithAByteOrderMark) {
 TEST(ElementImport, ControlBytesInNamesArePrintedEscaped) {
   fs::path dir = FreshFolder("import-escape");
   const std::string evil = "EVIL\x1b]0;owned\x07\x9b" "2J";
-  testsupport::WriteFile(dir / "evil.tle",
-                         Ao7With(2, 53, 63, "12.53700728", evil) + Ao7With(2, 53, 63, "0x1p4", evil + "2"));
+  test_support::WriteFile(dir / "evil.tle",
+                          Ao7With(2, 53, 63, "12.53700728", evil) + Ao7With(2, 53, 63, "0x1p4", evil + "2"));
   Cli run = RunImport(dir, "--no-fit --sat 7530 --sat NOSUCH\x1b[2J evil.tle");
   for (char c : run.output) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F)) << static_cast<int>(c);
   EXPECT_NE(run.output.find("EVIL\\x1b]0;owned\\x07\\x9b2J 07530"), std::string::npos) << run.output;
@@ -630,7 +630,7 @@ TEST(ElementImport, ManySetsOfOneNameAreOneClash) {
   fs::path dir = FreshFolder("import-many");
   std::string csv = kCsvHeader;
   for (int i = 0; i < 3000; ++i) csv += Ao7Row("", "", std::to_string(10000 + i), "TWIN");
-  testsupport::WriteFile(dir / "many.csv", csv);
+  test_support::WriteFile(dir / "many.csv", csv);
   Cli run = RunImport(dir, "--no-fit many.csv");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
@@ -638,7 +638,7 @@ TEST(ElementImport, ManySetsOfOneNameAreOneClash) {
             "separate them with --name KEY=NAME\nnothing written\n");
 
   fs::path same = FreshFolder("import-same-epoch");
-  testsupport::WriteFile(same / "twice.csv", kCsvHeader + Ao7Row() + Ao7Row("", "", "7530", "OSCAR 7 AGAIN"));
+  test_support::WriteFile(same / "twice.csv", kCsvHeader + Ao7Row() + Ao7Row("", "", "7530", "OSCAR 7 AGAIN"));
   Cli twice = RunImport(same, "--no-fit twice.csv");
   EXPECT_EQ(twice.status, 0) << twice.output;
   EXPECT_NE(twice.output.find("skipped OSCAR 7 AGAIN 7530 (twice.csv:3): an element set of the same satellite "
@@ -653,7 +653,7 @@ TEST(ElementImport, APipeGivenByNameIsReadAsAStream) {
   fs::path dir = FreshFolder("import-named-pipe");
   std::string cmd = "cd '" + dir.string() + "' && cat " + Quoted(FixturePath("element-import", "omm.csv")) +
                     " | ORBIT_CLOCK='11-30-2026 12:00:00' '" + IMPORT_BINARY + "' --no-fit /dev/stdin 2>&1";
-  const auto [status, output] = testsupport::RunShell(cmd);
+  const auto [status, output] = test_support::RunShell(cmd);
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT").size(), 3u * 62) << output;
 }
@@ -662,7 +662,7 @@ TEST(ElementImport, APipeGivenByNameIsReadAsAStream) {
 TEST(ElementImport, EndlessStandardInputIsRefused) {
   fs::path dir = FreshFolder("import-endless");
   std::string cmd = "cd '" + dir.string() + "' && '" + IMPORT_BINARY + "' - < /dev/zero 2>&1";
-  const auto [status, output] = testsupport::RunShell(cmd);
+  const auto [status, output] = test_support::RunShell(cmd);
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("standard input: cannot be read: it is larger than 64 MiB\n"), std::string::npos) << output;
 }

@@ -90,20 +90,20 @@ TEST(EpochRules, Table) {
   }
 }
 
-using Cli = testsupport::ShellRun;
+using Cli = test_support::ShellRun;
 
 Cli RunImport(const fs::path& folder, const std::string& args, const std::string& clock) {
   const std::string command = "cd '" + folder.string() + "' && ORBIT_CLOCK='" + clock + "' '" + IMPORT_BINARY +
                               "' --no-save " + args + " </dev/null 2>&1";
-  return testsupport::RunShell(command);
+  return test_support::RunShell(command);
 }
 
 // Through the program: ISS of day 329 in the file, then an older ISS (day 300) offered.
 TEST(EpochRulesProgram, AnOlderSetKeepsTheNewerUnlessForced) {
-  const fs::path folder = testsupport::FreshFolder("epoch-older");
-  const std::string sample = testsupport::ReadFile(fs::path(SUITE_SOURCE_DIR) / "data/amateur-sample.tle");
+  const fs::path folder = test_support::FreshFolder("epoch-older");
+  const std::string sample = test_support::ReadFile(fs::path(SUITE_SOURCE_DIR) / "data/amateur-sample.tle");
   const std::string iss = sample.substr(0, sample.find("SAUDISAT"));
-  testsupport::WriteFile(folder / "new.tle", iss);
+  test_support::WriteFile(folder / "new.tle", iss);
   // The same set moved back to day 300, with the checksum of line 1 made right again.
   std::string old = iss;
   const std::size_t at = old.find("26329.13827942");
@@ -117,16 +117,16 @@ TEST(EpochRulesProgram, AnOlderSetKeepsTheNewerUnlessForced) {
     if (ch == '-') sum += 1;
   }
   old[line1 + 68] = static_cast<char>('0' + sum % 10);
-  testsupport::WriteFile(folder / "old.tle", old);
+  test_support::WriteFile(folder / "old.tle", old);
 
   ASSERT_EQ(RunImport(folder, "new.tle", "12-01-2026 10:00:00").status, 0);
-  const std::string newer = testsupport::ReadFile(folder / "ELEMENTS.DAT");
+  const std::string newer = test_support::ReadFile(folder / "ELEMENTS.DAT");
 
   const Cli kept = RunImport(folder, "old.tle", "12-01-2026 10:00:00");
   EXPECT_EQ(kept.status, 1) << kept.output;
   EXPECT_NE(kept.output.find("kept ISS: the set in the file (epoch 26329.13827942) is newer"), std::string::npos)
       << kept.output;
-  EXPECT_EQ(testsupport::ReadFile(folder / "ELEMENTS.DAT"), newer);
+  EXPECT_EQ(test_support::ReadFile(folder / "ELEMENTS.DAT"), newer);
 
   const Cli forced = RunImport(folder, "--force old.tle", "12-01-2026 10:00:00");
   EXPECT_EQ(forced.status, 0) << forced.output;
@@ -136,7 +136,7 @@ TEST(EpochRulesProgram, AnOlderSetKeepsTheNewerUnlessForced) {
 }
 
 TEST(EpochRulesProgram, ASetThePredictorWouldRefuseIsRefusedUnlessForced) {
-  const fs::path folder = testsupport::FreshFolder("epoch-refused");
+  const fs::path folder = test_support::FreshFolder("epoch-refused");
   const std::string sample = (fs::path(SUITE_SOURCE_DIR) / "data/amateur-sample.tle").string();
   // In 2028 the sets of November 2026 are from the year before the preceding one.
   const Cli refused = RunImport(folder, "--sat ISS '" + sample + "'", "03-01-2028 00:00:00");
@@ -152,7 +152,7 @@ TEST(EpochRulesProgram, ASetThePredictorWouldRefuseIsRefusedUnlessForced) {
   EXPECT_EQ(fs::file_size(folder / "ELEMENTS.DAT"), 62u);
 
   // In 2027 the same set is taken, with the warning for its age.
-  const fs::path later = testsupport::FreshFolder("epoch-stale");
+  const fs::path later = test_support::FreshFolder("epoch-stale");
   const Cli stale = RunImport(later, "--sat ISS '" + sample + "'", "02-01-2027 00:00:00");
   EXPECT_EQ(stale.status, 0) << stale.output;
   EXPECT_NE(stale.output.find("warning: ISS: epoch 26329.13827942 is 67 days old"), std::string::npos)

@@ -23,23 +23,23 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::FolderFiles;
-using testsupport::FreshFolder;
-using testsupport::ReadFile;
-using testsupport::WriteFile;
+using test_support::FolderFiles;
+using test_support::FreshFolder;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 const fs::path kSource = fs::path(SUITE_SOURCE_DIR);
 const fs::path kBody = kSource / "data/amateur-sample.tle";
 const fs::path kManySets = kSource / "tests/orbit/data/celestrak-amateur-2026-11-25.txt";
 const char* kClock = "12-01-2026 10:00:00";  // a week after the sets' epochs
 
-using Cli = testsupport::ShellRun;  // standard output and error together
+using Cli = test_support::ShellRun;  // standard output and error together
 
 // Runs element-import in `folder` with the clock at `clock` (ORBIT_CLOCK).
 Cli RunImport(const fs::path& folder, const std::string& args, const std::string& clock = kClock) {
   const std::string command = "cd '" + folder.string() + "' && ORBIT_CLOCK='" + clock + "' '" + IMPORT_BINARY +
                               "' " + args + " </dev/null 2>&1";
-  return testsupport::RunShell(command);
+  return test_support::RunShell(command);
 }
 
 // The test server (tests/support/http_test_server.py) on 127.0.0.1, for one test.

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testsupport::FreshFolder("replace-file"); }
+  void SetUp() override { dir_ = test_support::FreshFolder("replace-file"); }
   void TearDown() override { fs::remove_all(dir_); }
   std::size_t Entries() const {
     return static_cast<std::size_t>(
@@ -31,9 +31,9 @@ class ReplaceFileTest : public ::testing::Test {
 TEST_F(ReplaceFileTest, CreatesAndReplacesWholeFilesLeavingNoTemporaryFile) {
   std::string path = (dir_ / "QTH.DAT").string();
   ASSERT_TRUE(files::ReplaceFileAtomically(path, std::string("first\0line", 10)));
-  EXPECT_EQ(testsupport::ReadFile(path), std::string("first\0line", 10));
+  EXPECT_EQ(test_support::ReadFile(path), std::string("first\0line", 10));
   ASSERT_TRUE(files::ReplaceFileAtomically(path, "2"));
-  EXPECT_EQ(testsupport::ReadFile(path), "2");
+  EXPECT_EQ(test_support::ReadFile(path), "2");
   ASSERT_TRUE(files::ReplaceFileAtomically(path, ""));
   EXPECT_EQ(fs::file_size(path), 0u);
   EXPECT_EQ(Entries(), 1u);
@@ -41,7 +41,7 @@ TEST_F(ReplaceFileTest, CreatesAndReplacesWholeFilesLeavingNoTemporaryFile) {
 
 TEST_F(ReplaceFileTest, KeepsThePermissionsOfTheFileReplaced) {
   std::string path = (dir_ / "MAP.DAT").string();
-  testsupport::WriteFile(path, "old");
+  test_support::WriteFile(path, "old");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   ASSERT_TRUE(files::ReplaceFileAtomically(path, "new"));
   struct stat st {};
@@ -71,7 +71,7 @@ namespace fs = std::filesystem;
 
 class SaveTargetTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testsupport::FreshFolder("save-target"); }
+  void SetUp() override { dir_ = test_support::FreshFolder("save-target"); }
   void TearDown() override { fs::remove_all(dir_); }
   std::string At(const std::string& name) const { return (dir_ / name).string(); }
   fs::path dir_;
@@ -82,7 +82,7 @@ class SaveTargetTest : public ::testing::Test {
 // whose target does not exist yet.
 TEST_F(SaveTargetTest, ALinkedFileIsReplacedWhereItIs) {
   fs::create_directories(dir_ / "shared");
-  testsupport::WriteFile(dir_ / "shared" / "ELEMENTS.DAT", "old");
+  test_support::WriteFile(dir_ / "shared" / "ELEMENTS.DAT", "old");
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> links;  // link name, target
@@ -101,9 +101,9 @@ TEST_F(SaveTargetTest, ALinkedFileIsReplacedWhereItIs) {
     const std::string path = At(c.links.back().first);
     const std::string content = "new " + std::to_string(++n);
     ASSERT_TRUE(files::ReplaceFileAtomically(path, content));
-    EXPECT_EQ(testsupport::ReadFile(dir_ / c.target), content);
+    EXPECT_EQ(test_support::ReadFile(dir_ / c.target), content);
     for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(dir_ / link.first)) << link.first;
-    EXPECT_EQ(testsupport::ReadFile(path), content);
+    EXPECT_EQ(test_support::ReadFile(path), content);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()), 2);
 }
@@ -112,7 +112,7 @@ TEST_F(SaveTargetTest, ALinkedFileIsReplacedWhereItIs) {
 // running user may give it: as root, the file is given to another user first).
 TEST_F(SaveTargetTest, OwnerGroupAndModeAreKept) {
   const std::string path = At("QTH.DAT");
-  testsupport::WriteFile(path, "old");
+  test_support::WriteFile(path, "old");
   ASSERT_EQ(chmod(path.c_str(), 0664), 0);
   struct stat before {};
   const bool root = geteuid() == 0;
@@ -130,11 +130,11 @@ TEST_F(SaveTargetTest, OwnerGroupAndModeAreKept) {
 
 // A hard link: the name saved gets the new file; the other name keeps the old one.
 TEST_F(SaveTargetTest, AHardLinkKeepsTheOldContent) {
-  testsupport::WriteFile(dir_ / "MAP.DAT", "old");
+  test_support::WriteFile(dir_ / "MAP.DAT", "old");
   fs::create_hard_link(dir_ / "MAP.DAT", dir_ / "COPY.DAT");
   ASSERT_TRUE(files::ReplaceFileAtomically(At("MAP.DAT"), "new"));
-  EXPECT_EQ(testsupport::ReadFile(dir_ / "MAP.DAT"), "new");
-  EXPECT_EQ(testsupport::ReadFile(dir_ / "COPY.DAT"), "old");
+  EXPECT_EQ(test_support::ReadFile(dir_ / "MAP.DAT"), "new");
+  EXPECT_EQ(test_support::ReadFile(dir_ / "COPY.DAT"), "old");
 }
 
 // What is not a regular file is never replaced by one.
@@ -156,7 +156,7 @@ TEST_F(SaveTargetTest, AFifoOrADeviceIsRefused) {
 // the rename. As root (who may write any file) the save runs as the user "nobody".
 TEST_F(SaveTargetTest, AFileTheUserMayNotWriteIsNotReplaced) {
   const std::string path = At("QTH.DAT");
-  testsupport::WriteFile(path, "old");
+  test_support::WriteFile(path, "old");
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   pid_t pid = fork();
@@ -170,7 +170,7 @@ TEST_F(SaveTargetTest, AFileTheUserMayNotWriteIsNotReplaced) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save was not refused with the message expected";
-  EXPECT_EQ(testsupport::ReadFile(path), "old");
+  EXPECT_EQ(test_support::ReadFile(path), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
@@ -179,11 +179,11 @@ TEST_F(SaveTargetTest, AFileTheUserMayNotWriteIsNotReplaced) {
 // files of similar names.
 TEST_F(SaveTargetTest, StaleTemporaryFilesAreRemoved) {
   const std::string path = At("ELEMENTS.DAT");
-  testsupport::WriteFile(path, "old");
-  testsupport::WriteFile(dir_ / ".ELEMENTS.DAT.tmpAbC123", "left by a kill");
-  testsupport::WriteFile(dir_ / ".ELEMENTS.DAT.tmpLive01", "being written");
-  testsupport::WriteFile(dir_ / ".ELEMENTS.DAT.tmp12", "not a name of ours");
-  testsupport::WriteFile(dir_ / ".QTH.DAT.tmpXyZ789", "another file's");
+  test_support::WriteFile(path, "old");
+  test_support::WriteFile(dir_ / ".ELEMENTS.DAT.tmpAbC123", "left by a kill");
+  test_support::WriteFile(dir_ / ".ELEMENTS.DAT.tmpLive01", "being written");
+  test_support::WriteFile(dir_ / ".ELEMENTS.DAT.tmp12", "not a name of ours");
+  test_support::WriteFile(dir_ / ".QTH.DAT.tmpXyZ789", "another file's");
   int live = open((dir_ / ".ELEMENTS.DAT.tmpLive01").c_str(), O_RDONLY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
@@ -195,7 +195,7 @@ TEST_F(SaveTargetTest, StaleTemporaryFilesAreRemoved) {
   EXPECT_TRUE(fs::exists(dir_ / ".QTH.DAT.tmpXyZ789"));
 
   close(live);  // the writer is gone
-  testsupport::WriteFile(dir_ / ".QTH.DAT.tmpXyZ789", "left by a kill");
+  test_support::WriteFile(dir_ / ".QTH.DAT.tmpXyZ789", "left by a kill");
   ASSERT_TRUE(files::ReplaceFileAtomically(At("QTH.DAT"), "new"));
   EXPECT_FALSE(fs::exists(dir_ / ".QTH.DAT.tmpXyZ789"));
   EXPECT_TRUE(fs::exists(dir_ / ".ELEMENTS.DAT.tmpLive01"));

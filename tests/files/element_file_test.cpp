@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using files::ElementFile;
 using files::ElementRecord;
 using files::RawRecord;
-using testsupport::ReadFile;
-using testsupport::WriteFile;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 ElementRecord Satellite(const std::string& name) {
   ElementRecord r;
@@ -121,7 +121,7 @@ TEST(ElementRecord, AValueThatDoesNotFitIsRefusedNamingTheField) {
 class ElementFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testsupport::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = test_support::FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     path_ = (dir_ / "ELEMENTS.DAT").string();
   }
   void TearDown() override {

@@ -14,7 +14,7 @@ using files::LatLongRead;
 class LatLongTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testsupport::FreshFolder(
+    dir_ = test_support::FreshFolder(
         std::string("latlong-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     path_ = (dir_ / "LATLONG.DAT").string();
   }
@@ -95,7 +95,7 @@ TEST_F(LatLongTest, NoFileIsMissingAndAFileThatCannotBeReadSaysWhy) {
   EXPECT_EQ(folder.outcome, LatLongRead::Outcome::Unusable);
   EXPECT_EQ(folder.message, path_ + " is a folder, not a file");
   fs::remove(path_);
-  testsupport::WriteFile(path_, "10,20\r\n-30.5,40\r\n");
+  test_support::WriteFile(path_, "10,20\r\n-30.5,40\r\n");
   const LatLongRead fromFile = files::ReadLatLongFile(path_);
   ASSERT_EQ(fromFile.outcome, LatLongRead::Outcome::Ok) << fromFile.message;
   ASSERT_EQ(fromFile.points.size(), 2u);

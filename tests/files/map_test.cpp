@@ -41,7 +41,7 @@ TEST(MapImage, BytesAreTheHeaderAndTheBuffer) {
 class MapFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testsupport::FreshFolder(
+    dir_ = test_support::FreshFolder(
         std::string("map-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     path_ = (dir_ / "MAP.DAT").string();
   }
@@ -63,7 +63,7 @@ TEST_F(MapFileTest, WrittenImageReadsBack) {
 TEST_F(MapFileTest, BytesAfterTheImageAreIgnored) {
   MapBuffer b{};
   SetPixel(b, 100, 100);
-  testsupport::WriteFile(path_, files::MapImageBytes(b) + "\x1a extra");
+  test_support::WriteFile(path_, files::MapImageBytes(b) + "\x1a extra");
   MapRead r = files::ReadMapImage(path_);
   ASSERT_EQ(r.outcome, MapRead::Outcome::Ok) << r.message;
   EXPECT_EQ(r.buffer, b);
@@ -84,7 +84,7 @@ TEST_F(MapFileTest, MissingShortOrForeignFiles) {
        " does not begin with the map image header FD 00 B8 00 00 00 40"},
   };
   for (const auto& c : cases) {
-    testsupport::WriteFile(path_, c.bytes);
+    test_support::WriteFile(path_, c.bytes);
     MapRead r = files::ReadMapImage(path_);
     EXPECT_EQ(r.outcome, MapRead::Outcome::Unusable) << c.bytes.size();
     EXPECT_EQ(r.message, path_ + c.message);

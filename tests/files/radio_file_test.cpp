@@ -51,7 +51,7 @@ TEST(RadioFile, BadLinesAreNamedAndIgnored) {
 }
 
 TEST(RadioFile, MissingIsEmptyAndAFolderIsNamed) {
-  const auto folder = testsupport::FreshFolder("radio-file");
+  const auto folder = test_support::FreshFolder("radio-file");
   const RadioFile missing = ReadRadioFile((folder / "RADIO.TXT").string());
   EXPECT_TRUE(missing.channels.empty());
   EXPECT_TRUE(missing.problems.empty());

@@ -43,7 +43,7 @@ TEST(StationFileText, WritesOneLineOfPlainNumbers) {
 class StationFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testsupport::FreshFolder(
+    dir_ = test_support::FreshFolder(
         std::string("station-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     qth_ = (dir_ / "QTH.DAT").string();
   }
@@ -69,7 +69,7 @@ TEST_F(StationFileTest, WhatIsWrittenReadsBack) {
   EXPECT_EQ(r.params.StationLong, 359.99f);
   EXPECT_EQ(r.params.StationHeightSingle, static_cast<float>(p.StationHeight));
   // Seven digits (1234.568) would read back as another float: eight are written.
-  EXPECT_EQ(testsupport::ReadFile(qth_), "-33.5,359.99,1234.5677,\"\",180,320,948,2\r\n");
+  EXPECT_EQ(test_support::ReadFile(qth_), "-33.5,359.99,1234.5677,\"\",180,320,948,2\r\n");
   EXPECT_EQ(r.params.StationHeight, 1234.5677);
   EXPECT_EQ(r.params.StationCall, "");
   EXPECT_EQ(r.params.MapSplitLong, 180);
@@ -174,7 +174,7 @@ TEST_F(StationFileTest, AFifoOrADeviceIsRefusedByName) {
 
 TEST_F(StationFileTest, ReadingTheFileIsParsingItsBytes) {
   for (const std::string text : {"38.5,90.25,150,\"HOME\",180,320,948,2\r\n", "1,2\r\n", "x,1,2,\"A\"\r\n"}) {
-    testsupport::WriteFile(qth_, text);
+    test_support::WriteFile(qth_, text);
     const StationRead fromFile = files::ReadStationFile(qth_, 4);
     const StationRead fromBytes = files::ParseStationFile(text, qth_, 4);
     EXPECT_EQ(fromFile.outcome, fromBytes.outcome) << text;
@@ -194,15 +194,15 @@ TEST_F(StationFileTest, GarbageNeverCrashes) {
 }
 
 TEST_F(StationFileTest, WritingReplacesTheFileAndRefusesUnstorableCallSigns) {
-  testsupport::WriteFile(qth_, "old content that is longer than the new line\r\n");
+  test_support::WriteFile(qth_, "old content that is longer than the new line\r\n");
   ASSERT_TRUE(files::WriteStationFile(qth_, Home()));
-  EXPECT_EQ(testsupport::ReadFile(qth_), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
+  EXPECT_EQ(test_support::ReadFile(qth_), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
   StationParameters p = Home();
   p.StationCall = "A\"B";
   files::Status s = files::WriteStationFile(qth_, p);
   EXPECT_FALSE(s);
   EXPECT_NE(s.message.find(qth_), std::string::npos);
-  EXPECT_EQ(testsupport::ReadFile(qth_), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
+  EXPECT_EQ(test_support::ReadFile(qth_), "38.5,90.25,150,\"HOME\",180,320,948,2\r\n");
   EXPECT_FALSE(files::WriteStationFile("no-such-folder/QTH.DAT", Home()));
 }
 

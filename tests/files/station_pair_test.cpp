@@ -75,14 +75,14 @@ TEST(StationPair, OnlyAMapRecordingOtherValuesIsRefused) {
 }
 
 TEST(StationPair, ThePairIsSavedWithTheRecordAndRolledBackWhenQthCannotBeWritten) {
-  const fs::path dir = testsupport::FreshFolder("station-pair");
+  const fs::path dir = test_support::FreshFolder("station-pair");
   const std::string qth = (dir / "QTH.DAT").string(), map = (dir / "MAP.DAT").string();
   files::MapBuffer picture{};
   picture[5] = 0xF0;
 
   files::PairSave saved = files::WriteStationPair(qth, map, Station(180), picture);
   ASSERT_EQ(saved.outcome, files::PairSave::Outcome::Saved) << saved.message;
-  EXPECT_EQ(testsupport::ReadFile(qth), files::StationFileText(Station(180)));
+  EXPECT_EQ(test_support::ReadFile(qth), files::StationFileText(Station(180)));
   files::MapRead read = files::ReadMapImage(map);
   ASSERT_EQ(read.outcome, files::MapRead::Outcome::Ok);
   EXPECT_EQ(read.buffer[5], 0xF0);
@@ -90,14 +90,14 @@ TEST(StationPair, ThePairIsSavedWithTheRecordAndRolledBackWhenQthCannotBeWritten
   EXPECT_TRUE(files::CheckStationPairFiles(qth, map));
 
   // QTH.DAT refused (a call sign it cannot carry): the old MAP.DAT is put back.
-  const std::string oldMap = testsupport::ReadFile(map), oldQth = testsupport::ReadFile(qth);
+  const std::string oldMap = test_support::ReadFile(map), oldQth = test_support::ReadFile(qth);
   files::StationParameters bad = Station(0);
   bad.StationCall = "A,B";
   files::PairSave refused = files::WriteStationPair(qth, map, bad, files::MapBuffer{});
   EXPECT_EQ(refused.outcome, files::PairSave::Outcome::StationNotWritten);
   EXPECT_NE(refused.message.find("call sign"), std::string::npos) << refused.message;
-  EXPECT_EQ(testsupport::ReadFile(map), oldMap);
-  EXPECT_EQ(testsupport::ReadFile(qth), oldQth);
+  EXPECT_EQ(test_support::ReadFile(map), oldMap);
+  EXPECT_EQ(test_support::ReadFile(qth), oldQth);
 
   // With no MAP.DAT before, the new one is taken away again.
   fs::remove(map);

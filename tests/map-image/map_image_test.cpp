@@ -65,7 +65,7 @@ Ran RunTool(const std::vector<std::string>& args, const fs::path& folder, const 
   }
   int ws = 0;
   waitpid(pid, &ws, 0);
-  return {WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, testsupport::ReadFile(errFile)};
+  return {WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, test_support::ReadFile(errFile)};
 }
 
 // (0, 0) is bit 7 of byte 0, (639, 199) bit 0 of byte 3F3Fh, (8, 1) bit 7 of byte 2001h.
@@ -84,14 +84,14 @@ std::string MapDat() {
 class MapImageTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = testsupport::FreshFolder(std::string("map-image-") +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = test_support::FreshFolder(std::string("map-image-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   fs::path folder_;
 };
 
 TEST_F(MapImageTool, SetPixelsInTheColourOnBlack) {
-  testsupport::WriteFile(folder_ / "MAP.DAT", MapDat());
+  test_support::WriteFile(folder_ / "MAP.DAT", MapDat());
   struct Case {
     std::vector<std::string> option;
     png_byte r, g, b;
@@ -130,10 +130,10 @@ TEST_F(MapImageTool, SetPixelsInTheColourOnBlack) {
 }
 
 TEST_F(MapImageTool, UnreadableMapIsNamedAndNothingWritten) {
-  testsupport::WriteFile(folder_ / "SHORT.DAT", MapDat().substr(0, 16390));
+  test_support::WriteFile(folder_ / "SHORT.DAT", MapDat().substr(0, 16390));
   std::string wrongHeader = MapDat();
   wrongHeader[0] = '\x00';
-  testsupport::WriteFile(folder_ / "BAD.DAT", wrongHeader);
+  test_support::WriteFile(folder_ / "BAD.DAT", wrongHeader);
   for (const char* name : {"NONE.DAT", "SHORT.DAT", "BAD.DAT"}) {
     const Ran ran = RunTool({name, "map.png"}, folder_);
     EXPECT_EQ(ran.status, 1) << name;
@@ -146,7 +146,7 @@ TEST_F(MapImageTool, UnreadableMapIsNamedAndNothingWritten) {
 // over what is not a regular file; each stays as it was.
 TEST_F(MapImageTool, AnOutputThatIsTheInputOrNoFileIsRefused) {
   const std::string map = MapDat();
-  testsupport::WriteFile(folder_ / "MAP.DAT", map);
+  test_support::WriteFile(folder_ / "MAP.DAT", map);
   fs::create_symlink("MAP.DAT", folder_ / "LINK.DAT");
   ASSERT_EQ(mkfifo((folder_ / "fifo.png").c_str(), 0644), 0);
   fs::create_symlink("/dev/null", folder_ / "null.png");
@@ -167,7 +167,7 @@ TEST_F(MapImageTool, AnOutputThatIsTheInputOrNoFileIsRefused) {
     EXPECT_EQ(ran.status, 1) << c.args[1];
     EXPECT_EQ(ran.err, c.message);
   }
-  EXPECT_EQ(testsupport::ReadFile(folder_ / "MAP.DAT"), map);
+  EXPECT_EQ(test_support::ReadFile(folder_ / "MAP.DAT"), map);
   EXPECT_TRUE(fs::is_symlink(folder_ / "LINK.DAT"));
   EXPECT_TRUE(fs::is_fifo(folder_ / "fifo.png"));
   EXPECT_TRUE(fs::is_symlink(folder_ / "null.png"));
@@ -176,21 +176,21 @@ TEST_F(MapImageTool, AnOutputThatIsTheInputOrNoFileIsRefused) {
 
 // '-' writes the same PNG to standard output, and no file.
 TEST_F(MapImageTool, ADashWritesToStandardOutput) {
-  testsupport::WriteFile(folder_ / "MAP.DAT", MapDat());
+  test_support::WriteFile(folder_ / "MAP.DAT", MapDat());
   ASSERT_EQ(RunTool({"--color", "4", "MAP.DAT", "file.png"}, folder_).status, 0);
   const fs::path out = folder_.parent_path() / (folder_.filename().string() + ".stdout");
   const Ran ran = RunTool({"--color", "4", "MAP.DAT", "-"}, folder_, out);
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.err, "");
-  const std::string png = testsupport::ReadFile(out);
+  const std::string png = test_support::ReadFile(out);
   EXPECT_EQ(png.substr(1, 3), "PNG");
-  EXPECT_TRUE(png == testsupport::ReadFile(folder_ / "file.png")) << "not the PNG of the file";
+  EXPECT_TRUE(png == test_support::ReadFile(folder_ / "file.png")) << "not the PNG of the file";
   EXPECT_FALSE(fs::exists(folder_ / "-"));
   fs::remove(out);
 }
 
 TEST_F(MapImageTool, WrongArgumentsAreRefused) {
-  testsupport::WriteFile(folder_ / "MAP.DAT", MapDat());
+  test_support::WriteFile(folder_ / "MAP.DAT", MapDat());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"MAP.DAT"}, {"--color", "0", "MAP.DAT", "map.png"},
         {"--color", "16", "MAP.DAT", "map.png"}, {"--color", "2.5", "MAP.DAT", "map.png"},

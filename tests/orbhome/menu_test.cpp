@@ -11,16 +11,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ReadFile;
-using testsupport::RunHeadless;
-using testsupport::ScreenRow;
+using test_support::ReadFile;
+using test_support::RunHeadless;
+using test_support::ScreenRow;
 
 // A folder holding a copy of orbhome and, for each name given, an executable stand-in.
 fs::path MenuFolder(const std::string& name, std::initializer_list<const char*> programs) {
-  fs::path folder = testsupport::FreshFolder(name);
+  fs::path folder = test_support::FreshFolder(name);
   fs::copy_file(ORBHOME_BINARY, folder / "orbhome");
   for (const char* program : programs) {
-    testsupport::WriteFile(folder / program, "#!/bin/sh\nexit 0\n");
+    test_support::WriteFile(folder / program, "#!/bin/sh\nexit 0\n");
     fs::permissions(folder / program, fs::perms::owner_all);
   }
   return folder;
@@ -50,8 +50,8 @@ TEST(MenuScreen, ShowsTitleAndTheProgramsInTheirOrderOfUse) {
 
 TEST(MenuScreen, SaysWhichDataFilesAreInTheFolder) {
   fs::path folder = MenuFolder("menu-files", {});
-  testsupport::WriteFile(folder / "QTH.DAT", "1,2,3,\"X\",0,0,0,2\r\n");
-  testsupport::WriteFile(folder / "ELEMENTS.DAT", std::string(62, ' '));
+  test_support::WriteFile(folder / "QTH.DAT", "1,2,3,\"X\",0,0,0,2\r\n");
+  test_support::WriteFile(folder / "ELEMENTS.DAT", std::string(62, ' '));
   auto run = RunHeadless(Menu(folder), folder, "0");
   EXPECT_NE(run.screen.find("Here: QTH.DAT yes   MAP.DAT no   ELEMENTS.DAT yes"), std::string::npos)
       << run.screen;
@@ -73,7 +73,7 @@ TEST(MenuScreen, ShowsTheStationOfTheFolder) {
            Case{"unusable", "1,x,3,\"A\"\r\n", "Station: QTH.DAT: the station longitude \"x\" is not a number"},
        }) {
     fs::path folder = MenuFolder(std::string("menu-station-") + c.name, {});
-    if (c.qth != nullptr) testsupport::WriteFile(folder / "QTH.DAT", c.qth);
+    if (c.qth != nullptr) test_support::WriteFile(folder / "QTH.DAT", c.qth);
     auto run = RunHeadless(Menu(folder), folder, "0");
     EXPECT_EQ(run.status, 0) << c.name << run.stderrText;
     const std::string row = ScreenRow(run.screen, 21);
@@ -87,7 +87,7 @@ TEST(MenuScreen, ShowsTheStationOfTheFolder) {
 }
 
 TEST(MenuScreen, ALongFolderKeepsItsEnd) {
-  fs::path folder = testsupport::FreshFolder(std::string(70, 'a')) / "the-station-folder";
+  fs::path folder = test_support::FreshFolder(std::string(70, 'a')) / "the-station-folder";
   fs::create_directories(folder);
   fs::copy_file(ORBHOME_BINARY, folder / "orbhome");
   auto run = RunHeadless(Menu(folder), folder, "0");
@@ -138,7 +138,7 @@ TEST(MenuChoice, AProgramThatIsNotThereIsNamedAndNotStarted) {
   EXPECT_EQ(run.stderrText.find("hand-over"), std::string::npos) << run.stderrText;
   EXPECT_NE(run.screen.find("tracker is not installed beside this menu."), std::string::npos) << run.screen;
   // A file that cannot be run does not count either.
-  testsupport::WriteFile(folder / "tracker", "not a program");
+  test_support::WriteFile(folder / "tracker", "not a program");
   fs::permissions(folder / "tracker", fs::perms::owner_read | fs::perms::owner_write);
   auto plain = RunHeadless(Menu(folder), folder, "40");
   EXPECT_EQ(plain.status, 0);
@@ -149,8 +149,8 @@ TEST(MenuChoice, AProgramThatIsNotThereIsNamedAndNotStarted) {
 
 // A stand-in element-import that notes its arguments and prints `lines` lines.
 void StandInImport(const fs::path& folder, int lines, int status) {
-  testsupport::WriteFile(folder / "element-import",
-                         "#!/bin/sh\necho \"$@\" > args.txt\ni=1\nwhile [ $i -le " + std::to_string(lines) +
+  test_support::WriteFile(folder / "element-import",
+                          "#!/bin/sh\necho \"$@\" > args.txt\ni=1\nwhile [ $i -le " + std::to_string(lines) +
                              " ]; do echo \"log line $i\"; i=$((i+1)); done\necho 'to stderr' >&2\nexit " +
                              std::to_string(status) + "\n");
   fs::permissions(folder / "element-import", fs::perms::owner_all);
@@ -159,7 +159,7 @@ void StandInImport(const fs::path& folder, int lines, int status) {
 TEST(MenuUpdate, RunsTheSavedUpdateAndShowsItsLogThenTheMenu) {
   fs::path folder = MenuFolder("menu-update", {});
   StandInImport(folder, 2, 0);
-  testsupport::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
+  test_support::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
   auto run = RunHeadless(Menu(folder), folder, "6");
   EXPECT_EQ(run.status, 3) << run.stderrText;  // waiting for the key that leads back
   EXPECT_EQ(ReadFile(folder / "args.txt"), "--update\n");
@@ -179,7 +179,7 @@ TEST(MenuUpdate, RunsTheSavedUpdateAndShowsItsLogThenTheMenu) {
 TEST(MenuUpdate, AFailedUpdateSaysSoAndALongLogShowsItsEnd) {
   fs::path folder = MenuFolder("menu-update-long", {});
   StandInImport(folder, 40, 1);
-  testsupport::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
+  test_support::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
   auto run = RunHeadless(Menu(folder), folder, "6");
   // 41 lines in rows 3 to 22: a line for the 22 not shown, then the last 19.
   EXPECT_EQ(ScreenRow(run.screen, 3), "(22 lines before these)");
@@ -205,8 +205,8 @@ TEST(MenuUpdate, WithoutASavedUpdateItSaysHowToMakeOne) {
 TEST(MenuUpdate, TheRealImportWritesTheElements) {
   fs::path folder = MenuFolder("menu-update-real", {});
   fs::copy_file(IMPORT_BINARY, folder / "element-import");
-  testsupport::WriteFile(folder / "IMPORT.TXT", "source " + std::string(SUITE_SOURCE_DIR) +
-                                                    "/data/amateur-sample.tle\nsat SO-50\nsat ISS\nbeacon ISS=145.8\n");
+  test_support::WriteFile(folder / "IMPORT.TXT", "source " + std::string(SUITE_SOURCE_DIR) +
+                                                     "/data/amateur-sample.tle\nsat SO-50\nsat ISS\nbeacon ISS=145.8\n");
   auto run = RunHeadless(Menu(folder), folder, "6", {{"ORBIT_CLOCK", "12-01-2026 10:00:00"}});
   EXPECT_EQ(run.status, 3) << run.stderrText;
   EXPECT_NE(run.screen.find("added    SO50       slot  1"), std::string::npos) << run.screen;
@@ -217,7 +217,7 @@ TEST(MenuUpdate, TheRealImportWritesTheElements) {
 
 TEST(MenuHelp, NamesTheProgramsAndTheSettings) {
   std::string command = std::string(ORBHOME_BINARY) + " --help";
-  const auto [status, text] = testsupport::RunShell(command);
+  const auto [status, text] = test_support::RunShell(command);
   EXPECT_EQ(status, 0);
   for (const char* word : {"station-setup", "element-editor", "predictor", "tracker", "passes", "ORBIT_MENU",
                            "ORBIT_PRINTER", "ORBIT_CLOCK", "Ctrl-N", "Ctrl-T"})

@@ -13,7 +13,7 @@
 #include "orbit/satellite.h"
 #include "tests/support/run_program.h"
 
-namespace testsupport {
+namespace test_support {
 
 inline std::vector<orbit::Satellite> SampleSatellites() {
   const std::string path = std::string(SUITE_SOURCE_DIR) + "/data/amateur-sample.tle";
@@ -37,4 +37,4 @@ inline orbit::Satellite SampleSatellite(const std::string& name) {
   return {};
 }
 
-}  // namespace testsupport
+}  // namespace test_support

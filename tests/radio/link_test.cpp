@@ -13,7 +13,7 @@ namespace radio {
 namespace {
 
 using namespace std::chrono_literals;
-using testsupport::Eventually;
+using test_support::Eventually;
 
 Endpoint Local(std::uint16_t port) { return Endpoint{"127.0.0.1", port}; }
 
@@ -29,8 +29,8 @@ LinkTiming Quick() {
 bool Connected(const Link& link) { return link.State().phase == LinkState::Phase::Connected; }
 
 TEST(RotatorLink, TellsRotctldTheNewestDirection) {
-  const auto folder = testsupport::FreshFolder("rotator-link");
-  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  const auto folder = test_support::FreshFolder("rotator-link");
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   {
     RotatorLink link(Local(rotctld.port()));
     link.Want(Pointing{123.4, 45.6});
@@ -51,7 +51,7 @@ TEST(RotatorLink, TellsRotctldTheNewestDirection) {
 // The direction goes out again after the refresh time even when it has not changed (10 s
 // in use; 300 ms here), and no more once nothing is wanted.
 TEST(RotatorLink, SentAgainAfterTheRefreshTime) {
-  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  test_support::FakeDaemon fake("RPRT 0", 0ms);
   RotatorLink link(Local(fake.port()), Quick(), RotatorPacing{1.0, 300ms});
   link.Want(Pointing{45, 30});
   ASSERT_TRUE(Eventually([&] { return fake.Received().size() >= 3; }));
@@ -63,8 +63,8 @@ TEST(RotatorLink, SentAgainAfterTheRefreshTime) {
 }
 
 TEST(RotatorLink, ClosingSendsTheLastValueNotYetSent) {
-  const auto folder = testsupport::FreshFolder("rotator-close");
-  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  const auto folder = test_support::FreshFolder("rotator-close");
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   for (double az : {10.0, 20.0, 30.0}) {
     RotatorLink link(Local(rotctld.port()));
     link.Want(Pointing{az, 5.0});
@@ -75,26 +75,26 @@ TEST(RotatorLink, ClosingSendsTheLastValueNotYetSent) {
 }
 
 TEST(RigLink, TunesRigctldWithSplitUplink) {
-  const auto folder = testsupport::FreshFolder("rig-link");
-  testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  const auto folder = test_support::FreshFolder("rig-link");
+  test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
   RigLink link(Local(rigctld.port()));
   link.Want(Tuning{145'980'123, 435'099'876});
   ASSERT_TRUE(Eventually([&] { return !link.State().sent.empty(); })) << link.State().error;
   EXPECT_EQ(link.State().sent, "RX 145.980123 TX 435.099876");
-  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "f", 1), std::vector<std::string>{"145980123"});
-  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "i", 1), std::vector<std::string>{"435099876"});
-  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 2), (std::vector<std::string>{"1", "VFOB"}));
+  EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "f", 1), std::vector<std::string>{"145980123"});
+  EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "i", 1), std::vector<std::string>{"435099876"});
+  EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "s", 2), (std::vector<std::string>{"1", "VFOB"}));
 
   // A satellite without an uplink: split off again.
   link.Want(Tuning{437'800'000, 0});
   ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 437.800000"; }));
-  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "f", 1), std::vector<std::string>{"437800000"});
-  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 1), std::vector<std::string>{"0"});
+  EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "f", 1), std::vector<std::string>{"437800000"});
+  EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "s", 1), std::vector<std::string>{"0"});
 }
 
 // However fast the wanted frequency moves, the radio is told at most 4 times a second.
 TEST(RigLink, AtMostFourTimesASecond) {
-  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  test_support::FakeDaemon fake("RPRT 0", 0ms);
   RigLink link(Local(fake.port()));
   const auto start = std::chrono::steady_clock::now();
   for (int k = 0; k < 120; ++k) {
@@ -110,7 +110,7 @@ TEST(RigLink, AtMostFourTimesASecond) {
 }
 
 TEST(Links, NoDaemonListening) {
-  const std::uint16_t port = testsupport::FreePort();
+  const std::uint16_t port = test_support::FreePort();
   RotatorLink rotator(Local(port), Quick());
   RigLink rig(Local(port), Quick());
   rotator.Want(Pointing{1, 2});
@@ -124,8 +124,8 @@ TEST(Links, NoDaemonListening) {
 // A daemon that dies is noticed at once; when it is back, the link connects again by
 // itself and sends the newest value.
 TEST(Links, DaemonKilledAndStartedAgain) {
-  const auto folder = testsupport::FreshFolder("link-killed");
-  auto rotctld = std::make_unique<testsupport::HamlibDaemon>("rotctld", folder / "first.log");
+  const auto folder = test_support::FreshFolder("link-killed");
+  auto rotctld = std::make_unique<test_support::HamlibDaemon>("rotctld", folder / "first.log");
   const std::uint16_t port = rotctld->port();
   RotatorLink link(Local(port), Quick());
   link.Want(Pointing{50, 5});
@@ -134,7 +134,7 @@ TEST(Links, DaemonKilledAndStartedAgain) {
   ASSERT_TRUE(Eventually([&] { return link.State().phase == LinkState::Phase::Failed; }))
       << "the lost connection is seen without a command";
   link.Want(Pointing{70, 8});
-  rotctld = std::make_unique<testsupport::HamlibDaemon>("rotctld", folder / "second.log", port);
+  rotctld = std::make_unique<test_support::HamlibDaemon>("rotctld", folder / "second.log", port);
   ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 70.0 EL 8.0"; })) << link.State().error;
   EXPECT_TRUE(Connected(link));
   const auto set = rotctld->PositionsSet();
@@ -146,7 +146,7 @@ TEST(Links, DaemonKilledAndStartedAgain) {
 // instead of queueing, on the same connection, and closing does not wait for the answer
 // beyond its grace.
 TEST(Links, SlowDaemonGetsOnlyTheNewestValue) {
-  testsupport::FakeDaemon slow("RPRT 0", 3000ms);
+  test_support::FakeDaemon slow("RPRT 0", 3000ms);
   auto link = std::make_unique<RotatorLink>(Local(slow.port()));
   link->Want(Pointing{10, 1});
   ASSERT_TRUE(Eventually([&] { return slow.Received().size() == 1; }));
@@ -162,7 +162,7 @@ TEST(Links, SlowDaemonGetsOnlyTheNewestValue) {
 
 // An error reply leaves the connection standing; the value is tried again after `retry`.
 TEST(Links, RefusedCommandIsTriedAgain) {
-  testsupport::FakeDaemon refusing("RPRT -1", 0ms);
+  test_support::FakeDaemon refusing("RPRT -1", 0ms);
   RotatorLink link(Local(refusing.port()), Quick());
   link.Want(Pointing{10, 95});
   ASSERT_TRUE(Eventually([&] { return !link.State().error.empty(); }));
@@ -175,7 +175,7 @@ TEST(Links, RefusedCommandIsTriedAgain) {
 // Closed at once, while its thread is still connecting: the stop is never lost (the
 // close used to wait for a wake-up the connect had already taken).
 TEST(Links, ClosedWhileConnecting) {
-  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  test_support::FakeDaemon fake("RPRT 0", 0ms);
   for (int k = 0; k < 300; ++k) {
     RigLink link(Endpoint{"localhost", fake.port()}, Quick());
   }
@@ -185,7 +185,7 @@ TEST(Links, ClosedWhileConnecting) {
 // A host name is resolved, and each of its addresses tried in turn: where localhost is
 // ::1 before 127.0.0.1, a daemon that listens on 127.0.0.1 alone is still reached.
 TEST(Links, AHostNameIsResolved) {
-  testsupport::FakeDaemon fake("RPRT 0", 0ms);
+  test_support::FakeDaemon fake("RPRT 0", 0ms);
   RotatorLink link(Endpoint{"localhost", fake.port()}, Quick());
   link.Want(Pointing{12, 3});
   ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 12.0 EL 3.0"; })) << link.State().error;
@@ -193,7 +193,7 @@ TEST(Links, AHostNameIsResolved) {
 }
 
 TEST(Links, NotADaemonOfHamlib) {
-  testsupport::FakeDaemon web("HTTP/1.0 400 Bad Request", 0ms);
+  test_support::FakeDaemon web("HTTP/1.0 400 Bad Request", 0ms);
   RotatorLink link(Local(web.port()), Quick());
   link.Want(Pointing{10, 10});
   ASSERT_TRUE(Eventually([&] { return link.State().phase == LinkState::Phase::Failed; }));

@@ -11,38 +11,38 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::RunHeadless;
+using test_support::RunHeadless;
 
 const std::map<std::string, std::string> kClock = {{"ORBIT_CLOCK", "07-04-1986 12:34:56"}};
 
 TEST(Program, HandOverEndsWithStatusZeroAndALineOnStandardError) {
-  const auto run = RunHeadless(DEMO_PROGRAM, testsupport::FreshFolder("demo-hand-over"), "Ann\nx", kClock);
+  const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-hand-over"), "Ann\nx", kClock);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.stderrText, "hand-over: ORBHOME\n");
-  EXPECT_EQ(run.screen, testsupport::Fixture("screen", "demo_greeting.txt"));
+  EXPECT_EQ(run.screen, test_support::Fixture("screen", "demo_greeting.txt"));
   EXPECT_EQ(run.picture, "");
 }
 
 TEST(Program, UsedUpScriptEndsWithStatusThreeAndStillDumpsTheScreen) {
-  const auto run = RunHeadless(DEMO_PROGRAM, testsupport::FreshFolder("demo-used-up"), "Ann\n", kClock);
+  const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-used-up"), "Ann\n", kClock);
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.stderrText.find("key script used up"), std::string::npos) << run.stderrText;
-  EXPECT_EQ(run.screen, testsupport::Fixture("screen", "demo_greeting.txt"));
+  EXPECT_EQ(run.screen, test_support::Fixture("screen", "demo_greeting.txt"));
 }
 
 TEST(Program, GraphicsEndingWritesThePicture) {
-  const auto run = RunHeadless(DEMO_PROGRAM, testsupport::FreshFolder("demo-graphics"), "Ann\ngx", kClock);
+  const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-graphics"), "Ann\ngx", kClock);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(testsupport::ScreenRow(run.screen, 12), std::string(29, ' ') + "GRAPHICS");
-  EXPECT_EQ(testsupport::ScreenRow(run.screen, 1), "");
+  EXPECT_EQ(test_support::ScreenRow(run.screen, 12), std::string(29, ' ') + "GRAPHICS");
+  EXPECT_EQ(test_support::ScreenRow(run.screen, 1), "");
   ASSERT_EQ(run.picture.rfind("P1\n640 200\n", 0), 0u);
   EXPECT_EQ(run.picture.substr(11, 4), "1100");  // the line from the top left corner
 }
 
 TEST(Program, TheClockStartsAtTheRealTimeWithoutASetting) {
-  const auto run = RunHeadless(DEMO_PROGRAM, testsupport::FreshFolder("demo-real-clock"), "");
+  const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-real-clock"), "");
   EXPECT_EQ(run.status, 3);
-  const std::string row = testsupport::ScreenRow(run.screen, 1);
+  const std::string row = test_support::ScreenRow(run.screen, 1);
   ASSERT_EQ(row.size(), 24u) << row;
   EXPECT_GE(std::atoi(row.substr(11, 4).c_str()), 2024) << row;
 }
@@ -59,27 +59,27 @@ TEST(Program, BadSettingsAndScriptsAreRefusedWithStatusTwo) {
       {"x", {{"ORBIT_CLOCK", "1986-07-04T12:00:00"}}, "ORBIT_CLOCK"},
   };
   for (const Case& c : cases) {
-    const auto run = RunHeadless(DEMO_PROGRAM, testsupport::FreshFolder("demo-refused"), c.keys, c.env);
+    const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-refused"), c.keys, c.env);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
   }
 }
 
 TEST(Program, AnEscapingExceptionIsAnInternalError) {
-  const auto run = RunHeadless(DEMO_PROGRAM, testsupport::FreshFolder("demo-crash"), "crash\n", kClock);
+  const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-crash"), "crash\n", kClock);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.stderrText, "demo: internal error: asked to crash\n");
-  EXPECT_NE(testsupport::ScreenRow(run.screen, 2).find("crash"), std::string::npos);
+  EXPECT_NE(test_support::ScreenRow(run.screen, 2).find("crash"), std::string::npos);
 }
 
 // Runs the demo with `arguments` and standard input from /dev/null; returns the exit
 // status and puts standard output and error together in `output`.
 int RunDirectly(const std::string& arguments, std::string& output) {
-  const fs::path out = testsupport::FreshFolder("demo-direct") / "out";
+  const fs::path out = test_support::FreshFolder("demo-direct") / "out";
   const std::string command = "ORBIT_MENU=none '" + std::string(DEMO_PROGRAM) + "' " + arguments + " </dev/null >'" +
                               out.string() + "' 2>&1";
   const int status = std::system(command.c_str());
-  output = testsupport::ReadFile(out);
+  output = test_support::ReadFile(out);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -102,7 +102,7 @@ TEST(Program, UnknownOptionsAndAMissingTerminalAreRefused) {
 
 // A key script that cannot be read ends the run before it starts, naming the file and why.
 TEST(Program, AKeyScriptThatCannotBeReadIsNamed) {
-  const fs::path dir = testsupport::FreshFolder("demo-key-script");
+  const fs::path dir = test_support::FreshFolder("demo-key-script");
   fs::create_directory(dir / "folder");
   {
     std::ofstream big(dir / "big");
@@ -123,13 +123,13 @@ TEST(Program, AKeyScriptThatCannotBeReadIsNamed) {
 
 // A pipe given by name is read to its end like a file.
 TEST(Program, AKeyScriptFromAPipeIsTyped) {
-  const fs::path dir = testsupport::FreshFolder("demo-key-pipe");
-  const auto run = testsupport::RunShell("cd '" + dir.string() + "' && printf 'Ann\\nx' | ORBIT_MENU=none ORBIT_CLOCK='" +
-                                         kClock.at("ORBIT_CLOCK") + "' '" + DEMO_PROGRAM +
-                                         "' --keys /dev/stdin --screen-dump screen 2>&1");
+  const fs::path dir = test_support::FreshFolder("demo-key-pipe");
+  const auto run = test_support::RunShell("cd '" + dir.string() + "' && printf 'Ann\\nx' | ORBIT_MENU=none ORBIT_CLOCK='" +
+                                          kClock.at("ORBIT_CLOCK") + "' '" + DEMO_PROGRAM +
+                                          "' --keys /dev/stdin --screen-dump screen 2>&1");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "hand-over: ORBHOME\n");
-  EXPECT_EQ(testsupport::ReadFile(dir / "screen"), testsupport::Fixture("screen", "demo_greeting.txt"));
+  EXPECT_EQ(test_support::ReadFile(dir / "screen"), test_support::Fixture("screen", "demo_greeting.txt"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 #include "tests/support/run_program.h"
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -198,4 +198,4 @@ void FakeDaemon::Serve() {
   }
 }
 
-}  // namespace testsupport
+}  // namespace test_support

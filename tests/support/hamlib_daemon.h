@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 // A loopback port nobody listens on at this moment.
 std::uint16_t FreePort();
@@ -77,4 +77,7 @@ bool Eventually(Done done, std::chrono::milliseconds limit = std::chrono::second
   return true;
 }
 
-}  // namespace testsupport
+}  // namespace test_support
+
+// The tests still written with the namespace's former name.
+namespace testsupport = test_support;

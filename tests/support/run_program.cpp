@@ -15,7 +15,7 @@
 
 #include "file_read/file_read.h"
 
-namespace testsupport {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
@@ -195,4 +195,4 @@ std::string ScreenRow(const std::string& screen, int row) {
   return {};
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-namespace testsupport {
+namespace test_support {
 
 struct Run {
   int status = -1;          // exit status
@@ -55,4 +55,7 @@ std::filesystem::path FixturePath(const std::string& area, const std::string& na
 // The row (1..25) of a screen dump, trailing blanks cut.
 std::string ScreenRow(const std::string& screen, int row);
 
-}  // namespace testsupport
+}  // namespace test_support
+
+// The tests still written with the namespace's former name.
+namespace testsupport = test_support;

@@ -4,7 +4,7 @@
 
 #include "files/station_file.h"
 
-namespace testsupport {
+namespace test_support {
 
 inline files::StationParameters GreenwichStation() {
   files::StationParameters p;
@@ -20,4 +20,7 @@ inline files::StationParameters GreenwichStation() {
   return p;
 }
 
-}  // namespace testsupport
+}  // namespace test_support
+
+// The tests still written with the namespace's former name.
+namespace testsupport = test_support;

@@ -48,7 +48,7 @@ void ExpectRowColour(const screen::Pc& pc, int row, int from, int to, int colour
 }
 
 TEST(RiseAlert, ARowJustAboveTheHorizonBlinksAndBeepsAtEachStep) {
-  auto folder = testsupport::FreshFolder("core-rise-alert");
+  auto folder = test_support::FreshFolder("core-rise-alert");
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, {Oscar7(), Rising()});
 
@@ -67,7 +67,7 @@ TEST(RiseAlert, ARowJustAboveTheHorizonBlinksAndBeepsAtEachStep) {
 }
 
 TEST(RiseAlert, NoAlertOnTheMap) {
-  auto folder = testsupport::FreshFolder("core-rise-map");
+  auto folder = test_support::FreshFolder("core-rise-map");
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, {Oscar7(), Rising()});
 
@@ -79,7 +79,7 @@ TEST(RiseAlert, NoAlertOnTheMap) {
 }
 
 TEST(MapScreen, MapShownInItsColourWithTheVideoOn) {
-  auto folder = testsupport::FreshFolder("core-map-colour");
+  auto folder = test_support::FreshFolder("core-map-colour");
   files::StationParameters station = tracker_test::Greenwich();
   station.MapColor = 13.4f;  // rounded to 13
   tracker_test::WriteStation(folder, station);
@@ -94,7 +94,7 @@ TEST(MapScreen, MapShownInItsColourWithTheVideoOn) {
 TEST(MapScreen, OnlyTheStationCircleAndTheMarkersAreMarked) {
   // The front-ends show marked pixels in a colour of their own: the map itself is not
   // marked, the station circle and each satellite's marker are.
-  auto folder = testsupport::FreshFolder("core-map-marks");
+  auto folder = test_support::FreshFolder("core-map-marks");
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, {Oscar7()});
 
@@ -140,7 +140,7 @@ class TypeAheadFrontend : public screen::Frontend {
 };
 
 TEST(ViewSwitch, KeysTypedAheadAreLostWhenF9IsServed) {
-  auto folder = testsupport::FreshFolder("core-type-ahead");
+  auto folder = test_support::FreshFolder("core-type-ahead");
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, {Oscar7(), Rising()});
   screen::Pc pc(RunOnPc::Frozen());

@@ -16,14 +16,14 @@
 
 namespace {
 
-using testsupport::ScreenRow;
+using test_support::ScreenRow;
 using tracker_test::Oscar7;
 using tracker_test::Rising;
 
 const std::string kHandOver = "hand-over: ORBHOME.BAS";
 
 std::filesystem::path Station(const std::string& name) {
-  auto folder = testsupport::FreshFolder("tracker-links-" + name);
+  auto folder = test_support::FreshFolder("tracker-links-" + name);
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, {Oscar7(), Rising()});
   return folder;
@@ -67,9 +67,9 @@ double AngleDistance(double a, double b) {
 // model's direction and the Doppler-corrected frequencies of that instant.
 TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
   const auto folder = Station("follow");
-  testsupport::WriteFile(folder / "RADIO.TXT", "# name downlink uplink\nRISING 145.9775 435.1\n");
-  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
-  testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  test_support::WriteFile(folder / "RADIO.TXT", "# name downlink uplink\nRISING 145.9775 435.1\n");
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())},
                                                   {"ORBIT_RIG", Local(rigctld.port())}};
@@ -81,7 +81,7 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
     SCOPED_TRACE(c.what);
     const std::string keys =
         "\n\n<F9><F10>RISING\n<Idle 3><Advance " + std::to_string(c.advance) + "><Idle 3><Esc>";
-    const testsupport::Run run = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+    const test_support::Run run = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_NE(run.stderrText.find(kHandOver), std::string::npos);
 
@@ -102,14 +102,14 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
     }
 
     const double factor = 1.0 - look.RangeRate / radio::kSpeedOfLight;
-    const std::vector<std::string> rx = testsupport::AskDaemon(rigctld.port(), "f", 1);
-    const std::vector<std::string> tx = testsupport::AskDaemon(rigctld.port(), "i", 1);
+    const std::vector<std::string> rx = test_support::AskDaemon(rigctld.port(), "f", 1);
+    const std::vector<std::string> tx = test_support::AskDaemon(rigctld.port(), "i", 1);
     ASSERT_EQ(rx.size(), 1u);
     ASSERT_EQ(tx.size(), 1u);
     EXPECT_NEAR(std::stod(rx[0]), 145.9775e6 * factor, 10.0);
     EXPECT_NEAR(std::stod(tx[0]) * factor, 435.1e6, 10.0) << "the satellite hears the nominal uplink";
     EXPECT_GT(std::fabs(145.9775e6 * factor - 145.9775e6), 100.0) << "a case without Doppler proves little";
-    EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 2), (std::vector<std::string>{"1", "VFOB"}));
+    EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "s", 2), (std::vector<std::string>{"1", "VFOB"}));
 
     // The state row of the map (row 1) names what was sent last.
     const std::string row = ScreenRow(run.screen, 1);
@@ -122,37 +122,37 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
 // no uplink; bad lines are named on the start-up screen and ignored.
 TEST(TrackerLinks, BeaconWithoutAChannelAndBadLinesNamed) {
   const auto folder = Station("beacon");
-  testsupport::WriteFile(folder / "RADIO.TXT", "AO7 145.9775\nRISING abc 0\n\nAO7 -1 0\nRISING 437.1 0 # fine\n");
-  testsupport::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  test_support::WriteFile(folder / "RADIO.TXT", "AO7 145.9775\nRISING abc 0\n\nAO7 -1 0\nRISING 437.1 0 # fine\n");
+  test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_RIG", Local(rigctld.port())}};
-  const testsupport::Run dialog = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, "", env);
+  const test_support::Run dialog = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, "", env);
   EXPECT_EQ(ScreenRow(dialog.screen, 7), "   RADIO.TXT line 1: needs 3 fields (name, downlink MHz, uplink MHz), not 2");
   EXPECT_EQ(ScreenRow(dialog.screen, 8), "   RADIO.TXT line 2: the downlink \"abc\" is not a frequency in MHz");
   EXPECT_EQ(ScreenRow(dialog.screen, 9), "   RADIO.TXT line 4: the downlink \"-1\" is not a frequency in MHz");
   EXPECT_EQ(ScreenRow(dialog.screen, 10), "");
 
-  const testsupport::Run run =
-      testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, "\n\n<F9><F10>AO7\n<Idle 3><Esc>", env);
+  const test_support::Run run =
+      test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, "\n\n<F9><F10>AO7\n<Idle 3><Esc>", env);
   ASSERT_EQ(run.status, 0) << run.stderrText;
   const double factor = 1.0 - ModelAt(Oscar7(), 0).RangeRate / radio::kSpeedOfLight;
-  const std::vector<std::string> rx = testsupport::AskDaemon(rigctld.port(), "f", 1);
+  const std::vector<std::string> rx = test_support::AskDaemon(rigctld.port(), "f", 1);
   ASSERT_EQ(rx.size(), 1u);
   EXPECT_NEAR(std::stod(rx[0]), static_cast<double>(Oscar7().BeaconFreq) * 1e6 * factor, 10.0);
-  EXPECT_EQ(testsupport::AskDaemon(rigctld.port(), "s", 1), std::vector<std::string>{"0"}) << "no split";
+  EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "s", 1), std::vector<std::string>{"0"}) << "no split";
 }
 
 // No satellite chosen, or the choice cleared with Enter at the F10 question: nothing is sent.
 TEST(TrackerLinks, NothingSentWithoutAChoice) {
   const auto folder = Station("no-choice");
-  testsupport::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())}};
   for (const char* keys : {"\n\n<Idle 20><Esc>", "\n\n<F9><Idle 5><F10>\n<Idle 5><Esc>",
                            "\n\n<F9><F10>AO7\n<Idle 3><F10>\n<Advance 600><Idle 5><Esc>"}) {
     SCOPED_TRACE(keys);
     const std::size_t before = rotctld.PositionsSet().size();
-    const testsupport::Run run = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+    const test_support::Run run = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const auto after = rotctld.PositionsSet();
     const bool chose = std::string(keys).find("AO7") != std::string::npos;
@@ -170,7 +170,7 @@ TEST(TrackerLinks, NothingSentWithoutAChoice) {
 // without them; the links' row says what is wrong.
 TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
   const auto folder = Station("no-daemon");
-  const std::uint16_t port = testsupport::FreePort();
+  const std::uint16_t port = test_support::FreePort();
   const std::map<std::string, std::string> plain = {{"ORBIT_CLOCK", tracker_test::kClock}};
   std::map<std::string, std::string> linked = plain;
   linked["ORBIT_ROTATOR"] = Local(port);
@@ -181,8 +181,8 @@ TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
   } cases[] = {{"\n\n<Idle 20><Esc>", 25}, {"\n\n<F9><F10>AO7\n<Idle 20><Esc>", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    const testsupport::Run without = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, c.keys, plain);
-    const testsupport::Run with = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, c.keys, linked);
+    const test_support::Run without = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, c.keys, plain);
+    const test_support::Run with = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, c.keys, linked);
     ASSERT_EQ(with.status, 0) << with.stderrText;
     for (int row = 1; row <= 25; ++row) {
       if (row != c.stateRow) {
@@ -202,23 +202,23 @@ TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
 // each, without waiting for it, and the daemon is told only the first direction.
 TEST(TrackerLinks, SlowDaemonNeverHoldsTheLoop) {
   const auto folder = Station("slow");
-  testsupport::FakeDaemon slow("RPRT 0", std::chrono::milliseconds(3000));
+  test_support::FakeDaemon slow("RPRT 0", std::chrono::milliseconds(3000));
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(slow.port())}};
   std::string keys = "\n\n<F9><F10>RISING\n<Idle 3>";
   for (int k = 0; k < 60; ++k) keys += "<Advance 10><Idle 4>";
   keys += "<Esc>";
-  const testsupport::Run run = testsupport::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+  const test_support::Run run = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.status, 0) << run.stderrText;
-  ASSERT_TRUE(testsupport::Eventually([&] { return !slow.Received().empty(); }));
+  ASSERT_TRUE(test_support::Eventually([&] { return !slow.Received().empty(); }));
   EXPECT_EQ(slow.Received().size(), 1u) << "the newer directions replaced one another";
   EXPECT_EQ(ScreenRow(run.screen, 1), "ROT no answer (" + Local(slow.port()) + ")");
 }
 
 TEST(TrackerLinks, BadSettingIsNamed) {
   const auto folder = Station("bad-setting");
-  const testsupport::Run run = testsupport::RunHeadlessFor(
+  const test_support::Run run = test_support::RunHeadlessFor(
       30, TRACKER_BINARY, folder, "\n\n<Esc>", {{"ORBIT_CLOCK", tracker_test::kClock}, {"ORBIT_RIG", "shack:99999"}});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.stderrText.find("ORBIT_RIG=\"shack:99999\" has a port that is not a number from 1 to 65535"),

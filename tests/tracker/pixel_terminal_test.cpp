@@ -164,7 +164,7 @@ class PixelTerminal : public ::testing::TestWithParam<int> {};
 TEST_P(PixelTerminal, TheTrackersMapAsTheTerminalAnswers) {
   const Case& c = kCases[GetParam()];
   SCOPED_TRACE(c.label);
-  auto folder = testsupport::FreshFolder(std::string("pixel-terminal-") + std::to_string(GetParam()));
+  auto folder = test_support::FreshFolder(std::string("pixel-terminal-") + std::to_string(GetParam()));
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, {});  // no satellite: the map stands still
   FakeTerminal terminal(folder, c.replies, c.graphics, c.pixelWidth, c.pixelHeight);
@@ -180,7 +180,7 @@ TEST_P(PixelTerminal, TheTrackersMapAsTheTerminalAnswers) {
   terminal.Type("\x1b");
   ASSERT_EQ(terminal.Wait(), 0) << terminal.output().substr(terminal.output().size() > 3000 ? terminal.output().size() - 3000 : 0);
   const std::string& out = terminal.output();
-  const std::vector<int> pbm = PbmPixels(testsupport::ReadFile(folder / "dump.txt.pbm"));
+  const std::vector<int> pbm = PbmPixels(test_support::ReadFile(folder / "dump.txt.pbm"));
   ASSERT_EQ(pbm.size(), 640u * 200u);
   const bool anyKitty = out.find("\x1b_Ga=T") != std::string::npos;
   const bool anySixel = out.find("\x1bP0;1;0q") != std::string::npos;

@@ -13,26 +13,26 @@
 
 namespace {
 
-using testsupport::ScreenRow;
+using test_support::ScreenRow;
 using tracker_test::Oscar7;
 using tracker_test::Rising;
 
 const std::string kHandOver = "hand-over: ORBHOME.BAS";
 
-testsupport::Run Track(const std::filesystem::path& folder, const std::string& keys,
-                       const std::string& clock = tracker_test::kClock) {
-  return testsupport::RunHeadless(TRACKER_BINARY, folder, keys, {{"ORBIT_CLOCK", clock}});
+test_support::Run Track(const std::filesystem::path& folder, const std::string& keys,
+                        const std::string& clock = tracker_test::kClock) {
+  return test_support::RunHeadless(TRACKER_BINARY, folder, keys, {{"ORBIT_CLOCK", clock}});
 }
 
 // A folder with the Greenwich station, the pattern map and these satellites.
 std::filesystem::path Station(const std::string& name, const std::vector<files::ElementRecord>& sats) {
-  auto folder = testsupport::FreshFolder("tracker-" + name);
+  auto folder = test_support::FreshFolder("tracker-" + name);
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, sats);
   return folder;
 }
 
-void ExpectHandOver(const testsupport::Run& run) {
+void ExpectHandOver(const test_support::Run& run) {
   EXPECT_EQ(run.status, 0) << run.stderrText;
   EXPECT_NE(run.stderrText.find(kHandOver), std::string::npos) << run.stderrText;
 }
@@ -96,9 +96,9 @@ Difference Compare(const Picture& a, const Picture& b) {
 
 TEST(TrackerStartup, ClockDialogShowsTheClockAndAsksForTheDate) {
   auto folder = Station("dialog", {Oscar7()});
-  testsupport::Run run = Track(folder, "");  // ends at the first question
+  test_support::Run run = Track(folder, "");  // ends at the first question
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.screen, testsupport::Fixture("tracker", "clock_dialog.txt"));
+  EXPECT_EQ(run.screen, test_support::Fixture("tracker", "clock_dialog.txt"));
   EXPECT_FALSE(run.picture.empty()) << "the dialog is text on the graphics screen";
 }
 
@@ -114,7 +114,7 @@ TEST(TrackerStartup, RefusedDateOrTimeIsErasedAndAskedAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    testsupport::Run run = Track(folder, c.keys);
+    test_support::Run run = Track(folder, c.keys);
     EXPECT_EQ(run.status, 3);  // waiting for the second answer
     EXPECT_EQ(ScreenRow(run.screen, 20), c.prompt);
     EXPECT_EQ(ScreenRow(run.screen, 12), "                             UTC DATE= 11-25-2026");
@@ -135,7 +135,7 @@ TEST(TrackerStartup, TypedDateAndTimeSetTheProgramsClock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    testsupport::Run run = Track(folder, c.keys);
+    test_support::Run run = Track(folder, c.keys);
     ExpectHandOver(run);
     EXPECT_EQ(ScreenRow(run.screen, 3), std::string("                            COORDINATES ON ") + c.date);
     EXPECT_EQ(ScreenRow(run.screen, 4), std::string("                                 AT ") + c.time + " UTC");
@@ -147,9 +147,9 @@ TEST(TrackerStartup, MissingStationFileOrMapGivesTheSameScreen) {
     SCOPED_TRACE(missing);
     auto folder = Station(std::string("missing-") + missing, {Oscar7()});
     std::filesystem::remove(folder / missing);
-    testsupport::Run run = Track(folder, "x");
+    test_support::Run run = Track(folder, "x");
     ExpectHandOver(run);
-    EXPECT_EQ(run.screen, testsupport::Fixture("tracker", "missing_files.txt"));
+    EXPECT_EQ(run.screen, test_support::Fixture("tracker", "missing_files.txt"));
   }
 }
 
@@ -166,8 +166,8 @@ TEST(TrackerStartup, UnusableStationFileOrMapIsNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     auto folder = Station("unusable", {Oscar7()});
-    testsupport::WriteFile(folder / c.file, c.content);
-    testsupport::Run run = Track(folder, "x");
+    test_support::WriteFile(folder / c.file, c.content);
+    test_support::Run run = Track(folder, "x");
     ExpectHandOver(run);
     EXPECT_NE(ScreenRow(run.screen, 8).find(c.named), std::string::npos) << run.screen;
     EXPECT_NE(run.screen.find("         Depress any key to return to the menu."), std::string::npos) << run.screen;
@@ -176,10 +176,10 @@ TEST(TrackerStartup, UnusableStationFileOrMapIsNamed) {
 }
 
 TEST(TrackerStartup, ElementFileThatCannotBeReadIsNamed) {
-  auto folder = testsupport::FreshFolder("tracker-elements-dir");
+  auto folder = test_support::FreshFolder("tracker-elements-dir");
   tracker_test::WriteStation(folder);
   std::filesystem::create_directory(folder / "ELEMENTS.DAT");
-  testsupport::Run run = Track(folder, "x");
+  test_support::Run run = Track(folder, "x");
   ExpectHandOver(run);
   EXPECT_NE(ScreenRow(run.screen, 8).find("ELEMENTS.DAT"), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find("         Depress any key to return to the menu."), std::string::npos);
@@ -189,9 +189,9 @@ TEST(TrackerStartup, StaleElementsNoticeNamesTheSatellite) {
   files::ElementRecord old = Oscar7("OLD SAT");  // held as "OLD"
   old.EpochYear = 24;
   auto folder = Station("stale", {Oscar7("S1"), Oscar7("S2"), Rising("S3"), old, Oscar7("S5")});
-  testsupport::Run run = Track(folder, "\n\nx");
+  test_support::Run run = Track(folder, "\n\nx");
   ExpectHandOver(run);
-  EXPECT_EQ(run.screen, testsupport::Fixture("tracker", "stale_notice.txt"));
+  EXPECT_EQ(run.screen, test_support::Fixture("tracker", "stale_notice.txt"));
 }
 
 TEST(TrackerStartup, EpochMustBeFromTheClocksYearOrTheYearBefore) {
@@ -211,7 +211,7 @@ TEST(TrackerStartup, EpochMustBeFromTheClocksYearOrTheYearBefore) {
     files::ElementRecord sat = Oscar7();
     sat.EpochYear = c.epochYear;
     auto folder = Station("epoch", {sat});
-    testsupport::Run run = Track(folder, "\n\n<Idle 1><Esc>", c.clock);
+    test_support::Run run = Track(folder, "\n\n<Idle 1><Esc>", c.clock);
     ExpectHandOver(run);
     const bool notice = ScreenRow(run.screen, 1).find("NOT FROM CURRENT OR PRECEEDING YEAR.") != std::string::npos;
     EXPECT_EQ(!notice, c.accepted) << run.screen;
@@ -225,7 +225,7 @@ TEST(TrackerStartup, ElementsTheModelCannotUseAreNamed) {
   files::ElementRecord bad = Oscar7("BAD");
   bad.Eccentricity = 1.25f;
   auto folder = Station("cannot-use", {Oscar7(), bad});
-  testsupport::Run run = Track(folder, "\n\nx");
+  test_support::Run run = Track(folder, "\n\nx");
   ExpectHandOver(run);
   EXPECT_EQ(ScreenRow(run.screen, 1), "ELEMENTS FOR SATELLITE BAD CANNOT BE USED.");
   EXPECT_EQ(ScreenRow(run.screen, 2), "(Fresh element sets: element-import, or the element editor.)");
@@ -237,10 +237,10 @@ TEST(TrackerStartup, ElementsTheModelCannotUseAreNamed) {
 
 TEST(TrackerTable, RowsForAFixedInstant) {
   auto folder = Station("table", {Oscar7(), Rising()});
-  testsupport::Run run = Track(folder, "\n\n<Idle 2><Esc>");
+  test_support::Run run = Track(folder, "\n\n<Idle 2><Esc>");
   ExpectHandOver(run);
   EXPECT_TRUE(run.picture.empty()) << "the table is on the text screen";
-  EXPECT_EQ(run.screen, testsupport::Fixture("tracker", "table_two_satellites.txt"));
+  EXPECT_EQ(run.screen, test_support::Fixture("tracker", "table_two_satellites.txt"));
 }
 
 TEST(TrackerTable, CallSignIsCutAndCentredOnRowOne) {
@@ -255,12 +255,12 @@ TEST(TrackerTable, CallSignIsCutAndCentredOnRowOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    auto folder = testsupport::FreshFolder("tracker-call");
+    auto folder = test_support::FreshFolder("tracker-call");
     files::StationParameters station = tracker_test::Greenwich();
     station.StationCall = c.stored;
     tracker_test::WriteStation(folder, station);
     tracker_test::WriteElements(folder, {Oscar7()});
-    testsupport::Run run = Track(folder, "\n\n<Idle 1><Esc>");
+    test_support::Run run = Track(folder, "\n\n<Idle 1><Esc>");
     ExpectHandOver(run);
     EXPECT_EQ(ScreenRow(run.screen, 1), c.row1);
   }
@@ -270,7 +270,7 @@ TEST(TrackerTable, OnlyTheFirstEightSatellitesAreLoaded) {
   std::vector<files::ElementRecord> sats;
   for (int i = 1; i <= 12; ++i) sats.push_back(Oscar7("SAT" + std::to_string(i)));
   auto folder = Station("twelve", sats);
-  testsupport::Run run = Track(folder, "\n\n<Idle 16><Esc>");
+  test_support::Run run = Track(folder, "\n\n<Idle 16><Esc>");
   ExpectHandOver(run);
   for (int i = 1; i <= 8; ++i)
     EXPECT_EQ(ScreenRow(run.screen, 2 * i + 7).substr(0, 9), "     SAT" + std::to_string(i)) << run.screen;
@@ -291,7 +291,7 @@ TEST(TrackerTable, LoadingStopsAtAnEmptyNameOrEnd) {
     SCOPED_TRACE(c.loaded);
     auto folder = Station("stops", c.sats);
     // With no satellite the loop still takes one key per pass, so Esc ends it.
-    testsupport::Run run = Track(folder, "\n\n<Idle 8><Esc>");
+    test_support::Run run = Track(folder, "\n\n<Idle 8><Esc>");
     ExpectHandOver(run);
     for (int i = 1; i <= 4; ++i) {
       const bool shown = ScreenRow(run.screen, 2 * i + 7).find("S" + std::to_string(i)) != std::string::npos;
@@ -305,7 +305,7 @@ TEST(TrackerTable, LoadingStopsAtAnEmptyNameOrEnd) {
 
 TEST(TrackerViews, F9ShowsTheMapAndF9AgainTheTableFromSatelliteOne) {
   auto folder = Station("f9", {Oscar7(), Rising()});
-  testsupport::Run map = Track(folder, "\n\n<Idle 3><F9><Idle 2><Esc>");
+  test_support::Run map = Track(folder, "\n\n<Idle 3><F9><Idle 2><Esc>");
   ExpectHandOver(map);
   ASSERT_FALSE(map.picture.empty()) << "Esc leaves the map shown";
   EXPECT_EQ(ScreenRow(map.screen, 23), "     NAME      AZ    EL   RNG Km   HGT Km    LAT.   LONG.     ORBIT    PHASE");
@@ -313,7 +313,7 @@ TEST(TrackerViews, F9ShowsTheMapAndF9AgainTheTableFromSatelliteOne) {
   EXPECT_EQ(ScreenRow(map.screen, 25).substr(0, 12), "    RISING  ");  // the last step's satellite
 
   // Back on the table after one step: only satellite 1 has its row again.
-  testsupport::Run table = Track(folder, "\n\n<Idle 3><F9><Idle 2><F9><Idle 1><Esc>");
+  test_support::Run table = Track(folder, "\n\n<Idle 3><F9><Idle 2><F9><Idle 1><Esc>");
   ExpectHandOver(table);
   EXPECT_TRUE(table.picture.empty());
   EXPECT_EQ(ScreenRow(table.screen, 2), "                           REALTIME SATELLITE TRACKING");
@@ -323,7 +323,7 @@ TEST(TrackerViews, F9ShowsTheMapAndF9AgainTheTableFromSatelliteOne) {
 
 TEST(TrackerViews, MapShowsTheImageTheStationAndOneCrossPerSatellite) {
   auto folder = Station("map-picture", {Oscar7()});
-  testsupport::Run run = Track(folder, "\n\n<F9><Idle 1><Esc>");
+  test_support::Run run = Track(folder, "\n\n<F9><Idle 1><Esc>");
   ExpectHandOver(run);
   const Picture pic = ReadPbm(run.picture);
   ASSERT_EQ(pic.width, 640);
@@ -376,15 +376,15 @@ TEST(TrackerViews, AMarkerThatMovesRestoresTheMapExactly) {
   sats[2].MeanAnomaly = 10;
   sats[3].MeanAnomaly = 200;
   auto folder = Station("moved", sats);
-  testsupport::Run moved = Track(folder, "\n\n<F9><Idle 4><Advance 600><Idle 4><Esc>");
-  testsupport::Run fresh = Track(folder, "\n\n<F9><Idle 4><Esc>", "11-25-2026 12:10:00");
+  test_support::Run moved = Track(folder, "\n\n<F9><Idle 4><Advance 600><Idle 4><Esc>");
+  test_support::Run fresh = Track(folder, "\n\n<F9><Idle 4><Esc>", "11-25-2026 12:10:00");
   ExpectHandOver(moved);
   ExpectHandOver(fresh);
   ASSERT_FALSE(moved.picture.empty());
   EXPECT_EQ(moved.picture, fresh.picture);
   EXPECT_EQ(moved.screen, fresh.screen);
   // And they did move: the picture at noon is another one.
-  testsupport::Run noon = Track(folder, "\n\n<F9><Idle 4><Esc>");
+  test_support::Run noon = Track(folder, "\n\n<F9><Idle 4><Esc>");
   EXPECT_NE(noon.picture, fresh.picture);
 }
 
@@ -392,8 +392,8 @@ TEST(TrackerViews, EveryReturnToTheMapStartsAfresh) {
   // A choice, markers and a disc on the map, the table, and the map again: the picture
   // after one pass is that of a first visit to the map at the same instant.
   auto folder = Station("map-again", {Oscar7(), Rising()});
-  testsupport::Run again = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><F9><Idle 2><F9><Idle 2><Esc>");
-  testsupport::Run first = Track(folder, "\n\n<F9><Idle 2><Esc>");
+  test_support::Run again = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><F9><Idle 2><F9><Idle 2><Esc>");
+  test_support::Run first = Track(folder, "\n\n<F9><Idle 2><Esc>");
   ExpectHandOver(again);
   ExpectHandOver(first);
   ASSERT_FALSE(first.picture.empty());
@@ -406,8 +406,8 @@ TEST(TrackerViews, EveryReturnToTheMapStartsAfresh) {
 TEST(TrackerChoice, KnownNameTurnsItsMarkerIntoADisc) {
   auto folder = Station("f10-known", {Oscar7(), Rising()});
   // The choice is made during AO7's step; at its next step the disc is drawn.
-  testsupport::Run chosen = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><Esc>");
-  testsupport::Run plain = Track(folder, "\n\n<F9><Idle 4><Esc>");
+  test_support::Run chosen = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><Esc>");
+  test_support::Run plain = Track(folder, "\n\n<F9><Idle 4><Esc>");
   ExpectHandOver(chosen);
   ExpectHandOver(plain);
   // Only AO7's line is shown on row 25, although RISING had the last step.
@@ -434,8 +434,8 @@ TEST(TrackerChoice, EnterAloneTurnsTheDiscBackIntoACross) {
   auto folder = Station("f10-clear", {Oscar7(), Rising()});
   // Cleared during AO7's step; AO7 then has two more steps, the second of which erases
   // the cross drawn by the first.
-  testsupport::Run cleared = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><F10>\n<Idle 5><Esc>");
-  testsupport::Run plain = Track(folder, "\n\n<F9><Idle 4><Esc>");
+  test_support::Run cleared = Track(folder, "\n\n<F9><F10>AO7\n<Idle 3><F10>\n<Idle 5><Esc>");
+  test_support::Run plain = Track(folder, "\n\n<F9><Idle 4><Esc>");
   ExpectHandOver(cleared);
   ASSERT_FALSE(plain.picture.empty());
   EXPECT_EQ(cleared.picture, plain.picture);
@@ -472,7 +472,7 @@ TEST(TrackerChoice, TheQuestionAndItsAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    testsupport::Run run = Track(folder, c.keys);
+    test_support::Run run = Track(folder, c.keys);
     EXPECT_EQ(run.status, c.status) << run.stderrText;
     EXPECT_EQ(ScreenRow(run.screen, 25).substr(0, std::string(c.row25).size()), c.row25) << run.screen;
     EXPECT_EQ(ScreenRow(run.screen, 23).substr(0, 9), "     NAME") << "the map has not scrolled";
@@ -483,20 +483,20 @@ TEST(TrackerChoice, TheQuestionAndItsAnswers) {
 TEST(TrackerChoice, SelectedPleaseWaitStaysUntilTheChosenSatellitesStep) {
   auto folder = Station("f10-wait", {Oscar7(), Rising()});
   // Chosen during AO7's step: its own line follows at once.
-  testsupport::Run now = Track(folder, "\n\n<F9><F10>AO7\n<Idle 1><Esc>");
+  test_support::Run now = Track(folder, "\n\n<F9><F10>AO7\n<Idle 1><Esc>");
   EXPECT_EQ(ScreenRow(now.screen, 25).substr(0, 9), "      AO7");
   // RISING chosen during AO7's step: AO7's line is not written, the notice stays ...
-  testsupport::Run later = Track(folder, "\n\n<F9><F10>RISING\n<Esc>");
+  test_support::Run later = Track(folder, "\n\n<F9><F10>RISING\n<Esc>");
   EXPECT_EQ(ScreenRow(later.screen, 25),
             "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)? RISING  SELECTED. PLEASE WAIT.");
   // ... until RISING's step writes its line.
-  testsupport::Run after = Track(folder, "\n\n<F9><F10>RISING\n<Idle 2><Esc>");
+  test_support::Run after = Track(folder, "\n\n<F9><F10>RISING\n<Idle 2><Esc>");
   EXPECT_EQ(ScreenRow(after.screen, 25).substr(0, 10), "    RISING");
 }
 
 TEST(TrackerChoice, F9IsIgnoredWhileTheQuestionIsShown) {
   auto folder = Station("f10-f9", {Oscar7(), Rising()});
-  testsupport::Run run = Track(folder, "\n\n<F9><F10>AO<F9>7\n<Idle 3><Esc>");
+  test_support::Run run = Track(folder, "\n\n<F9><F10>AO<F9>7\n<Idle 3><Esc>");
   ExpectHandOver(run);
   ASSERT_FALSE(run.picture.empty()) << "the map is still shown";
   EXPECT_EQ(ScreenRow(run.screen, 25).substr(0, 9), "      AO7");
@@ -505,10 +505,10 @@ TEST(TrackerChoice, F9IsIgnoredWhileTheQuestionIsShown) {
 
 TEST(TrackerChoice, F10OnTheTableIsServedOnTheMap) {
   auto folder = Station("f10-held", {Oscar7(), Rising()});
-  testsupport::Run table = Track(folder, "\n\n<F10><Idle 4><Esc>");
+  test_support::Run table = Track(folder, "\n\n<F10><Idle 4><Esc>");
   ExpectHandOver(table);
   EXPECT_TRUE(table.picture.empty()) << "F10 does nothing on the table";
-  testsupport::Run map = Track(folder, "\n\n<F10><Idle 4><F9><Idle 1>");
+  test_support::Run map = Track(folder, "\n\n<F10><Idle 4><F9><Idle 1>");
   EXPECT_EQ(map.status, 3);  // waiting for the answer
   EXPECT_EQ(ScreenRow(map.screen, 25), "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)?");
 }

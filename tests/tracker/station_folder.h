@@ -20,7 +20,7 @@ namespace tracker_test {
 inline const char* const kClock = "11-25-2026 12:00:00";
 
 // Greenwich, 51.5 N 0 W, 45 m; the map centred on 0 degrees, in colour 2.
-inline files::StationParameters Greenwich() { return testsupport::GreenwichStation(); }
+inline files::StationParameters Greenwich() { return test_support::GreenwichStation(); }
 
 // OSCAR 7 as published for 25 November 2026, and the same orbit with another mean
 // anomaly, which puts it half a degree above the horizon of Greenwich at kClock.
