@@ -4,7 +4,6 @@
 
 #include "passes/options.h"
 #include "passes/output.h"
-#include "screen/clock.h"
 
 namespace passes {
 
@@ -46,8 +45,8 @@ std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>
   return picked;
 }
 
-int RunCommand(const std::vector<std::string>& args, const std::string& clockSetting, UnixTime now,
-               std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTime>& clockStart,
+               const std::string& clockError, UnixTime now, std::ostream& out, std::ostream& err) {
   const ParsedOptions parsed = ParseOptions(args);
   if (!parsed.error.empty()) {
     err << "passes: " << parsed.error << "\n" << kUsage << "\n";
@@ -61,13 +60,11 @@ int RunCommand(const std::vector<std::string>& args, const std::string& clockSet
   UnixTime from = now;
   if (o.from) {
     from = *o.from;
-  } else if (!clockSetting.empty()) {
-    std::int64_t t = 0;
-    if (!screen::Clock::ParseInstant(clockSetting, t)) {
-      err << "passes: ORBIT_CLOCK=\"" << clockSetting << "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)\n";
-      return 2;
-    }
-    from = t;
+  } else if (!clockError.empty()) {
+    err << "passes: " << clockError << "\n";
+    return 2;
+  } else if (clockStart) {
+    from = *clockStart;
   }
 
   const Inputs in = ReadInputs(o.elements, o.station);

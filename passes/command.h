@@ -1,6 +1,7 @@
 // The command-line run of passes, from the arguments and the settings to the output.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,10 +10,12 @@
 
 namespace passes {
 
-// `clockSetting`: ORBIT_CLOCK as set (empty when not); `now`: the computer's clock.
+// `clockStart`: the instant of ORBIT_CLOCK, none when it is not set; `clockError`: why
+// its value cannot be used (empty when it can), told only when the start is not given
+// by --from. `now`: the computer's clock.
 // Returns the exit status: 0 done, 1 a file missing or unusable, 2 a bad argument.
-int RunCommand(const std::vector<std::string>& args, const std::string& clockSetting, UnixTime now,
-               std::ostream& out, std::ostream& err);
+int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTime>& clockStart,
+               const std::string& clockError, UnixTime now, std::ostream& out, std::ostream& err);
 
 // The satellites whose record names match `keys` (any letter case), in file order; the
 // first key that matches none is named in `unknown`.

@@ -1,6 +1,5 @@
 // passes: when each satellite of the element file can be worked from the station; with
 // --screen, the menu's pass screen on the virtual PC.
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -10,6 +9,7 @@
 #include "passes/command.h"
 #include "passes/pass_screen.h"
 #include "screen/program.h"
+#include "screen/settings.h"
 
 int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
       program.Run();
     });
   }
-  const char* clock = std::getenv("ORBIT_CLOCK");
-  return passes::RunCommand(args, clock == nullptr ? std::string() : std::string(clock),
-                            static_cast<passes::UnixTime>(std::time(nullptr)), std::cout, std::cerr);
+  // The command uses the clock setting alone: the screen's settings do not stop it.
+  screen::Settings settings;
+  std::string clockError;
+  screen::ReadSetting("ORBIT_CLOCK", settings, clockError);
+  return passes::RunCommand(args, settings.clockStart, clockError, static_cast<passes::UnixTime>(std::time(nullptr)),
+                            std::cout, std::cerr);
 }

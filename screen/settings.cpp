@@ -113,6 +113,13 @@ const SettingRow kSettings[] = {
      ApplyRig},
 };
 
+// Takes the row's variable into `settings` when it is set and not empty.
+bool ReadRow(const SettingRow& row, Settings& settings, std::string& error, const SettingLookup& lookup) {
+  const char* value = lookup ? lookup(row.name) : std::getenv(row.name);
+  if (value == nullptr || *value == '\0') return true;
+  return row.apply(value, settings, error);
+}
+
 }  // namespace
 
 std::string Settings::DataFile(const std::string& name) const {
@@ -126,12 +133,16 @@ std::string Settings::PrinterDestination() const {
 }
 
 bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& lookup) {
-  for (const SettingRow& row : kSettings) {
-    const char* value = lookup ? lookup(row.name) : std::getenv(row.name);
-    if (value == nullptr || *value == '\0') continue;
-    if (!row.apply(value, settings, error)) return false;
-  }
+  for (const SettingRow& row : kSettings)
+    if (!ReadRow(row, settings, error, lookup)) return false;
   return true;
+}
+
+bool ReadSetting(std::string_view name, Settings& settings, std::string& error, const SettingLookup& lookup) {
+  for (const SettingRow& row : kSettings)
+    if (name == row.name) return ReadRow(row, settings, error, lookup);
+  error = std::string(name) + " is no setting";
+  return false;
 }
 
 std::string EnvironmentHelp() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "radio/endpoint.h"
 
@@ -63,6 +64,11 @@ using SettingLookup = std::function<const char*(const char* name)>;
 // unset or empty keeps the default. False, with a message naming the variable, when a
 // value cannot be used.
 bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& lookup = {});
+
+// The one setting of the variable `name` (e.g. "ORBIT_CLOCK"), as ReadSettings takes it,
+// for a command that uses no other: the other variables are neither read nor checked.
+// False, with the message, when its value cannot be used or `name` is no setting.
+bool ReadSetting(std::string_view name, Settings& settings, std::string& error, const SettingLookup& lookup = {});
 
 // The "Settings (environment)" part of every program's --help.
 std::string EnvironmentHelp();

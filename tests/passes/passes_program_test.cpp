@@ -548,6 +548,27 @@ TEST(PassesErrors, BadArgumentsAreNamedWithStatus2) {
   EXPECT_EQ(FolderFiles(dir), before);
 }
 
+// ORBIT_CLOCK starts the list when --from does not; the command reads no other setting,
+// so one that only the screens use cannot stop it.
+TEST(PassesClock, TheClockSettingStartsTheList) {
+  const fs::path dir = StationFolder("clock");
+  const Result from = Passes(dir, With(kDecember, {"--format", "csv"}));
+  ASSERT_EQ(from.status, 0) << from.err;
+  const struct {
+    std::vector<std::string> args;
+    const char* env;
+  } cases[] = {
+      {{"--days", "2", "--format", "csv"}, "ORBIT_CLOCK='12-01-2026 00:00:00'"},
+      {{"--days", "2", "--format", "csv"}, "ORBIT_CLOCK='12-01-2026 00:00:00' ORBIT_GRAPHICS=paper"},
+      {With(kDecember, {"--format", "csv"}), "ORBIT_CLOCK=soon"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Passes(dir, c.args, c.env);
+    EXPECT_EQ(r.status, 0) << c.env << ": " << r.err;
+    EXPECT_EQ(r.out, from.out) << c.env;
+  }
+}
+
 TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
   struct Case {
     const char* name;

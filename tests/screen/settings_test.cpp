@@ -121,6 +121,28 @@ TEST(Settings, ThePcCarriesThemToItsPrinter) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(Settings, OneSettingAloneIsReadAndCheckedAlone) {
+  const Environment environment = {
+      {"ORBIT_CLOCK", "11-25-2026 12:00:00"}, {"ORBIT_GRAPHICS", "paper"}, {"ORBIT_MENU", "none"}};
+  std::int64_t noon = 0;
+  ASSERT_TRUE(screen::Clock::ParseInstant("11-25-2026 12:00:00", noon));
+  screen::Settings settings;
+  std::string error;
+  ASSERT_TRUE(screen::ReadSetting("ORBIT_CLOCK", settings, error, From(environment))) << error;
+  EXPECT_EQ(settings.clockStart, noon);
+  EXPECT_EQ(settings.menu, "");  // not read
+  EXPECT_FALSE(screen::ReadSettings(settings, error, From(environment)));  // ORBIT_GRAPHICS
+  struct Case {
+    const char* name;
+    const char* error;
+  } refused[] = {{"ORBIT_GRAPHICS", "ORBIT_GRAPHICS=\"paper\""}, {"ORBIT_COLOUR", "ORBIT_COLOUR is no setting"}};
+  for (const Case& c : refused) {
+    error.clear();
+    EXPECT_FALSE(screen::ReadSetting(c.name, settings, error, From(environment))) << c.name;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+}
+
 // No folder: the bare names, which the programs open in the current folder and their
 // messages show as they are.
 TEST(Settings, DataFilesAreInTheDataFolder) {
