@@ -21,7 +21,7 @@ inline constexpr std::string_view kLongitudeKeys = "0123456789.-EWew";
 std::optional<float> LatitudeFromAnswer(std::string_view text);
 
 // The west longitude (degrees, 0..360) an answer gives, or nothing when refused.
-//   a bare number 0..360: degrees west, as always;
+//   a bare number 0..360: degrees west, the suite's own form;
 //   a negative bare number down to -360: degrees east (-139.77 is 139.77 E);
 //   a number and E or W at its end (either case): 0..360 east or west; the number must
 //   be the whole rest of the answer, without a sign.

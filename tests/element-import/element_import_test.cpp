@@ -285,8 +285,8 @@ TEST(ElementImport, OmmEpochAndCatalogueNumbers) {
   EXPECT_EQ(DecodeCatalogNumber("Z9999"), 339999);
   EXPECT_EQ(DecodeCatalogNumber("I0001"), -1);
   EXPECT_EQ(DecodeCatalogNumber("2554X"), -1);
-  // Nine digits at most: a longer run of digits is no catalogue number (it once
-  // overflowed the count).
+  // Nine digits at most: a longer run of digits is no catalogue number (and would
+  // overflow the count).
   EXPECT_EQ(DecodeCatalogNumber("999999999"), 999999999);
   EXPECT_EQ(DecodeCatalogNumber("1000000000"), -1);
   EXPECT_EQ(DecodeCatalogNumber("99999999999999999999999"), -1);

@@ -226,7 +226,7 @@ TEST_F(ElementFileTest, BytesBeyondSlotTwentyAreKept) {
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
-    old_signal_ = signal(SIGXFSZ, SIG_IGN);
+    oldSignal_ = signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &old_);
     rlimit lower = old_;
     lower.rlim_cur = bytes;
@@ -234,12 +234,12 @@ class FileSizeLimit {
   }
   ~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_signal_);
+    signal(SIGXFSZ, oldSignal_);
   }
 
  private:
   rlimit old_{};
-  void (*old_signal_)(int);
+  void (*oldSignal_)(int);
 };
 
 TEST_F(ElementFileTest, AFailedWriteLeavesTheOldContent) {

@@ -172,8 +172,8 @@ TEST(Links, RefusedCommandIsTriedAgain) {
   EXPECT_EQ(refusing.connections(), 1);
 }
 
-// Closed at once, while its thread is still connecting: the stop is never lost (the
-// close used to wait for a wake-up the connect had already taken).
+// Closed at once, while its thread is still connecting: the stop is never lost, though
+// the connect may already have taken the wake-up the close sent.
 TEST(Links, ClosedWhileConnecting) {
   test_support::FakeDaemon fake("RPRT 0", 0ms);
   for (int k = 0; k < 300; ++k) {

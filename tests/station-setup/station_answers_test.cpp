@@ -28,7 +28,7 @@ std::string Stored(std::optional<float> value) {
 
 TEST(LatitudeAnswer, FormsAndRanges) {
   for (const AnswerCase c : {
-           // Bare numbers as always: the longest leading number, -90..90.
+           // Bare numbers, the suite's own form: the longest leading number, -90..90.
            AnswerCase{"35.68", "35.68"}, {"-33.5", "-33.5"}, {"", "0"}, {"1.2.3", "1.2"},
            {"90", "90"}, {"-90", "-90"}, {"90.01", ""}, {"-90.01", ""},
            // N and S in either case.
