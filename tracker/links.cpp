@@ -11,10 +11,9 @@ namespace tracker {
 
 namespace {
 
-constexpr int kTableStateRow = 25;  // empty in the table
-constexpr int kMapStateRow = 1;     // above the map's northernmost coastline
+constexpr int kTableStateRow = kStatusRow;  // empty in the table
+constexpr int kMapStateRow = 1;             // above the map's northernmost coastline
 constexpr std::size_t kHalfWidth = 39;
-constexpr int kStateWidth = 79;
 
 // Where start-up lists the lines of RADIO.TXT that are ignored.
 constexpr int kProblemRow = 7;
@@ -98,7 +97,7 @@ void Tracker::ShowLinkState(bool force) {
     if (!text.empty()) text.resize(kHalfWidth + 1, ' ');
     text += radio::StateText("RIG", rig_->endpoint(), rig_->State(), kHalfWidth);
   }
-  text.resize(kStateWidth, ' ');
+  text.resize(kBlankWidth, ' ');
   if (!force && text == shownLinkState_ && shownLinkView_ == currentView_) return;
   shownLinkState_ = text;
   shownLinkView_ = currentView_;

@@ -3,6 +3,7 @@
 // F10 (on the map) chooses one satellite.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "tracker/tracker.h"
 
@@ -13,11 +14,14 @@ namespace {
 // Thrown at a test point when F9 is pending: the step is abandoned and the view switched.
 struct ViewSwitchPending {};
 
-constexpr int kRowClearWidth = 65;  // a table row is cleared from column 15 to 79
+// A table row is cleared from column 15 to 79.
+constexpr int kRowClearWidth = kBlankWidth - kRowColumn + 1;
 
-// The reply to the question of F10 stops at column 79 (longer replies beep), since a
-// character beyond the end of row 25 would scroll the whole map up.
-constexpr std::size_t kMaxReply = 37;  // columns 43 to 79
+// The question of F10, and its reply after "? ": the reply stops at column 79 (longer
+// replies beep), since a character beyond the end of row 25 would scroll the whole
+// map up.
+constexpr std::string_view kWhichSatellite = "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)";
+constexpr std::size_t kMaxReply = static_cast<std::size_t>(kBlankWidth) - (kWhichSatellite.size() + 2);  // columns 43 to 79
 
 }  // namespace
 
@@ -174,7 +178,7 @@ void Tracker::ChooseSatellite() {
     BlankRow(kStatusRow);
     pc_.DiscardKeys();
     pc_.Locate(kStatusRow, 1);
-    pc_.Print("WHICH SATELLITE. (DEPRESS ENTER TO EXIT)");
+    pc_.Print(kWhichSatellite);
     const std::string answer = pc_.LineInput("", {.questionMark = true, .stayOnRow = true, .maxLength = kMaxReply});
     if (answer.empty()) {
       mapSelectionActive_ = false;
