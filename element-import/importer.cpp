@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -35,15 +34,6 @@ int FullYear(int twoDigitYear) { return twoDigitYear >= 57 ? 1900 + twoDigitYear
 bool HasLaterEpoch(const PublishedSet& a, const PublishedSet& b) {
   if (FullYear(a.epochYear) != FullYear(b.epochYear)) return FullYear(a.epochYear) > FullYear(b.epochYear);
   return a.epochDay > b.epochDay;
-}
-
-// A name given with --name: its letters and digits, at most a record name's width.
-std::string CleanName(const std::string& wanted) {
-  std::string name;
-  for (char c : wanted)
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-  if (name.size() > kSatNameWidth) name.resize(kSatNameWidth);
-  return name;
 }
 
 // A set on its way into the file, under the record name it gets.
@@ -113,7 +103,7 @@ std::vector<NamedSet> NameSets(const std::vector<const PublishedSet*>& sets, con
   for (const PublishedSet* set : sets) {
     std::string name = RecordName(*set);
     for (const auto& [key, wanted] : options.names)
-      if (MatchesKey(*set, key)) name = CleanName(wanted);
+      if (MatchesKey(*set, key)) name = RecordNameOf(wanted);
     if (name.empty()) {
       log.push_back("skipped " + Describe(*set) + ": it has no name of letters or digits; give one with --name");
       continue;

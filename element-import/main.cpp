@@ -13,6 +13,7 @@
 #include "element-import/element_source.h"
 #include "element-import/importer.h"
 #include "element-import/saved_update.h"
+#include "element-import/set_checks.h"
 #include "element-import/omm_reader.h"
 #include "element-import/printable.h"
 #include "element-import/tle_reader.h"
@@ -132,8 +133,7 @@ bool ReadInput(const std::string& name, std::string& text, std::string& error) {
 }
 
 element_import::ReadResult ReadAny(const std::string& text, const std::string& file) {
-  std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-  if (first != std::string::npos && (text[first] == '[' || text[first] == '{'))
+  if (const char first = element_import::FirstContentChar(text); first == '[' || first == '{')
     return element_import::ReadOmmJson(text, file);
   std::string head = text.substr(0, text.find('\n'));
   if (head.find("NORAD_CAT_ID") != std::string::npos || head.find("OBJECT_NAME") != std::string::npos)

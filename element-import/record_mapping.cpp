@@ -10,13 +10,6 @@ namespace {
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-std::string LettersAndDigits(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (IsLetter(c) || IsDigit(c)) out += c;
-  return out;
-}
-
 // Letters, an optional hyphen, digits: the whole text.
 bool IsDesignatorShape(const std::string& t) {
   std::size_t i = 0;
@@ -40,11 +33,18 @@ std::string Designator(const std::string& name) {
   return {};
 }
 
+std::string RecordNameOf(const std::string& text) {
+  std::string name;
+  for (char c : text)
+    if (IsLetter(c) || IsDigit(c)) name += c;
+  if (name.size() > files::element_layout::kSatNameWidth) name.resize(files::element_layout::kSatNameWidth);
+  return name;
+}
+
 std::string RecordName(const PublishedSet& set) {
-  std::string name = LettersAndDigits(Designator(set.name));
-  if (name.empty()) name = LettersAndDigits(set.name.substr(0, set.name.find('(')));
-  if (name.empty()) name = LettersAndDigits(set.catalog);
-  if (name.size() > 10) name.resize(10);
+  std::string name = RecordNameOf(Designator(set.name));
+  if (name.empty()) name = RecordNameOf(set.name.substr(0, set.name.find('(')));
+  if (name.empty()) name = RecordNameOf(set.catalog);
   return name;
 }
 

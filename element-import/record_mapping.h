@@ -14,6 +14,10 @@ namespace element_import {
 // its catalogue number.
 std::string RecordName(const PublishedSet& set);
 
+// The letters and digits of `text`, at most a record name's width (10): a name given
+// with --name, and each try of RecordName.
+std::string RecordNameOf(const std::string& text);
+
 // The designator in parentheses as published ("SO-50"), or empty.
 std::string Designator(const std::string& name);
 

@@ -11,6 +11,9 @@ namespace element_import {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // The text without a byte-order mark at its start.
 std::string_view WithoutBom(std::string_view text);
+// The first character of a text that is not a blank, tab or line end, past a
+// byte-order mark among them ('[' for JSON, '<' for a page); '\0' when there is none.
+char FirstContentChar(std::string_view text);
 
 // [+-]digits[.digits] (a point with digits on at least one side); with `exponent` also
 // followed by [eE][+-]digits.

@@ -9,6 +9,7 @@
 #include "element-import/omm_reader.h"
 #include "element-import/printable.h"
 #include "element-import/record_mapping.h"
+#include "element-import/set_checks.h"
 #include "element-import/tle_reader.h"
 #include "files/element_file.h"
 #include "files/satellite_table.h"
@@ -115,6 +116,24 @@ TEST(ElementImport, RecordNames) {
   PublishedSet unnamed;
   unnamed.catalog = "25544";
   EXPECT_EQ(RecordName(unnamed), "25544");
+}
+
+TEST(ElementImport, RecordNamesOfTypedTextKeepLettersAndDigitsUpToTen) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"AO-7", "AO7"}, {"OSCAR 7 AGAIN", "OSCAR7AGAI"}, {"Fox-1B", "Fox1B"}, {"--", ""}, {"", ""},
+  };
+  for (const auto& [typed, name] : cases) EXPECT_EQ(element_import::RecordNameOf(typed), name) << typed;
+}
+
+// What decides between JSON, a web page and text: the first character past blanks,
+// line ends and a byte-order mark.
+TEST(ElementImport, TheFirstContentCharacterIsPastBlanksAndAByteOrderMark) {
+  const std::pair<std::string, char> cases[] = {
+      {"[{", '['},           {" \r\n\t{", '{'},      {"\xEF\xBB\xBF[", '['}, {"\n\xEF\xBB\xBF <html>", '<'},
+      {"ISS (ZARYA)\n", 'I'}, {"", '\0'},          {" \r\n", '\0'},        {"\xEF\xBB\xBF\n", '\0'},
+      {"\xBB[", '\xBB'},  // a stray byte of a mark is content
+  };
+  for (const auto& [text, first] : cases) EXPECT_EQ(element_import::FirstContentChar(text), first) << text;
 }
 
 TEST(ElementImport, EpochOrbitKeepsThreeDigitsCountedFromPerigee) {
