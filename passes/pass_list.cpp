@@ -26,19 +26,30 @@ Inputs ReadElements(const std::string& path, Inputs in) {
     in.error = path + " cannot be read: " + file_read::ReadFailure(bytes);
     return in;
   }
-  for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
-    const std::size_t offset = static_cast<std::size_t>(slot - 1) * files::kRecordSize;
-    if (offset >= bytes.bytes.size()) break;
-    files::RawRecord raw{};
-    const std::size_t n = std::min<std::size_t>(files::kRecordSize, bytes.bytes.size() - offset);
-    std::copy_n(bytes.bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, raw.begin());
-    if (files::IsEmptySlot(raw)) break;
-    const std::string name = files::TrimmedName(raw);
-    if (name == "END") break;
-    in.satellites.push_back(files::ToSatellite(files::ListedSatellite{slot, name, files::DecodeElementRecord(raw)}));
-  }
+  const files::ElementFile file = files::ElementFile::FromBytes(path, bytes.bytes);
+  for (const files::ListedSatellite& listed :
+       files::ReadSatelliteList(file, files::kMaxSatellites, [](const files::ListedSatellite&) { return true; })
+           .satellites)
+    in.satellites.push_back(files::ToSatellite(listed));
   if (in.satellites.empty()) in.error = path + " holds no satellites";
   return in;
+}
+
+// Near the horizon the model's rounding makes the elevation a staircase that can cross
+// 0 a few times within a second or two; a crossing the search gives as a pass of its own
+// that meets or overlaps the pass before (in whole seconds) belongs to that pass.
+void Join(ListedPass& earlier, const ListedPass& later) {
+  if (later.los > earlier.los) {
+    earlier.los = later.los;
+    earlier.pass.los = later.pass.los;
+    earlier.pass.losAzimuth = later.pass.losAzimuth;
+  }
+  if (later.pass.maxElevation > earlier.pass.maxElevation) {
+    earlier.tca = later.tca;
+    earlier.pass.tca = later.pass.tca;
+    earlier.pass.tcaAzimuth = later.pass.tcaAzimuth;
+    earlier.pass.maxElevation = later.pass.maxElevation;
+  }
 }
 
 }  // namespace
@@ -98,8 +109,8 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
       list.steady.push_back({sat.SatName, up, found.startAzimuth, found.startElevation});
       continue;
     }
+    std::vector<ListedPass> own;
     for (const pass_search::Pass& pass : found.passes) {
-      if (pass.maxElevation < minElevation) continue;
       ListedPass listed;
       listed.satellite = sat.SatName;
       listed.pass = pass;
@@ -107,8 +118,13 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
       listed.aos = pass.inProgress ? from : static_cast<UnixTime>(std::floor(unix(pass.aos)));
       listed.tca = static_cast<UnixTime>(std::floor(unix(pass.tca) + 0.5));
       listed.los = static_cast<UnixTime>(std::ceil(unix(pass.los)));
-      list.passes.push_back(listed);
+      if (!own.empty() && listed.aos <= own.back().los)
+        Join(own.back(), listed);
+      else
+        own.push_back(listed);
     }
+    for (const ListedPass& listed : own)
+      if (!(listed.pass.maxElevation < minElevation)) list.passes.push_back(listed);
   }
   std::stable_sort(list.passes.begin(), list.passes.end(),
                    [](const ListedPass& a, const ListedPass& b) { return a.aos < b.aos; });

@@ -158,4 +158,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AcrossTheYearsEnd", "RS15", kGreenwich, 365.5, 1.0}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// Faults of the search found by a one-second scan, kept here until the search handles
+// them (run with --gtest_also_run_disabled_tests):
+// - a pass with two summits: AO10 seen from the equator at 160 E (200 W) rises near
+//   perigee to 59.9 degrees about 25 minutes after its AOS at day 356.4076, sinks to
+//   13.7 and climbs again to 45.4 at day 356.7676 before it sets at 356.8633; the
+//   search's TCA is the lower summit, so its highest elevation is 14.5 degrees short.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_SearchFaults, AgainstBruteForce,
+    ::testing::Values(Case{"HighEccentricityTwoSummits", "AO10", {0.0f, 200.0f, 0.0}, 356.3, 0.7}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// - a crossing of the horizon's staircase found as a pass of its own that overlaps the
+//   next: from Greenwich, AO10 over the 30 days from day 335 (and RS44BREEZE, UO11).
+//   The pass list joins such passes (passes/pass_list.cpp); the search should not make them.
+TEST(DISABLED_SearchFaults, PassesOfOneSatelliteNeverOverlap) {
+  for (const char* name : {"AO10", "RS44BREEZE", "UO11"}) {
+    const orbit::Satellite sat = testsupport::SampleSatellite(name);
+    orbit::OrbitModel model = ModelAt(kGreenwich);
+    const SearchResult found = FindPasses(model, sat, 335.0, 365.0);
+    for (std::size_t i = 1; i < found.passes.size(); ++i)
+      EXPECT_GT(found.passes[i].aos, found.passes[i - 1].los)
+          << name << " at day " << found.passes[i].aos << ", " << (found.passes[i - 1].los - found.passes[i].aos) * 86400
+          << " s before the LOS of the pass before, which rose at day " << found.passes[i - 1].aos;
+  }
+}
+
 }  // namespace

@@ -402,6 +402,22 @@ TEST(PassesOutput, AzimuthsStayBelow360) {
   EXPECT_EQ(FromText(text.out, steady).size(), count);
 }
 
+// Near the horizon the model's rounding makes the elevation a staircase that crosses 0
+// more than once: such crossings belong to the pass they border, so the passes of one
+// satellite follow each other without overlapping.
+TEST(PassesOutput, PassesOfOneSatelliteNeverOverlap) {
+  const fs::path dir = StationFolder("overlap");
+  const Result json = Passes(dir, {"--from", "2026-12-01 00:00", "--days", "30", "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::map<std::string, const Listed*> last;
+  const std::vector<Listed> listed = FromJson(json.out);
+  for (const Listed& l : listed) {
+    if (const Listed* before = last[l.satellite])
+      EXPECT_GT(l.aos, before->los) << l.satellite << " passes at " << before->aos << " and " << l.aos;
+    last[l.satellite] = &l;
+  }
+}
+
 // A record name is bytes of the PC's character set: the outputs carry it as UTF-8 (the
 // JSON stays valid whatever the bytes), and CSV quotes it when it holds a comma or a
 // quote.
