@@ -152,9 +152,15 @@ Reach Probe::ReachNow(const StepRule& rule) const {
   Reach reach;
   const double x = m.EarthX, y = m.EarthY, z = m.EarthZ;
   const double r = std::sqrt(x * x + y * y + z * z);
-  const double toZenith = std::acos(std::clamp((x * ux_ + y * uy_ + z * uz_) / r, -1.0, 1.0));
-  const double toHorizon = std::acos(std::clamp(horizonHeight_ / r, -1.0, 1.0));
-  reach.margin = toZenith - toHorizon;
+  // The margin is acos(a) - acos(b) for a the cosine of the angle to the zenith and b
+  // that of the horizon angle, which is (b - a) / sqrt(1 - c^2) for some c between a
+  // and b. The c nearest 0 gives the margin's smallest size, which is all a step needs
+  // (exact as the satellite nears the horizon, where a and b meet), without the arc
+  // cosines.
+  const double a = std::clamp((x * ux_ + y * uy_ + z * uz_) / r, -1.0, 1.0);
+  const double b = std::clamp(horizonHeight_ / r, -1.0, 1.0);
+  const double nearest = (a > 0) == (b > 0) ? std::min(std::fabs(a), std::fabs(b)) : 0.0;
+  reach.margin = (b - a) / std::sqrt(1.0 - nearest * nearest);
   if (!std::isfinite(reach.margin)) reach.margin = 0;
   // Near the horizon the margin gives the longer step: the plane need not be looked at.
   if (reach.margin < 0.5 * rule.window) return reach;
@@ -235,12 +241,9 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
 void Narrow(Probe& probe, const StepRule& rule, Sample& a, double marginA, Sample& b, double marginB,
             std::vector<Sample>& upSamples) {
   constexpr double kInside = 0.02 / 86400.0;
+  constexpr double kStraddle = 0.9 * kResolution;
   int lastSide = 0;
-  for (int attempt = 0; attempt < 6 && b.t - a.t > kResolution; ++attempt) {
-    if (!(std::fabs(marginA - marginB) > 0)) return;
-    const double at = a.t + (b.t - a.t) * std::clamp(marginA / (marginA - marginB), 0.0, 1.0);
-    const Sample s = probe.At(std::clamp(at, a.t + kInside, b.t - kInside));
-    const double margin = probe.ReachNow(rule).margin;
+  auto take = [&](const Sample& s, double margin) {
     if (s.up()) upSamples.push_back(s);
     if (s.up() == a.up()) {
       a = s;
@@ -252,6 +255,22 @@ void Narrow(Probe& probe, const StepRule& rule, Sample& a, double marginA, Sampl
       marginB = margin;
       if (lastSide == 1) marginA *= 0.5;
       lastSide = 1;
+    }
+  };
+  for (int attempt = 0; attempt < 6 && b.t - a.t > kResolution; ++attempt) {
+    if (!(std::fabs(marginA - marginB) > 0)) return;
+    const double at = a.t + (b.t - a.t) * std::clamp(marginA / (marginA - marginB), 0.0, 1.0);
+    const double width = b.t - a.t;
+    const Sample s = probe.At(std::clamp(at, a.t + kInside, b.t - kInside));
+    take(s, probe.ReachNow(rule).margin);
+    // Once the estimates are close, a sample just beyond the estimate on the far side
+    // closes the bracket at once when the estimate was good to a tenth of a second.
+    if (width < 200.0 * kResolution && b.t - a.t > kResolution) {
+      const double beyond = s.up() == a.up() ? s.t + kStraddle : s.t - kStraddle;
+      if (beyond > a.t && beyond < b.t) {
+        const Sample s2 = probe.At(beyond);
+        take(s2, probe.ReachNow(rule).margin);
+      }
     }
   }
 }
