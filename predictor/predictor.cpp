@@ -144,8 +144,7 @@ void Predictor::StationFileMissingScreen() {
   screen::ShowNotice(pc_,
                      {"File QTH.DAT is missing. You must setup ground station ",
                       "parameters by selecting that option from the menu in order ", "to build file QTH.DAT."},
-                     screen::kReturnToMenuPrompt);
-  pc_.WaitKey();  // keys typed before are not discarded here
+                     screen::kReturnToMenuPrompt);  // keys typed before end the wait
   EndProgram();
 }
 
@@ -154,8 +153,8 @@ void Predictor::StationFileMissingScreen() {
 void Predictor::MessageScreen(const std::string& message) {
   screen::NoticeLayout layout;
   layout.minPromptRow = 12;
-  screen::ShowNotice(pc_, format::WrapWords(message, screen::kColumns - 10), screen::kReturnToMenuPrompt, layout);
-  pc_.WaitKey();
+  layout.wrapWidth = screen::kColumns - 10;
+  screen::ShowNotice(pc_, {message}, screen::kReturnToMenuPrompt, layout);
   EndProgram();
 }
 

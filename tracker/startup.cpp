@@ -221,8 +221,7 @@ void Tracker::MissingStationFilesScreen() {
                      {"File QTH.DAT and or MAP.DAT is missing. You must setup ground ",
                       "station parameters by selecting that option from the menu in ",
                       "order to build files QTH.DAT and MAP.DAT."},
-                     screen::kReturnToMenuPrompt, layout);
-  pc_.WaitKey();  // a key typed before ends the wait at once
+                     screen::kReturnToMenuPrompt, layout);  // a key typed before ends the wait at once
   TrackerExit();
 }
 
@@ -232,8 +231,8 @@ void Tracker::UnusableFileScreen(const std::string& message) {
   screen::NoticeLayout layout;
   layout.lastLineRow = 20;
   layout.lineEnds = true;
-  screen::ShowNotice(pc_, format::WrapWords(message, 70), screen::kReturnToMenuPrompt, layout);
-  pc_.WaitKey();
+  layout.wrapWidth = 70;
+  screen::ShowNotice(pc_, {message}, screen::kReturnToMenuPrompt, layout);
   TrackerExit();
 }
 
