@@ -6,6 +6,7 @@
 #include "format/format.h"
 #include "format/text.h"
 #include "screen/keys.h"
+#include "screen/notice.h"
 
 namespace element_editor {
 
@@ -49,6 +50,10 @@ const std::string kThirtyBlanks(30, ' ');
 
 constexpr int kNormalFg = 7, kNormalBg = 0;   // NormalVideo: white on black
 constexpr int kReverseFg = 0, kReverseBg = 7;  // ReverseVideo: black on white
+
+// The editor's notices: from the top of a cleared screen, line after line, the key
+// prompt on the line after them.
+constexpr screen::NoticeLayout kNotice{.prompt = screen::PromptPlace::NextRow, .flowing = true};
 
 // One numeric row of the record screen, in record order.
 struct NumberRow {
@@ -142,10 +147,10 @@ void ElementEditor::Run() {
 
   files::Result<files::ElementFile> opened = files::ElementFile::Open(path_);
   if (!opened) {
-    pc_.PrintLine(opened.message);
-    pc_.PrintLine("Depress any key to continue.");
-    pc_.DiscardKeys();
-    pc_.WaitKey();
+    screen::NoticeLayout onCleared = kNotice;  // the screen cleared above
+    onCleared.clearScreen = false;
+    onCleared.discardKeys = true;
+    screen::ShowNotice(pc_, {opened.message}, screen::kContinuePrompt, onCleared);
     pc_.HandOver("ORBHOME");
   }
   file_ = std::move(*opened);
@@ -199,10 +204,7 @@ void ElementEditor::BlankRow(int row) {
 
 ElementEditor::ListStart ElementEditor::Add() {
   if (listedCount_ == files::kMaxSatellites) {
-    pc_.Cls();
-    pc_.PrintLine("Maximum of 20 satellites already in file.");
-    pc_.PrintLine("Depress any key to continue.");
-    pc_.WaitKey();
+    screen::ShowNotice(pc_, {"Maximum of 20 satellites already in file."}, screen::kContinuePrompt, kNotice);
     return ListStart::Cleared;
   }
   nameTable_.clear();
@@ -398,24 +400,17 @@ ElementEditor::ListStart ElementEditor::ChangedMeanwhile(const std::string& mess
   // Another program (element-import, a second editor) wrote the file after this one
   // read it: the list and the record shown were of the old file, so nothing is saved.
   files::Status reloaded = file_->Reload();
+  std::vector<std::string> lines = {message + ".",
+                                    "Your change is not saved. The file is read again; make the change once more."};
+  if (!reloaded) lines.push_back(reloaded.message);
   pc_.Color(kNormalFg, kNormalBg);
-  pc_.Cls();
-  pc_.Locate(1, 1);
-  pc_.PrintLine(message + ".");
-  pc_.PrintLine("Your change is not saved. The file is read again; make the change once more.");
-  if (!reloaded) pc_.PrintLine(reloaded.message);
-  pc_.PrintLine("Depress any key to continue.");
-  pc_.WaitKey();
+  screen::ShowNotice(pc_, lines, screen::kContinuePrompt, kNotice);
   return ListStart::Cleared;
 }
 
 ElementEditor::ListStart ElementEditor::Failure(const std::string& message) {
   pc_.Color(kNormalFg, kNormalBg);
-  pc_.Cls();
-  pc_.Locate(1, 1);
-  pc_.PrintLine(message);
-  pc_.PrintLine("Depress any key to continue.");
-  pc_.WaitKey();
+  screen::ShowNotice(pc_, {message}, screen::kContinuePrompt, kNotice);
   return ListStart::Cleared;
 }
 
