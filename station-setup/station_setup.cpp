@@ -31,6 +31,21 @@ constexpr int kMessageColor = 2;
 
 constexpr int kBlankWidth = 79;
 
+// A message on the graphics screen, over the map, from `row` and `column` on, broken at
+// blanks so that no line passes column 80; then back to the menu at a key typed after it.
+[[noreturn]] void NoticeAndReturn(screen::Pc& pc, const std::vector<std::string>& lines, std::string_view prompt,
+                                  int row, int column, screen::PromptPlace place) {
+  screen::NoticeLayout layout;
+  layout.firstRow = row;
+  layout.column = column;
+  layout.prompt = place;
+  layout.wrapWidth = static_cast<std::size_t>(screen::kColumns - column + 1);
+  layout.clearScreen = false;
+  layout.discardKeys = true;
+  screen::ShowNotice(pc, lines, prompt, layout);
+  pc.HandOver("ORBHOME");
+}
+
 // The free row above the questions where the position is shown in plain words.
 constexpr int kPositionRow = 3;
 
@@ -261,22 +276,6 @@ void StationSetup::AskColour() {
   }
 }
 
-int StationSetup::PrintWrapped(int row, int column, const std::string& text) {
-  const std::size_t width = static_cast<std::size_t>(screen::kColumns - column + 1);
-  for (const std::string& line : format::WrapWords(text, width)) {
-    if (row > screen::kRows) break;
-    pc_.Locate(row++, column);
-    pc_.Print(line);
-  }
-  return row;
-}
-
-void StationSetup::WaitAndReturn() {
-  pc_.DiscardKeys();
-  pc_.WaitKey();
-  pc_.HandOver("ORBHOME");
-}
-
 void StationSetup::DrawAndSave() {
   pc_.SetGraphicsMode();
   pc_.Out(screen::kColorSelectPort, ColourNumber(station_.MapColor));
@@ -289,18 +288,13 @@ std::vector<files::LatLongPoint> StationSetup::ReadCoastline() {
   files::LatLongRead coast = files::ReadLatLongFile(pc_.settings().DataFile(kLatLongFile));
   if (coast.outcome == files::LatLongRead::Outcome::Missing) {
     pc_.Out(screen::kColorSelectPort, kMessageColor);
-    pc_.Locate(10, 10);
-    pc_.Print("The input file LATLONG.DAT is missing. You cannot proceed ");
-    pc_.Locate(11, 10);
-    pc_.Print("without it. Depress any key to return to the menu.");
-    WaitAndReturn();
+    NoticeAndReturn(pc_, {"The input file LATLONG.DAT is missing. You cannot proceed ", "without it."},
+                    screen::kReturnToMenuPrompt, 10, 10, screen::PromptPlace::EndOfLastLine);
   }
   if (coast.outcome == files::LatLongRead::Outcome::Unusable) {
     pc_.Out(screen::kColorSelectPort, kMessageColor);
-    int row = PrintWrapped(10, 10, "The input file LATLONG.DAT cannot be used:");
-    row = PrintWrapped(row, 10, coast.message);
-    PrintWrapped(row, 10, std::string(screen::kReturnToMenuPrompt));
-    WaitAndReturn();
+    NoticeAndReturn(pc_, {"The input file LATLONG.DAT cannot be used:", coast.message}, screen::kReturnToMenuPrompt,
+                    10, 10, screen::PromptPlace::NextRow);
   }
   return std::move(coast.points);
 }
@@ -308,16 +302,11 @@ std::vector<files::LatLongPoint> StationSetup::ReadCoastline() {
 void StationSetup::SaveAndReport() {
   // The picture is saved before any text is on the graphics screen.
   const SaveOutcome saved = SaveMapAndStation(pc_.settings(), pc_.videoBuffer(), station_);
-  if (!saved.saved) {
-    PrintWrapped(saved.messageRow, 1, saved.message + " " + std::string(screen::kReturnToMenuPrompt));
-    WaitAndReturn();
-  }
-
-  pc_.Locate(23, 1);
-  pc_.Print("STATION PARAMETER UPDATE COMPLETED AND SAVED");
-  pc_.Locate(24, 1);
-  pc_.Print("DEPRESS ANY KEY TO CONTINUE");
-  WaitAndReturn();
+  if (!saved.saved)
+    NoticeAndReturn(pc_, {saved.message}, screen::kReturnToMenuPrompt, saved.messageRow, 1,
+                    screen::PromptPlace::EndOfLastLine);
+  NoticeAndReturn(pc_, {"STATION PARAMETER UPDATE COMPLETED AND SAVED"}, "DEPRESS ANY KEY TO CONTINUE", 23, 1,
+                  screen::PromptPlace::NextRow);
 }
 
 }  // namespace station_setup

@@ -66,10 +66,6 @@ class StationSetup {
   float StationNumberEntry();
   void InvalidInputNotice();
   void BlankRow(int row);
-  // Prints `text` from `column` of `row` on, broken at blanks so that no line passes
-  // column 80; returns the row after the last one used.
-  int PrintWrapped(int row, int column, const std::string& text);
-  [[noreturn]] void WaitAndReturn();
 
   screen::Pc& pc_;
   files::StationParameters station_;  // StationLat .. MapColor as they will be written
