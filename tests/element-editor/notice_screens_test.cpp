@@ -88,13 +88,13 @@ class ElementEditorNotice : public ::testing::TestWithParam<NoticeCase> {};
 
 TEST_P(ElementEditorNotice, MessageThenPromptAloneOnTheScreen) {
   const NoticeCase& c = GetParam();
-  const fs::path folder = testsupport::FreshFolder(std::string("element-editor-notice-") + c.what);
+  const fs::path folder = test_support::FreshFolder(std::string("element-editor-notice-") + c.what);
   const std::string path = (folder / "ELEMENTS.DAT").string();
   if (c.fileIsFolder)
     fs::create_directory(path);
   else
-    testsupport::WriteFile(path, c.start);
-  auto otherWriter = [&] { testsupport::WriteFile(path, Bytes({kAO10, kRS5})); };
+    test_support::WriteFile(path, c.start);
+  auto otherWriter = [&] { test_support::WriteFile(path, Bytes({kAO10, kRS5})); };
   ScriptedKeys keys(c.keys, c.otherWriter ? std::function<void()>(otherWriter) : nullptr);
   screen::Pc pc;
   pc.SetFrontend(&keys);

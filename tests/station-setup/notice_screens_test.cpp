@@ -52,15 +52,15 @@ class StationSetupScreen : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(StationSetupScreen, ExactlyTheseRows) {
   const ScreenCase& c = GetParam();
-  const fs::path folder = testsupport::FreshFolder(std::string("station-setup-screen-") + c.name);
-  if (c.coast) testsupport::WriteFile(folder / "LATLONG.DAT", *c.coast);
+  const fs::path folder = test_support::FreshFolder(std::string("station-setup-screen-") + c.name);
+  if (c.coast) test_support::WriteFile(folder / "LATLONG.DAT", *c.coast);
   if (c.folderInstead != nullptr) fs::create_directory(folder / c.folderInstead);
-  const testsupport::Run run = testsupport::RunHeadless(STATION_SETUP_BINARY, folder, kAnswers);
+  const test_support::Run run = test_support::RunHeadless(STATION_SETUP_BINARY, folder, kAnswers);
   EXPECT_EQ(run.status, 3) << "not ended at the key wait\n" << run.stderrText;
   EXPECT_FALSE(run.picture.empty()) << "not in graphics mode";
   for (int row = 1; row <= 25; ++row) {
     const auto given = c.rows.find(row);
-    EXPECT_EQ(testsupport::ScreenRow(run.screen, row), given == c.rows.end() ? "" : given->second) << "row " << row;
+    EXPECT_EQ(test_support::ScreenRow(run.screen, row), given == c.rows.end() ? "" : given->second) << "row " << row;
   }
 }
 
