@@ -21,6 +21,7 @@
 #include "files/element_file.h"
 #include "file_read/file_read.h"
 #include "net/http_fetch.h"
+#include "screen/settings.h"
 
 namespace {
 
@@ -233,22 +234,6 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
   return -1;
 }
 
-// ORBIT_CLOCK ("MM-DD-YYYY HH:MM:SS", UTC) as Unix seconds, else the computer's clock;
-// nothing when the setting is no such time.
-std::optional<std::int64_t> Now() {
-  const char* setting = std::getenv("ORBIT_CLOCK");
-  if (setting == nullptr || *setting == '\0') return static_cast<std::int64_t>(std::time(nullptr));
-  std::tm tm{};
-  int consumed = 0;
-  if (std::sscanf(setting, "%2d-%2d-%4d %2d:%2d:%2d%n", &tm.tm_mon, &tm.tm_mday, &tm.tm_year, &tm.tm_hour,
-                  &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
-      static_cast<std::size_t>(consumed) != std::strlen(setting))
-    return std::nullopt;
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  return static_cast<std::int64_t>(timegm(&tm));
-}
-
 // Takes the saved choice of IMPORT.TXT into `args` when no --sat is given (and its
 // sources for --update); the command line's beacons and names come after the saved
 // ones, so that they win. False (told) when IMPORT.TXT cannot be used.
@@ -377,18 +362,19 @@ int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
   Arguments args;
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
-  const std::optional<std::int64_t> now = Now();
-  if (!now) {
-    std::cerr << "element-import: ORBIT_CLOCK=\"" << std::getenv("ORBIT_CLOCK")
-              << "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)\n";
+  // The current time: ORBIT_CLOCK's instant, else the computer's clock.
+  screen::Settings settings;
+  if (std::string error; !screen::ReadSetting("ORBIT_CLOCK", settings, error)) {
+    std::cerr << "element-import: " << error << "\n";
     return 2;
   }
+  const std::int64_t now = settings.clockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
   // Typed on this command line: what is saved afterwards.
   const bool choiceGiven = !args.options.sats.empty() || !args.options.beacons.empty();
   if (!TakeSavedUpdate(args)) return 1;
-  args.options.epochs = element_import::EpochPolicy{*now, args.force};
+  args.options.epochs = element_import::EpochPolicy{now, args.force};
   bool fetchFailed = false;
-  const std::vector<element_import::PublishedSet> sets = ReadSets(args, *now, fetchFailed);
+  const std::vector<element_import::PublishedSet> sets = ReadSets(args, now, fetchFailed);
   if (fetchFailed) return 1;
 
   // Read, merged and written under the file's lock, so that two imports (or an

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace format {
 
@@ -18,6 +19,10 @@ constexpr int DaysInMonth(int year, int month) {
 // Seconds since 1970-01-01 00:00:00 UTC of a date and time of day (UTC); the fields are
 // not checked (31 April counts on as 1 May).
 std::int64_t UnixSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// An instant written "MM-DD-YYYY HH:MM:SS" (UTC), exactly so, on a real calendar day
+// and a real time of day: its Unix seconds. False for any other text.
+bool ParseInstant(std::string_view text, std::int64_t& unixSeconds);
 
 // The UTC date and time of `unixSeconds`, and that instant as strftime's `pattern` gives it.
 std::tm UtcParts(std::int64_t unixSeconds);

@@ -56,19 +56,7 @@ Clock Clock::Frozen(std::int64_t unixSeconds) {
 }
 
 bool Clock::ParseInstant(std::string_view text, std::int64_t& unixSeconds) {
-  // MM-DD-YYYY HH:MM:SS, exactly.
-  if (text.size() != 19 || text[2] != '-' || text[5] != '-' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':')
-    return false;
-  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u})
-    if (text[i] < '0' || text[i] > '9') return false;
-  const int month = Number(text.substr(0, 2)), day = Number(text.substr(3, 2));
-  const int year = Number(text.substr(6, 4));
-  const int hour = Number(text.substr(11, 2)), minute = Number(text.substr(14, 2));
-  const int second = Number(text.substr(17, 2));
-  if (!ValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
-  unixSeconds = format::UnixSeconds(year, month, day, hour, minute, second);
-  return true;
+  return format::ParseInstant(text, unixSeconds);
 }
 
 std::int64_t Clock::Now() const {

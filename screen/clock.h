@@ -14,7 +14,8 @@ class Clock {
   Clock();
   // Stands still at `unixSeconds` (UTC) except for Advance and the program's settings.
   static Clock Frozen(std::int64_t unixSeconds);
-  // Parses "MM-DD-YYYY HH:MM:SS" (UTC); false when it is not a valid instant.
+  // Parses "MM-DD-YYYY HH:MM:SS" (UTC); false when it is not a valid instant
+  // (format::ParseInstant).
   static bool ParseInstant(std::string_view text, std::int64_t& unixSeconds);
 
   struct Reading {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "screen/clock.h"
+#include "format/calendar.h"
 
 namespace screen {
 
@@ -24,7 +24,7 @@ bool ApplyPrinter(std::string_view value, Settings& settings, std::string&) {
 
 bool ApplyClock(std::string_view value, Settings& settings, std::string& error) {
   std::int64_t start = 0;
-  if (!Clock::ParseInstant(std::string(value), start)) {
+  if (!format::ParseInstant(value, start)) {
     error = "ORBIT_CLOCK=\"" + std::string(value) + "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)";
     return false;
   }

@@ -685,3 +685,18 @@ TEST(ElementImport, EndlessStandardInputIsRefused) {
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("standard input: cannot be read: it is larger than 64 MiB\n"), std::string::npos) << output;
 }
+
+// ORBIT_CLOCK is taken as every program of the suite takes it: a real instant in the
+// exact form, or the run stops before anything is read or written.
+TEST(ElementImport, AClockSettingThatIsNoInstantIsRefused) {
+  const fs::path dir = FreshFolder("import-bad-clock");
+  const std::string sets = Quoted(FixturePath("element-import", "three-line-crlf.txt"));
+  for (const char* clock : {"soon", "02-30-2026 00:00:00", "1-2-2026 3:4:5", "11-30-2026 12:00"}) {
+    const auto [status, output] = test_support::RunShell("cd '" + dir.string() + "' && ORBIT_CLOCK='" + clock +
+                                                         "' '" + IMPORT_BINARY + "' " + sets + " 2>&1");
+    EXPECT_EQ(status, 2) << clock;
+    EXPECT_EQ(output, std::string("element-import: ORBIT_CLOCK=\"") + clock +
+                          "\" is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)\n");
+    EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT")) << clock;
+  }
+}
