@@ -56,12 +56,12 @@ class ElementEditor {
   std::string path_;
   std::optional<files::ElementFile> file_;
 
-  WorkingRecord working_;             // WorkingRecord
+  WorkingRecord working_;             // the record shown or being edited
   int currentSlot_ = 1;               // CurrentSlot: the slot Save writes
   int listedCount_ = 0;               // ListedCount as the list last found it
   std::vector<std::string> nameTable_;  // NameTable: 10-character name fields, at Add
-  screen::Key menuKey_ = screen::kNoKey;  // MenuKey
-  std::string previousName_;          // PreviousName
+  screen::Key menuKey_ = screen::kNoKey;  // MenuKey: the menu's last choice
+  std::string previousName_;          // PreviousName: what an empty name answer keeps
   Pending pending_ = Pending::None;
   int deletedSlot_ = 0;               // the slot a pending deletion removes
 };
