@@ -412,8 +412,9 @@ TEST(PassesOutput, PassesOfOneSatelliteNeverOverlap) {
   std::map<std::string, const Listed*> last;
   const std::vector<Listed> listed = FromJson(json.out);
   for (const Listed& l : listed) {
-    if (const Listed* before = last[l.satellite])
+    if (const Listed* before = last[l.satellite]) {
       EXPECT_GT(l.aos, before->los) << l.satellite << " passes at " << before->aos << " and " << l.aos;
+    }
     last[l.satellite] = &l;
   }
 }
