@@ -17,7 +17,8 @@ namespace {
 // The satellites of ELEMENTS.DAT by the readers' rule (slots 1 to 20, up to an empty
 // slot or a record named END), read without creating or changing the file.
 Inputs ReadElements(const std::string& path, Inputs in) {
-  file_read::FileBytes bytes = file_read::ReadWholeFile(path);
+  constexpr std::size_t kListedBytes = static_cast<std::size_t>(files::kMaxSatellites) * files::kRecordSize;
+  const file_read::FileBytes bytes = file_read::ReadFileHead(path, kListedBytes);
   if (bytes.outcome == file_read::FileBytes::Outcome::Missing) {
     in.error = path + " is missing: import element sets with element-import, or name the file with --elements";
     return in;

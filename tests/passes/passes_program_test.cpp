@@ -1,6 +1,7 @@
 // The passes program: its three output forms read back, the filters, a run of the
 // real predictor beside it, and its answers to bad arguments and files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -590,20 +591,27 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
   struct Case {
     const char* name;
     const char* file;
-    const char* bytes;  // nullptr: the file is removed
+    const char* bytes;  // nullptr: the file is removed; kFifo, kFolder: one stands there
     const char* named;
   };
+  static const char kFifo[] = "FIFO", kFolder[] = "folder";
   const Case cases[] = {
       {"no-station", "QTH.DAT", nullptr, "QTH.DAT is missing"},
       {"bad-station", "QTH.DAT", "abc,0,45,\"X\"\r\n", "QTH.DAT"},
       {"no-elements", "ELEMENTS.DAT", nullptr, "ELEMENTS.DAT is missing"},
       {"empty-elements", "ELEMENTS.DAT", "", "ELEMENTS.DAT holds no satellites"},
+      {"fifo-elements", "ELEMENTS.DAT", kFifo,
+       "ELEMENTS.DAT cannot be read: it is a FIFO (named pipe), not a regular file\n"},
+      {"folder-elements", "ELEMENTS.DAT", kFolder, "ELEMENTS.DAT cannot be read: Is a directory\n"},
   };
   for (const Case& c : cases) {
     const fs::path dir = StationFolder(c.name);
-    if (c.bytes == nullptr)
-      fs::remove(dir / c.file);
-    else
+    if (c.bytes == nullptr || c.bytes == kFifo || c.bytes == kFolder) fs::remove(dir / c.file);
+    if (c.bytes == kFifo)
+      ASSERT_EQ(mkfifo((dir / c.file).c_str(), 0644), 0);
+    else if (c.bytes == kFolder)
+      fs::create_directory(dir / c.file);
+    else if (c.bytes != nullptr)
       WriteFile(dir / c.file, c.bytes);
     const std::map<std::string, std::string> before = FolderFiles(dir);
     const Result r = Passes(dir, kDecember);
