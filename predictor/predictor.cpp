@@ -470,10 +470,9 @@ void Predictor::EndOfTable() {
 // ----------------------------------------------------------------- endings ----
 
 void Predictor::ReturnToMenu() {
-  pc_.DiscardKeys();
-  pc_.PrintLine();
-  pc_.PrintLine("DEPRESS ANY KEY TO RETURN TO MENU.");
-  pc_.WaitKey();
+  // One blank line below what is shown; keys typed before do not end the wait.
+  screen::ShowNotice(pc_, {}, "DEPRESS ANY KEY TO RETURN TO MENU.",
+                     {.flowing = true, .clearScreen = false, .discardKeys = true});
   EndProgram();
 }
 

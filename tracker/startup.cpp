@@ -3,6 +3,7 @@
 // common end, TrackerExit.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/satellite_table.h"
@@ -17,6 +18,11 @@ namespace {
 
 // Added below the notices about element sets: where fresh ones come from.
 constexpr const char* kFreshElementsHint = "(Fresh element sets: element-import, or the element editor.)";
+
+// The notices about element sets: below what the start-up printed, the prompt one blank
+// line after them; keys typed before do not end the wait.
+constexpr std::string_view kElementsPrompt = "DEPRESS ANY KEY TO CONTINUE.";
+constexpr screen::NoticeLayout kElementsNotice{.flowing = true, .clearScreen = false, .discardKeys = true};
 
 }  // namespace
 
@@ -190,14 +196,11 @@ void Tracker::LoadSatellites(const files::ElementFile& file) {
 }
 
 void Tracker::StaleElementsNotice(const orbit::Satellite& sat) {
-  pc_.PrintLine("ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " NOT FROM CURRENT OR PRECEEDING YEAR.");
-  pc_.PrintLine("THE CURRENT DATE IS " + pc_.clock().Read().date + " ACCORDING TO YOUR COMPUTER.");
-  pc_.PrintLine("SET SYSTEM DATE OR UPDATE SATELLITE ORBITAL ELEMENTS.");
-  pc_.PrintLine(kFreshElementsHint);
-  pc_.DiscardKeys();
-  pc_.PrintLine();
-  pc_.PrintLine("DEPRESS ANY KEY TO CONTINUE.");
-  pc_.WaitKey();
+  screen::ShowNotice(pc_,
+                     {"ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " NOT FROM CURRENT OR PRECEEDING YEAR.",
+                      "THE CURRENT DATE IS " + pc_.clock().Read().date + " ACCORDING TO YOUR COMPUTER.",
+                      "SET SYSTEM DATE OR UPDATE SATELLITE ORBITAL ELEMENTS.", kFreshElementsHint},
+                     kElementsPrompt, kElementsNotice);
   TrackerExit();
 }
 
@@ -205,12 +208,8 @@ void Tracker::StaleElementsNotice(const orbit::Satellite& sat) {
 // of 0 or less, a value that is not a number) would give nonsense or no end to Kepler's
 // equation; the user is told which satellite it is.
 void Tracker::UnusableElementsNotice(const orbit::Satellite& sat) {
-  pc_.PrintLine("ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " CANNOT BE USED.");
-  pc_.PrintLine(kFreshElementsHint);
-  pc_.DiscardKeys();
-  pc_.PrintLine();
-  pc_.PrintLine("DEPRESS ANY KEY TO CONTINUE.");
-  pc_.WaitKey();
+  screen::ShowNotice(pc_, {"ELEMENTS FOR SATELLITE " + ShownName(sat.SatName) + " CANNOT BE USED.", kFreshElementsHint},
+                     kElementsPrompt, kElementsNotice);
   TrackerExit();
 }
 
