@@ -20,7 +20,8 @@
 // The model's single-precision orbit count and sidereal angle move the satellite off
 // its smooth course in small jumps (`jitter`), so the elevation near the horizon is a
 // staircase that can cross 0 more than once; after each edge the search looks a little
-// further out for instants up again and takes the outermost.
+// further out for instants up again and takes the outermost, and a rise that meets the
+// pass before continues that pass.
 #include "pass_search/pass_search.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kDegree = kTwoPi / 360.0;
 constexpr double kLongestStep = 0.25;  // days
 constexpr int kMostEdgeLooks = 64;     // samples beyond an edge
+constexpr double kEccentricPasses = 0.05;  // orbits more eccentric, or slower than
+constexpr double kSlowOrbit = 6.0;         // this many revolutions a day, have long passes
 
 struct Sample {
   double t = 0;
@@ -107,6 +110,7 @@ struct StepRule {
   double jitter = 0;        // radians
   double shortest = kResolution;  // days
   double longest = kLongestStep;  // days
+  double longestUp = kLongestStep;  // days: the longest step above the horizon
 
   // Below the horizon: the next instant at which a pass of kSmallestPass could begin
   // to show. Above it: the next instant at which the satellite could set.
@@ -143,7 +147,7 @@ struct StepRule {
       }
     }
     if (!(dt >= shortest)) dt = shortest;
-    return std::min(dt, longest);
+    return std::min(dt, s.up() ? longestUp : longest);
   }
 };
 
@@ -222,6 +226,12 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
   rule.jitter = Ulp(count + 1.0f) * kTwoPi * perigeeGain + Ulp(sidereal) * kTwoPi + 1e-6;
   rule.shortest = std::max({2.0 * rule.jitter / rule.rate, 0.05 * kDegree / rule.rate, kResolution});
   rule.longest = std::max(rule.shortest, kLongestStep);
+  // A low, nearly circular orbit crosses the sky once a pass. An eccentric or a slow
+  // one may climb, sink and climb again within one pass; samples a 24th of its orbit
+  // apart show each summit for the search of the highest point.
+  rule.longestUp = rule.longest;
+  if (e > kEccentricPasses || meanMotion < kSlowOrbit)
+    rule.longestUp = std::clamp(1.0 / (24.0 * meanMotion), rule.shortest, rule.longest);
 
   // The orbit-plane bounds: the widest horizon angle (at apogee), widened by the jitter
   // and a little more for the flattening and the single-precision station.
@@ -415,6 +425,18 @@ Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right) {
   return GoldenSection(probe, lo, hi, best);
 }
 
+// The highest instant near the sample `best`, between its neighbours `left` and
+// `right` (the same sample as `best` at an end of the pass).
+Sample RefineSummit(Probe& probe, Sample left, Sample best, Sample right) {
+  if (left.t < best.t && best.t < right.t) return HighestPoint(probe, left, best, right);
+  if (!(right.t - left.t > kResolution)) return best;
+  // The best at an end of the pass: a sample between it and its neighbour makes the
+  // middle of a bracket when it stands higher than both.
+  const Sample between = probe.At(0.5 * (left.t + right.t));
+  if (between.el >= left.el && between.el >= right.el) return HighestPoint(probe, left, between, right);
+  return between.el > best.el ? between : best;
+}
+
 // Gathers the samples of one pass and closes it.
 class PassBuilder {
  public:
@@ -422,30 +444,42 @@ class PassBuilder {
   void Add(const Sample& s) { samples_.push_back(s); }
   void Add(const std::vector<Sample>& s) { samples_.insert(samples_.end(), s.begin(), s.end()); }
 
-  Pass Close(Probe& probe, const Sample& los) {
+  // `jitter`: the most the model's rounding moves the elevation (degrees); a summit of
+  // the samples no higher than that above the horizon is the staircase's, not a pass's.
+  Pass Close(Probe& probe, const Sample& los, double jitter) {
     Add(los);
     std::sort(samples_.begin(), samples_.end(), [](const Sample& x, const Sample& y) { return x.t < y.t; });
-    std::size_t top = 0;
-    for (std::size_t i = 1; i < samples_.size(); ++i)
-      if (samples_[i].el > samples_[top].el) top = i;
-    // The bracket: the nearest samples at least a second before and after the best
-    // (closer ones, taken at the edges, say little about the shape of the top).
+    // The summits: samples standing at least as high as the nearest samples a second
+    // before and after them (closer ones, taken at the edges, say little about the shape
+    // of the top), or at an end of the pass. Each is refined, the three highest first;
+    // the highest instant found wins.
     constexpr double kApart = 1.0 / 86400.0;
-    std::size_t below = top, above = top;
-    while (below > 0 && samples_[top].t - samples_[below].t < kApart) --below;
-    while (above + 1 < samples_.size() && samples_[above].t - samples_[top].t < kApart) ++above;
-    Sample left = samples_[below], right = samples_[above], best = samples_[top];
-    if (below < top && top < above) {
-      best = HighestPoint(probe, left, best, right);
-    } else if (right.t - left.t > kResolution) {
-      // The best at an end of the pass: a sample between it and its neighbour makes the
-      // middle of a bracket when it stands higher than both.
-      const Sample between = probe.At(0.5 * (left.t + right.t));
-      if (between.el >= left.el && between.el >= right.el) {
-        best = HighestPoint(probe, left, between, right);
-      } else if (between.el > best.el) {
-        best = between;
-      }
+    constexpr std::size_t kMostSummits = 3;
+    struct Summit {
+      std::size_t below, at, above;
+    };
+    std::vector<Summit> summits;
+    std::size_t top = 0;
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+      if (samples_[i].el > samples_[top].el) top = i;
+      std::size_t below = i, above = i;
+      while (below > 0 && samples_[i].t - samples_[below].t < kApart) --below;
+      while (above + 1 < samples_.size() && samples_[above].t - samples_[i].t < kApart) ++above;
+      if (samples_[i].el >= samples_[below].el && samples_[i].el >= samples_[above].el)
+        summits.push_back({below, i, above});
+    }
+    std::sort(summits.begin(), summits.end(),
+              [&](const Summit& x, const Summit& y) { return samples_[x.at].el > samples_[y.at].el; });
+    Sample best = samples_[top];
+    std::size_t refined = 0;
+    for (const Summit& summit : summits) {
+      if (refined == kMostSummits) break;
+      if (summit.at != top && !(samples_[summit.at].el > static_cast<float>(2.0 * jitter))) continue;
+      // One summit a stretch: the samples within a second of each other share it.
+      if (refined > 0 && summit.at != top && std::fabs(samples_[summit.at].t - samples_[top].t) < kApart) continue;
+      ++refined;
+      const Sample found = RefineSummit(probe, samples_[summit.below], samples_[summit.at], samples_[summit.above]);
+      if (found.el > best.el) best = found;
     }
     Pass pass;
     pass.aos = aos_.t;
@@ -490,7 +524,9 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
   std::vector<Sample> edgeSamples;
   double lastStep = 0, lastMargin = 0;  // the step before, on the same side of the horizon
   std::vector<PassBuilder> open;  // the pass under way, if any (at most one)
+  std::vector<PassBuilder> closed;  // the pass closed last, while the next may yet meet it
   if (cur.up()) open.emplace_back(cur, true);
+  const double jitter = rule.jitter / kDegree;
 
   for (;;) {
     if (open.empty() && cur.t >= end) break;
@@ -500,7 +536,7 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
       return result;
     }
     if (!open.empty() && cur.t >= last) {  // still up: the pass ends where the search does
-      result.passes.push_back(open.front().Close(probe, cur));
+      result.passes.push_back(open.front().Close(probe, cur, jitter));
       open.clear();
       break;
     }
@@ -524,13 +560,25 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
     if (open.empty()) {  // a rise: b is the first instant found up
       Sample aos = b;
       if (a.t > start) WidenEdge(probe, aos, a, -1, edgeSamples);
-      open.emplace_back(aos, false);
+      if (!closed.empty() && aos.t <= result.passes.back().los + kResolution) {
+        // It meets the pass before, whose set was a dip of the staircase: that pass
+        // goes on.
+        result.passes.pop_back();
+        open.push_back(std::move(closed.front()));
+        open.front().Add(aos);
+      } else {
+        open.emplace_back(aos, false);
+      }
+      closed.clear();
       open.front().Add(edgeSamples);
+      open.front().Add(s);
     } else {  // a set: a is the last instant found up
       Sample los = a;
       WidenEdge(probe, los, b, +1, edgeSamples);
       open.front().Add(edgeSamples);
-      result.passes.push_back(open.front().Close(probe, los));
+      result.passes.push_back(open.front().Close(probe, los, jitter));
+      closed.clear();
+      closed.push_back(std::move(open.front()));
       open.clear();
     }
     cur = s;  // the search goes on from the sample beyond the edge

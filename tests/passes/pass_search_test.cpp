@@ -155,24 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HighEccentricitySouth", "AO10", {-33.9f, 241.5f, 10.0}, 350.0, 3.0},
                       Case{"GeostationaryUp", "ESHAIL2", kGreenwich, 335.0, 1.0},
                       Case{"GeostationaryNeverUp", "ESHAIL2", {40.0f, 150.0f, 0.0}, 335.0, 1.0},
-                      Case{"AcrossTheYearsEnd", "RS15", kGreenwich, 365.5, 1.0}),
+                      Case{"AcrossTheYearsEnd", "RS15", kGreenwich, 365.5, 1.0},
+                      // AO10 seen from the equator at 160 E (200 W) rises near perigee
+                      // to 59.9 degrees about 25 minutes after its AOS at day 356.4076,
+                      // sinks to 13.7 and climbs again to 45.4 at day 356.7676 before it
+                      // sets at 356.8633: the higher summit is the pass's.
+                      Case{"HighEccentricityTwoSummits", "AO10", {0.0f, 200.0f, 0.0}, 356.3, 0.7}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
-// Faults of the search found by a one-second scan, kept here until the search handles
-// them (run with --gtest_also_run_disabled_tests):
-// - a pass with two summits: AO10 seen from the equator at 160 E (200 W) rises near
-//   perigee to 59.9 degrees about 25 minutes after its AOS at day 356.4076, sinks to
-//   13.7 and climbs again to 45.4 at day 356.7676 before it sets at 356.8633; the
-//   search's TCA is the lower summit, so its highest elevation is 14.5 degrees short.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SearchFaults, AgainstBruteForce,
-    ::testing::Values(Case{"HighEccentricityTwoSummits", "AO10", {0.0f, 200.0f, 0.0}, 356.3, 0.7}),
-    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
-
-// - a crossing of the horizon's staircase found as a pass of its own that overlaps the
-//   next: from Greenwich, AO10 over the 30 days from day 335 (and RS44BREEZE, UO11).
-//   The pass list joins such passes (passes/pass_list.cpp); the search should not make them.
-TEST(DISABLED_SearchFaults, PassesOfOneSatelliteNeverOverlap) {
+// Near the horizon the model's rounding makes the elevation a staircase that can cross
+// 0 a few times within seconds; such a crossing belongs to the pass it meets and is
+// never a pass of its own beside it (from Greenwich over the 30 days from day 335,
+// AO10, RS44BREEZE and UO11 each met one).
+TEST(PassSearch, PassesOfOneSatelliteNeverOverlap) {
   for (const char* name : {"AO10", "RS44BREEZE", "UO11"}) {
     const orbit::Satellite sat = testsupport::SampleSatellite(name);
     orbit::OrbitModel model = ModelAt(kGreenwich);
