@@ -1,8 +1,8 @@
 // The dialogs of the element editor and the station set-up run on the virtual PC with
-// a fuzzed file and fuzzed keys, in a folder of this process's own. Input: one byte
-// choosing the program (even: editor, odd: set-up), two bytes giving the length of the
-// file that follows (ELEMENTS.DAT or LATLONG.DAT), the file, then the key script (read
-// as a key script when it is one, else byte by byte).
+// a fuzzed file and fuzzed keys, on the files of a folder of this process's own.
+// Input: one byte choosing the program (even: editor, odd: set-up), two bytes giving the
+// length of the file that follows (ELEMENTS.DAT or LATLONG.DAT), the file, then the key
+// script (read as a key script when it is one, else byte by byte).
 // What must hold whatever the keys: the editor keeps the bytes beyond slot 20 and keeps
 // its list without holes; the set-up writes only a QTH.DAT and a MAP.DAT that read back
 // whole, with every value inside the ranges its dialog accepts.
@@ -24,28 +24,31 @@
 
 namespace {
 
-void EnterOwnFolder() {
-  static bool done = false;
-  if (done) return;
-  std::string dir = "/tmp/orbit-fuzz-dialogs-" + std::to_string(getpid());
-  mkdir(dir.c_str(), 0700);
-  if (chdir(dir.c_str()) != 0) __builtin_trap();
-  done = true;
+// The folder of this process's own that the programs' data files are in.
+const std::string& OwnFolder() {
+  static const std::string dir = [] {
+    std::string made = "/tmp/orbit-fuzz-dialogs-" + std::to_string(getpid());
+    mkdir(made.c_str(), 0700);
+    return made;
+  }();
+  return dir;
 }
 
+std::string InFolder(const char* name) { return OwnFolder() + "/" + name; }
+
 void Put(const char* name, const std::string& bytes) {
-  FILE* f = std::fopen(name, "wb");
+  FILE* f = std::fopen(InFolder(name).c_str(), "wb");
   if (!f) __builtin_trap();
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 
 std::string Get(const char* name) {
-  file_read::FileBytes f = file_read::ReadWholeFile(name);
+  file_read::FileBytes f = file_read::ReadWholeFile(InFolder(name));
   return f.outcome == file_read::FileBytes::Outcome::Ok ? f.bytes : std::string();
 }
 
-bool Exists(const char* name) { return access(name, F_OK) == 0; }
+bool Exists(const char* name) { return access(InFolder(name).c_str(), F_OK) == 0; }
 
 // Slots 1..k hold satellites and every later slot of 1..20 in the file is empty.
 bool WithoutHoles(const std::string& bytes) {
@@ -63,7 +66,7 @@ bool WithoutHoles(const std::string& bytes) {
 void Run(screen::Pc& pc, bool editor) {
   try {
     if (editor)
-      element_editor::ElementEditor(pc).Run();
+      element_editor::ElementEditor(pc, InFolder("ELEMENTS.DAT")).Run();
     else
       station_setup::StationSetup(pc).Run();
   } catch (const screen::ProgramEnd&) {
@@ -81,16 +84,16 @@ void Editor(const std::string& file, screen::Pc& pc) {
 }
 
 void Setup(const std::string& file, screen::Pc& pc) {
-  std::remove("QTH.DAT");
-  std::remove("MAP.DAT");
+  std::remove(InFolder("QTH.DAT").c_str());
+  std::remove(InFolder("MAP.DAT").c_str());
   Put("LATLONG.DAT", file);
   Run(pc, false);
   const bool qth = Exists("QTH.DAT"), map = Exists("MAP.DAT");
   if (qth != map) __builtin_trap();  // both or neither
   if (!qth) return;
-  files::MapRead image = files::ReadMapImage("MAP.DAT");
+  files::MapRead image = files::ReadMapImage(InFolder("MAP.DAT"));
   if (image.outcome != files::MapRead::Outcome::Ok) __builtin_trap();
-  files::StationRead read = files::ReadStationFile("QTH.DAT", 8);
+  files::StationRead read = files::ReadStationFile(InFolder("QTH.DAT"), 8);
   if (read.outcome != files::StationRead::Outcome::Ok) __builtin_trap();
   const files::StationParameters& p = read.params;
   if (!(p.StationLat >= -90 && p.StationLat <= 90 && p.StationLong >= 0 && p.StationLong <= 360 &&
@@ -109,7 +112,6 @@ void Setup(const std::string& file, screen::Pc& pc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  EnterOwnFolder();
   const bool editor = data[0] % 2 == 0;
   const std::size_t length = static_cast<std::size_t>((data[1] | (data[2] << 8)) % (editor ? 1400 : 600));
   const std::size_t fileSize = std::min(length, size - 3);
@@ -122,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     items.clear();
     for (char c : keys) items.push_back({screen::ScriptItem::Kind::Press, static_cast<unsigned char>(c), 0});
   }
-  screen::Pc pc(screen::Clock::Frozen(1795608000));  // 11-25-2026 12:00:00
+  screen::Settings settings;
+  settings.dataFolder = OwnFolder();
+  screen::Pc pc(screen::Clock::Frozen(1795608000), settings);  // 11-25-2026 12:00:00
   auto frontend = screen::MakeHeadlessFrontend(std::move(items));
   pc.SetFrontend(frontend.get());
   if (editor)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
-# An absolute path: a target may work in a folder of its own (dialogs_fuzz does).
+# An absolute path, the same from any folder a target is started in.
 build=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIT_FUZZ=ON -DORBIT_BENCH=OFF >/dev/null
 targets=(elements station map latlong number keyscript import fit dialogs)
