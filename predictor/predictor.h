@@ -91,7 +91,7 @@ class Predictor {
   bool FirstRowDone = false;
   float PageNumber = 0;       // page headers printed so far
 
-  // Station set-up from the station values: SetupStation and BuildYearTable.
+  // The model set up from the station values: SetupStationPredictor and BuildYearTable.
   void SetUpModel();
   // The element summary and the table on TableOutput, for SelectedSatellite. Esc
   // between steps ends the program at once (all files closed, the menu started).
