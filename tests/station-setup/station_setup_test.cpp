@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/map_image.h"
+#include "tests/support/map_pixels.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
 #include "station-setup/station_setup.h"
@@ -320,9 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, FirstKey,
 // ("QTH.DAT map " and the values), when given.
 std::string MapWith(const std::vector<std::pair<int, int>>& pixels, const std::string& drawnFor = "") {
   files::MapBuffer buffer{};
-  for (auto [x, y] : pixels)
-    buffer[static_cast<std::size_t>(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)] |=
-        static_cast<std::uint8_t>(0x80 >> (x % 8));
+  for (auto [x, y] : pixels) test_support::SetMapPixel(buffer, x, y);
   std::string bytes = files::MapImageBytes(buffer);
   if (!drawnFor.empty()) bytes.replace(7 + 0x1F40, 12 + drawnFor.size(), "QTH.DAT map " + drawnFor);
   return bytes;

@@ -69,10 +69,6 @@ Picture ReadPbm(const std::string& text) {
   return p;
 }
 
-bool MapPixel(const files::MapBuffer& map, int x, int y) {
-  return (map[static_cast<std::size_t>(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)] >> (7 - x % 8)) & 1;
-}
-
 // The pixels where two pictures differ, with their bounding box.
 struct Difference {
   int count = 0;
@@ -345,7 +341,7 @@ TEST(TrackerViews, MapShowsTheImageTheStationAndOneCrossPerSatellite) {
   for (int y = 0; y < 176; ++y)
     for (int x = 0; x < 640; ++x) {
       const bool nearStation = std::abs(x - sx) <= 2 && std::abs(y - sy) <= 1;
-      if (!nearStation) mapOnly.pixels[static_cast<std::size_t>(y * 640 + x)] = MapPixel(map, x, y);
+      if (!nearStation) mapOnly.pixels[static_cast<std::size_t>(y * 640 + x)] = test_support::MapPixel(map, x, y);
     }
   const Difference d = Compare(pic, mapOnly);
   ASSERT_EQ(d.count, 13) << "a plus sign of 9 + 5 - 1 pixels";

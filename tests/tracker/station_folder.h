@@ -12,6 +12,7 @@
 #include "files/element_file.h"
 #include "files/map_image.h"
 #include "files/station_file.h"
+#include "tests/support/map_pixels.h"
 #include "tests/support/sample_station.h"
 
 namespace tracker_test {
@@ -51,10 +52,7 @@ inline files::ElementRecord Rising(std::string name = "RISING") {
 // markers always stand on some map pixels.
 inline files::MapBuffer PatternMap() {
   files::MapBuffer map{};
-  auto set = [&](int x, int y) {
-    map[static_cast<std::size_t>(0x2000 * (y % 2) + 80 * (y / 2) + x / 8)] |=
-        static_cast<std::uint8_t>(1u << (7 - x % 8));
-  };
+  auto set = [&](int x, int y) { test_support::SetMapPixel(map, x, y); };
   for (int x = 0; x < 640; ++x) set(x, 93);
   for (int y = 0; y < 200; ++y) set(320, y);
   for (int y = 0; y < 184; ++y)
