@@ -25,6 +25,7 @@
 #include "files/map_image.h"
 #include "files/station_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sample_station.h"
 
 namespace {
 
@@ -37,16 +38,7 @@ constexpr double kMaxCpuSeconds = 3;  // a loop asking again and again would use
 // A folder with a station, a map and one satellite of the clock's year.
 fs::path StationFolder(const std::string& name) {
   fs::path dir = test_support::FreshFolder("terminal-input/" + name);
-  files::StationParameters p;
-  p.StationLat = 51.5f;
-  p.StationHeight = 45;
-  p.StationHeightSingle = 45;
-  p.StationCall = "G0ABC";
-  p.MapSplitLong = 180;
-  p.MapXBaseLow = 320;
-  p.MapXBaseHigh = 948;
-  p.MapColor = 2;
-  test_support::WriteFile(dir / "QTH.DAT", files::StationFileText(p));
+  test_support::WriteFile(dir / "QTH.DAT", files::StationFileText(test_support::GreenwichStation()));
   test_support::WriteFile(dir / "MAP.DAT", files::MapImageBytes(files::MapBuffer{}));
   files::ElementRecord r{"AO7", 26, 328.55633844, 101.9864f, 343.4523f, 0.0012238f, 184.2864f,
                          327.4930f, 12.53700728, -2.0E-7, 610, 145.9775f};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/satellite_table.h"
 #include "orbit/precise_look.h"
 #include "radio/commands.h"
 #include "screen/clock.h"
@@ -42,17 +43,7 @@ screen::Clock::Reading ClockAfter(int seconds) {
 
 orbit::PreciseLook ModelAt(const files::ElementRecord& record, int seconds) {
   const screen::Clock::Reading now = ClockAfter(seconds);
-  orbit::Satellite sat;
-  sat.EpochYear = record.EpochYear;
-  sat.EpochDay = record.EpochDay;
-  sat.Inclination = record.Inclination;
-  sat.RAAN = record.RAAN;
-  sat.Eccentricity = record.Eccentricity;
-  sat.ArgPerigee = record.ArgPerigee;
-  sat.MeanAnomaly = record.MeanAnomaly;
-  sat.MeanMotion = record.MeanMotion;
-  sat.DecayRate = record.DecayRate;
-  sat.EpochOrbit = record.EpochOrbit;
+  const orbit::Satellite sat = files::ToSatellite({1, record.SatName, record});
   const files::StationParameters g = tracker_test::Greenwich();
   const orbit::PreciseStation station = orbit::SetupStationPrecise(g.StationLat, g.StationLong, g.StationHeight);
   return orbit::EvaluatePrecise(sat, station, orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear));
