@@ -138,7 +138,7 @@ struct StepRule {
     constexpr double kUpGain = 8.0, kAheadGain = 4.0;
     double dt = Bound(s, r);
     const double m = r.margin;
-    if (lastStep > 0 && std::fabs(m) < kNearHorizon && std::fabs(m) > 4.0 * jitter) {
+    if (lastStep > 0 && std::fabs(m) < kNearHorizon && std::fabs(m) > 2.0 * jitter) {
       const double slope = (m - lastMargin) / lastStep;  // radians per day
       if (s.up() && slope < 0) {
         dt = std::max(dt, kUpGain * -m / rate);
