@@ -510,8 +510,12 @@ TEST(PassesBesideThePredictor, EveryTableRowLiesInAListedPass) {
     ASSERT_FALSE(rows.empty()) << name;
     for (const Row& row : rows) {
       bool inside = false;
-      for (const Listed& l : listed)
-        inside = inside || (l.satellite == name && l.aos <= row.at && row.at <= l.los);
+      for (const Listed& l : listed) {
+        if (l.satellite != name || row.at < l.aos || row.at > l.los) continue;
+        inside = true;
+        // The table's whole degrees stand no higher than the pass's highest elevation.
+        EXPECT_LE(row.elevation, l.maxEl + 1.0) << name << " row at " << row.at;
+      }
       // ESHAIL2 stands above the horizon throughout and is listed as such.
       EXPECT_TRUE(inside || name == "ESHAIL2") << name << " row at " << row.at;
     }
