@@ -26,10 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::FolderFiles;
-using testsupport::FreshFolder;
-using testsupport::ReadFile;
-using testsupport::WriteFile;
+using test_support::FolderFiles;
+using test_support::FreshFolder;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 std::int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return format::UnixSeconds(y, mo, d, h, mi, s);
@@ -64,7 +64,7 @@ fs::path StationFolder(const std::string& name, std::vector<orbit::Satellite> sa
   const fs::path dir = FreshFolder(name);
   files::Result<files::ElementFile> opened = files::ElementFile::Open((dir / "ELEMENTS.DAT").string());
   files::ElementFile& file = *opened;
-  if (sats.empty()) sats = testsupport::SampleSatellites();
+  if (sats.empty()) sats = test_support::SampleSatellites();
   std::vector<std::pair<int, files::RawRecord>> slots;
   int slot = 0;
   for (const orbit::Satellite& s : sats) {
@@ -84,7 +84,7 @@ fs::path StationFolder(const std::string& name, std::vector<orbit::Satellite> sa
     slots.emplace_back(++slot, *files::EncodeElementRecord(r));
   }
   EXPECT_TRUE(file.WriteRaw(slots).ok);
-  EXPECT_TRUE(files::WriteStationFile((dir / "QTH.DAT").string(), testsupport::GreenwichStation()).ok);
+  EXPECT_TRUE(files::WriteStationFile((dir / "QTH.DAT").string(), test_support::GreenwichStation()).ok);
   return dir;
 }
 
@@ -424,7 +424,7 @@ TEST(PassesOutput, PassesOfOneSatelliteNeverOverlap) {
 // JSON stays valid whatever the bytes), and CSV quotes it when it holds a comma or a
 // quote.
 TEST(PassesOutput, RecordNamesOfAnyBytes) {
-  std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
   sats.resize(2);
   sats[0].SatName = "\x82T,\"X";  // 0x82 shows as e acute
   const std::string shown = "\xC3\xA9T,\"X";
@@ -496,15 +496,15 @@ std::vector<Row> PredictorRows(const std::string& printed, std::int64_t yearStar
 TEST(PassesBesideThePredictor, EveryTableRowLiesInAListedPass) {
   const fs::path dir = StationFolder("predictor");
   const std::vector<Listed> listed = FromJson(Passes(dir, With(kDecember, {"--format", "json"})).out);
-  const std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  const std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
   int acrossMidnight = 0;
   for (std::size_t entry = 1; entry <= sats.size(); ++entry) {
     const std::string& name = sats[entry - 1].SatName;
     // Two days from 1 December 2026 0h in one-minute steps, to the printer.
     const std::string keys = "2026\n12\n1\n0\n0\n48\n0\n1\nP" + std::to_string(entry) + "\n0\n<Idle 1000000>x";
     fs::remove(dir / "printer.prn");
-    const testsupport::Run run = testsupport::RunHeadless(PREDICTOR_BINARY, dir, keys,
-                                                           {{"ORBIT_PRINTER", (dir / "printer.prn").string()}});
+    const test_support::Run run = test_support::RunHeadless(PREDICTOR_BINARY, dir, keys,
+                                                            {{"ORBIT_PRINTER", (dir / "printer.prn").string()}});
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const std::vector<Row> rows = PredictorRows(ReadFile(dir / "printer.prn"), Utc(2026, 1, 1));
     ASSERT_FALSE(rows.empty()) << name;
@@ -631,7 +631,7 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
 }
 
 TEST(PassesErrors, SetsTheModelCannotUseOrTooOldAreLeftOutAndNamed) {
-  std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
   sats.resize(3);
   sats[1].Eccentricity = 1.5f;
   sats[2].EpochYear = 24;
@@ -674,7 +674,7 @@ struct ShownPass {
 std::vector<ShownPass> ShownPasses(const std::string& screen) {
   std::vector<ShownPass> shown;
   for (int row = 5; row <= 23; ++row) {
-    const std::string line = testsupport::ScreenRow(screen, row);
+    const std::string line = test_support::ScreenRow(screen, row);
     char name[32];
     int mo, d, h, mi, s;
     if (line.size() < 3 || std::sscanf(line.c_str() + 2, "%31s %d-%d %d:%d:%d", name, &mo, &d, &h, &mi, &s) != 6)
@@ -691,14 +691,14 @@ TEST(PassScreen, PagesOfTheNextTwoDaysWithTheNextPassMarked) {
   const ScreenRun first = PassScreen(dir, "<Esc>", "12-01-2026 10:00:00");
   EXPECT_EQ(first.result.status, 0);
   EXPECT_EQ(first.result.err, "hand-over: ORBHOME\n");
-  EXPECT_EQ(testsupport::ScreenRow(first.screen, 1).rfind("PASSES FOR G0ABC  Lat.= 51.5  W.Long.= 0", 0), 0u)
+  EXPECT_EQ(test_support::ScreenRow(first.screen, 1).rfind("PASSES FOR G0ABC  Lat.= 51.5  W.Long.= 0", 0), 0u)
       << first.screen;
-  EXPECT_NE(testsupport::ScreenRow(first.screen, 1).find("FROM 12-01-2026 10:00 UTC"), std::string::npos);
-  EXPECT_EQ(testsupport::ScreenRow(first.screen, 5).rfind("  ESHAIL2    always above the horizon", 0), 0u)
+  EXPECT_NE(test_support::ScreenRow(first.screen, 1).find("FROM 12-01-2026 10:00 UTC"), std::string::npos);
+  EXPECT_EQ(test_support::ScreenRow(first.screen, 5).rfind("  ESHAIL2    always above the horizon", 0), 0u)
       << first.screen;
   const int lines = static_cast<int>(listed.size()) + 1;  // and the line of ESHAIL2
   const int pages = (lines + 18) / 19;
-  EXPECT_NE(testsupport::ScreenRow(first.screen, 25).find("Page 1 of " + std::to_string(pages)), std::string::npos);
+  EXPECT_NE(test_support::ScreenRow(first.screen, 25).find("Page 1 of " + std::to_string(pages)), std::string::npos);
 
   // Space and PgDn go on, PgUp goes back; each page continues the list.
   const char* keys[] = {" <Esc>", " <PgDn><Esc>", " <PgDn><PgUp><Esc>"};
@@ -714,7 +714,7 @@ TEST(PassScreen, PagesOfTheNextTwoDaysWithTheNextPassMarked) {
   ASSERT_EQ(seen.size(), 18u);
   for (int k = 0; k < 3; ++k) {
     const ScreenRun run = PassScreen(dir, keys[k], "12-01-2026 10:00:00");
-    EXPECT_NE(testsupport::ScreenRow(run.screen, 25).find("Page " + std::to_string(shownPage[k]) + " of "),
+    EXPECT_NE(test_support::ScreenRow(run.screen, 25).find("Page " + std::to_string(shownPage[k]) + " of "),
               std::string::npos)
         << keys[k];
     const std::vector<ShownPass> page = ShownPasses(run.screen);
@@ -761,16 +761,16 @@ TEST(PassScreen, APassInProgressIsMarked) {
 
 // Sets left out are told on the first page, before the passes.
 TEST(PassScreen, SetsLeftOutAreToldFirst) {
-  std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+  std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
   sats.resize(3);
   sats[1].Eccentricity = 1.5f;
   sats[2].EpochYear = 24;
   const fs::path dir = StationFolder("screen-left-out", sats);
   const ScreenRun run = PassScreen(dir, "<Esc>", "12-01-2026 10:00:00");
-  EXPECT_EQ(testsupport::ScreenRow(run.screen, 5).rfind("  " + sats[1].SatName, 0), 0u) << run.screen;
-  EXPECT_NE(testsupport::ScreenRow(run.screen, 5).find("left out: the element set cannot be used"), std::string::npos);
-  EXPECT_EQ(testsupport::ScreenRow(run.screen, 6).rfind("  " + sats[2].SatName, 0), 0u);
-  EXPECT_NE(testsupport::ScreenRow(run.screen, 6).find("left out: the epoch 2024 is before 2025"), std::string::npos);
+  EXPECT_EQ(test_support::ScreenRow(run.screen, 5).rfind("  " + sats[1].SatName, 0), 0u) << run.screen;
+  EXPECT_NE(test_support::ScreenRow(run.screen, 5).find("left out: the element set cannot be used"), std::string::npos);
+  EXPECT_EQ(test_support::ScreenRow(run.screen, 6).rfind("  " + sats[2].SatName, 0), 0u);
+  EXPECT_NE(test_support::ScreenRow(run.screen, 6).find("left out: the epoch 2024 is before 2025"), std::string::npos);
   EXPECT_EQ(ShownPasses(run.screen).front().satellite, sats[0].SatName);
 }
 

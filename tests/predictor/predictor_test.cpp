@@ -24,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using files::ElementRecord;
-using testsupport::ReadFile;
-using testsupport::ScreenRow;
-using testsupport::WriteFile;
+using test_support::ReadFile;
+using test_support::ScreenRow;
+using test_support::WriteFile;
 
 // ---- Element sets, converted by hand from two-line element sets ----
 // Fields: name, epoch year, epoch day, inclination, RAAN, eccentricity, argument of
@@ -84,7 +84,7 @@ std::string StationText(float lat, float westLong) {
 // A folder with QTH.DAT and ELEMENTS.DAT.
 fs::path Folder(const std::string& name, const std::vector<ElementRecord>& records,
                 float lat = 40.0f, float westLong = 105.0f) {
-  fs::path dir = testsupport::FreshFolder("predictor/" + name);
+  fs::path dir = test_support::FreshFolder("predictor/" + name);
   WriteFile(dir / "QTH.DAT", StationText(lat, westLong));
   WriteFile(dir / "ELEMENTS.DAT", ElementBytes(records));
   return dir;
@@ -101,10 +101,10 @@ std::string Dialog(const std::string& year, const std::string& month, const std:
 // Key tests of the table find no key; the key after them ends the wait for a key.
 const std::string kTableThenKey = "<Idle 1000000>x";
 
-testsupport::Run RunPredictor(const fs::path& dir, const std::string& keys,
-                              std::map<std::string, std::string> env = {}) {
+test_support::Run RunPredictor(const fs::path& dir, const std::string& keys,
+                               std::map<std::string, std::string> env = {}) {
   if (env.find("ORBIT_PRINTER") == env.end()) env["ORBIT_PRINTER"] = (dir / "printer.prn").string();
-  return testsupport::RunHeadless(PREDICTOR_BINARY, dir, keys, env);
+  return test_support::RunHeadless(PREDICTOR_BINARY, dir, keys, env);
 }
 
 std::vector<std::string> Lines(const std::string& text, const std::string& end) {
@@ -126,7 +126,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 // Compares with a committed fixture; on a difference the output is kept beside the run.
 void ExpectFixture(const std::string& actual, const std::string& fixture, const fs::path& dir) {
-  const fs::path path = testsupport::FixturePath("predictor", fixture);
+  const fs::path path = test_support::FixturePath("predictor", fixture);
   if (!fs::exists(path) || actual != ReadFile(path)) {
     WriteFile(dir / ("actual-" + fixture), actual);
     ADD_FAILURE() << fixture << " differs; the output is in " << (dir / ("actual-" + fixture));
@@ -293,7 +293,7 @@ TEST(PredictorDialog, BeepsForARangeErrorAndAWrongDeviceKey) {
   auto device = RunHere(dir, Dialog("83", "5", "7", "12", "5", "0", "0", "1", 'x') + "q?S1\n0\n" + kTableThenKey);
   EXPECT_EQ(device.status, 0);
   EXPECT_EQ(device.beeps, 3);
-  EXPECT_TRUE(Contains(device.screen, "Orbital Elements for MIR\n")) << device.screen;  // on the screen
+  EXPECT_TRUE(Contains(device.screen, "Orbital Elements for MIR\n")) << device.screen;
 }
 
 // Entries outside 1..LoadedCount list the menu again; a reply between two entries
@@ -514,7 +514,7 @@ TEST(PredictorEnd, StaleElementSetIsRefusedNamingTheFirst) {
 }
 
 TEST(PredictorEnd, MissingStationFile) {
-  fs::path dir = testsupport::FreshFolder("predictor/noqth");
+  fs::path dir = test_support::FreshFolder("predictor/noqth");
   auto run = RunPredictor(dir, "x");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.stderrText, "hand-over: ORBHOME\n");
@@ -532,7 +532,7 @@ TEST(PredictorEnd, MissingStationFile) {
 // Keys typed before the station-file screen are not thrown away: one typed before
 // the program starts ends the wait (the script has no key left to give).
 TEST(PredictorEnd, MissingStationFileTakesAKeyTypedBefore) {
-  fs::path dir = testsupport::FreshFolder("predictor/noqth-typed");
+  fs::path dir = test_support::FreshFolder("predictor/noqth-typed");
   auto run = RunHere(dir, "", {"a", ""});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.handOver, "ORBHOME");
@@ -556,7 +556,7 @@ TEST(PredictorEnd, ReturnToMenuDiscardsKeysTypedBefore) {
 }
 
 TEST(PredictorEnd, UnusableStationFile) {
-  fs::path dir = testsupport::FreshFolder("predictor/badqth");
+  fs::path dir = test_support::FreshFolder("predictor/badqth");
   WriteFile(dir / "QTH.DAT", "40,105\r\n");
   auto run = RunPredictor(dir, "x");
   EXPECT_EQ(run.status, 0);
@@ -570,7 +570,7 @@ TEST(PredictorEnd, UnusableStationFile) {
 // An element file that cannot be opened (here a folder of that name) gets the same
 // kind of message screen, before QTH.DAT is looked at.
 TEST(PredictorEnd, ElementFileThatCannotBeOpened) {
-  fs::path dir = testsupport::FreshFolder("predictor/elementsdir");
+  fs::path dir = test_support::FreshFolder("predictor/elementsdir");
   fs::create_directory(dir / "ELEMENTS.DAT");
   auto run = RunPredictor(dir, "x");
   EXPECT_EQ(run.status, 0);
@@ -711,7 +711,7 @@ TEST(PredictorEnd, PrinterFileIsAppendedTo) {
 }
 
 TEST(PredictorHelp, NamesFilesChoicesAndSettings) {
-  fs::path dir = testsupport::FreshFolder("predictor/help");
+  fs::path dir = test_support::FreshFolder("predictor/help");
   const std::string out = dir / "help.txt";
   const std::string command = std::string(PREDICTOR_BINARY) + " --help > " + out;
   ASSERT_EQ(std::system(command.c_str()), 0);

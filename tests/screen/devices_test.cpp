@@ -27,9 +27,9 @@ screen::Settings PrinterAt(std::string destination) {
 }
 
 TEST(Printer, AppendsToTheFileWithControlBytesIntact) {
-  const fs::path dir = testsupport::FreshFolder("printer-append");
+  const fs::path dir = test_support::FreshFolder("printer-append");
   const fs::path file = dir / "out.prn";
-  testsupport::WriteFile(file, "earlier run\r\n");
+  test_support::WriteFile(file, "earlier run\r\n");
   Pc pc(screen::Clock(), PrinterAt(file.string()));
   std::string error;
   auto printer = pc.Open("LPT1:", error);
@@ -40,14 +40,14 @@ TEST(Printer, AppendsToTheFileWithControlBytesIntact) {
   printer->Print("x");
   printer->Close();
   EXPECT_TRUE(printer->ok()) << printer->error();
-  EXPECT_EQ(testsupport::ReadFile(file), "earlier run\r\nPAGE 1\r\n\f\ax");
+  EXPECT_EQ(test_support::ReadFile(file), "earlier run\r\nPAGE 1\r\n\f\ax");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::owner_write);
 }
 
 // The default destination and any relative printer file are in the data folder (the
 // current folder when no folder is given).
 TEST(Printer, ARelativeFileIsInTheDataFolder) {
-  const fs::path dir = testsupport::FreshFolder("printer-default");
+  const fs::path dir = test_support::FreshFolder("printer-default");
   fs::create_directory(dir / "sub");
   struct Case {
     const char* printer;  // null: the default
@@ -65,12 +65,12 @@ TEST(Printer, ARelativeFileIsInTheDataFolder) {
       device->Print("A");
       device->EndLine();
     }
-    EXPECT_EQ(testsupport::ReadFile(dir / c.file), "A\r\n") << c.file;
+    EXPECT_EQ(test_support::ReadFile(dir / c.file), "A\r\n") << c.file;
   }
 }
 
 TEST(Printer, PipesIntoACommand) {
-  const fs::path dir = testsupport::FreshFolder("printer-pipe");
+  const fs::path dir = test_support::FreshFolder("printer-pipe");
   const fs::path file = dir / "piped";
   Pc pc(screen::Clock(), PrinterAt("|cat > '" + file.string() + "'"));
   std::string error;
@@ -80,7 +80,7 @@ TEST(Printer, PipesIntoACommand) {
   printer->EndLine();
   printer->Close();
   EXPECT_TRUE(printer->ok()) << printer->error();
-  EXPECT_EQ(testsupport::ReadFile(file), "one\f\r\n");
+  EXPECT_EQ(test_support::ReadFile(file), "one\f\r\n");
 }
 
 TEST(Printer, FailuresNameTheDestination) {
@@ -153,7 +153,7 @@ void PrintMegabyte(screen::OutputDevice& printer) {
 // Esc gives the printing up (the writes go on being accepted, so the program reaches
 // its own Esc test), and Close says what happened, ends the print command and returns.
 TEST(Printer, EscGivesUpADestinationThatTakesNothing) {
-  const fs::path dir = testsupport::FreshFolder("printer-stuck");
+  const fs::path dir = test_support::FreshFolder("printer-stuck");
   const fs::path fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
@@ -186,14 +186,14 @@ TEST(Printer, EscGivesUpADestinationThatTakesNothing) {
     close(reader);
   }
   // The print command was ended and waited for.
-  const std::string pid = testsupport::ReadFile(dir / "pid");
+  const std::string pid = test_support::ReadFile(dir / "pid");
   ASSERT_FALSE(pid.empty());
   EXPECT_EQ(kill(std::stoi(pid), 0), -1);
   EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(Printer, AFifoThatNobodyReadsIsRefused) {
-  const fs::path dir = testsupport::FreshFolder("printer-fifo-unread");
+  const fs::path dir = test_support::FreshFolder("printer-fifo-unread");
   const fs::path fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Pc pc(screen::Clock(), PrinterAt(fifo.string()));
@@ -205,7 +205,7 @@ TEST(Printer, AFifoThatNobodyReadsIsRefused) {
 // Two programs printing to one file: the second waits for the first to finish its
 // table (the keyboard still read meanwhile), so each table is whole.
 TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
-  const fs::path dir = testsupport::FreshFolder("printer-lock");
+  const fs::path dir = test_support::FreshFolder("printer-lock");
   const fs::path file = dir / "shared.prn";
   const std::string lineA(98, 'a'), lineB(98, 'b');
   Pc first(screen::Clock(), PrinterAt(file.string()));
@@ -239,11 +239,11 @@ TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
   std::string expected;
   for (int i = 0; i < 400; ++i) expected += lineA + "\r\n";
   for (int i = 0; i < 400; ++i) expected += lineB + "\r\n";
-  EXPECT_TRUE(testsupport::ReadFile(file) == expected);
+  EXPECT_TRUE(test_support::ReadFile(file) == expected);
 }
 
 TEST(OutputDevice, ColumnAndTabTo) {
-  const fs::path dir = testsupport::FreshFolder("printer-tab");
+  const fs::path dir = test_support::FreshFolder("printer-tab");
   Pc pc(screen::Clock(), PrinterAt((dir / "tab").string()));
   std::string error;
   auto printer = pc.Open("LPT1:", error);
@@ -259,7 +259,7 @@ TEST(OutputDevice, ColumnAndTabTo) {
   printer->Print("\f");
   EXPECT_EQ(printer->Column(), 5);
   printer->Close();
-  EXPECT_EQ(testsupport::ReadFile(dir / "tab"), "abc      d\r\n    \f");
+  EXPECT_EQ(test_support::ReadFile(dir / "tab"), "abc      d\r\n    \f");
 }
 
 TEST(ScreenDevice, WritesAtTheCursorAndFollowsItsColumn) {

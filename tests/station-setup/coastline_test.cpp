@@ -15,7 +15,7 @@ namespace {
 const std::string kShipped = std::string(SUITE_SOURCE_DIR) + "/data/LATLONG.DAT";
 
 TEST(ShippedCoastline, LinesAreLatCommaWestLongWithCrLf) {
-  const std::string text = testsupport::ReadFile(kShipped);
+  const std::string text = test_support::ReadFile(kShipped);
   ASSERT_FALSE(text.empty());
   EXPECT_LT(text.size(), 2u * 1024 * 1024);
   std::size_t lines = 0, start = 0;

@@ -16,9 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::FolderFiles;
-using testsupport::ReadFile;
-using testsupport::WriteFile;
+using test_support::FolderFiles;
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 const std::string kShippedCoast = std::string(SUITE_SOURCE_DIR) + "/data/LATLONG.DAT";
 
@@ -38,7 +38,7 @@ CommandRun RunIn(const fs::path& folder, const std::vector<std::string>& args) {
 }
 
 fs::path FolderWithCoast(const std::string& name) {
-  const fs::path folder = testsupport::FreshFolder(name);
+  const fs::path folder = test_support::FreshFolder(name);
   WriteFile(folder / "LATLONG.DAT", ReadFile(kShippedCoast));
   return folder;
 }
@@ -61,7 +61,7 @@ TEST_P(SameAsDialog, WritesTheDialogsFiles) {
   std::string keys = "y";
   for (const std::string& answer : c.typed) keys += answer + "\n";
   keys += " ";
-  const auto run = testsupport::RunHeadless(STATION_SETUP_BINARY, dialog, keys);
+  const auto run = test_support::RunHeadless(STATION_SETUP_BINARY, dialog, keys);
   ASSERT_EQ(run.status, 0) << run.stderrText;
 
   const CommandRun cli = RunIn(command, c.args);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineCoast, MissingOrUnusableCoastWritesNothing) {
   for (const char* coast : {"", "1,2,3\r\n"}) {
-    const fs::path folder = testsupport::FreshFolder("coast-" + std::string(coast[0] ? "odd" : "none"));
+    const fs::path folder = test_support::FreshFolder("coast-" + std::string(coast[0] ? "odd" : "none"));
     if (*coast != '\0') WriteFile(folder / "LATLONG.DAT", coast);
     const CommandRun run = RunIn(folder, kGood);
     EXPECT_EQ(run.status, 2) << coast;

@@ -20,10 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ReadFile;
-using testsupport::RunHeadless;
-using testsupport::ScreenRow;
-using testsupport::WriteFile;
+using test_support::ReadFile;
+using test_support::RunHeadless;
+using test_support::ScreenRow;
+using test_support::WriteFile;
 
 // The answers to the six questions, each as typed up to its Enter.
 struct Answers {
@@ -68,9 +68,9 @@ class StationSetupRun : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    folder_ = testsupport::FreshFolder(name);
+    folder_ = test_support::FreshFolder(name);
   }
-  testsupport::Run Run(const std::string& keys) { return RunHeadless(STATION_SETUP_BINARY, folder_, keys); }
+  test_support::Run Run(const std::string& keys) { return RunHeadless(STATION_SETUP_BINARY, folder_, keys); }
   void Put(const std::string& name, const std::string& bytes) { WriteFile(folder_ / name, bytes); }
   std::string Get(const std::string& name) { return ReadFile(folder_ / name); }
   bool Has(const std::string& name) { return fs::exists(folder_ / name); }
@@ -97,7 +97,7 @@ std::string Flat(const std::string& screen) {
   return out;
 }
 
-void ExpectCompleted(const testsupport::Run& run) {
+void ExpectCompleted(const test_support::Run& run) {
   EXPECT_EQ(run.status, 0) << run.stderrText;
   EXPECT_NE(run.stderrText.find("hand-over: ORBHOME"), std::string::npos) << run.stderrText;
   EXPECT_EQ(ScreenRow(run.screen, 23), "STATION PARAMETER UPDATE COMPLETED AND SAVED");
@@ -472,8 +472,8 @@ TEST_F(StationSetupRun, StationFileThatCannotBeWrittenLeavesNoNewMap) {
 class InProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = testsupport::FreshFolder(std::string("inprocess-") +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = test_support::FreshFolder(std::string("inprocess-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
 
   screen::Pc NewPc() const {
