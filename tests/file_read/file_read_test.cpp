@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -136,6 +137,21 @@ class Writer {
   std::thread thread_;
 };
 
+// The writing end of a FIFO, once a reader has opened it; -1 after 10 s without one,
+// so that a reader that never opens fails the test instead of hanging it.
+int OpenForWritingOnceRead(const std::string& fifo) {
+  for (int tries = 0; tries < 10000; ++tries) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return -1;
+}
+
 TEST_F(FileReadTest, APipeIsReadAsAStreamToItsEndOrTheLimit) {
   std::signal(SIGPIPE, SIG_IGN);  // a writer whose reader stopped gets EPIPE
   struct Case {
@@ -155,7 +171,7 @@ TEST_F(FileReadTest, APipeIsReadAsAStreamToItsEndOrTheLimit) {
     const std::string fifo = At("fifo-" + std::to_string(&c - cases));
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     {
-      Writer writer([&fifo] { return open(fifo.c_str(), O_WRONLY | O_CLOEXEC); }, c.text);
+      Writer writer([&fifo] { return OpenForWritingOnceRead(fifo); }, c.text);
       ExpectRead(file_read::ReadFileOrPipe(fifo, c.limit), c.want, "FIFO, " + c.label);
     }
     // Open: as standard input would be.
