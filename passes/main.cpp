@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   }
   if (screenMode) {
     screenArgv.push_back(nullptr);
-    const screen::ProgramInfo info{"passes", passes::ScreenHelpText()};
+    const screen::ProgramInfo info{"passes --screen", passes::ScreenHelpText()};
     return screen::RunProgram(static_cast<int>(screenArgv.size()) - 1, screenArgv.data(), info, [](screen::Pc& pc) {
       passes::PassScreen program(pc);
       program.Run();

@@ -557,6 +557,7 @@ TEST(PassesErrors, BadArgumentsAreNamedWithStatus2) {
       {{"--sat", "AO-10"}, "no satellite of that name in ELEMENTS.DAT (it holds ISS, SO50, AO7, AO10, "},
       {{"--frobnicate"}, "\"--frobnicate\""},
       {{"--local=yes"}, "--local takes no value"},
+      {{"--screen", "--days", "3"}, "usage: passes --screen [--window]"},
   };
   for (const Case& c : cases) {
     const Result r = Passes(dir, c.args);
