@@ -362,29 +362,39 @@ TEST(PassesOutput, PassUnderWayAtTheStart) {
 
 // The year's end: a list started on 31 December (counted on that year's days) and one
 // started at midnight (on the new year's count, shifted for elements of the year
-// before) give the same passes after midnight.
+// before: by 366 days after a leap year) give the same passes after midnight.
 TEST(PassesOutput, AcrossTheYearsEnd) {
-  const fs::path dir = StationFolder("year-end");
-  const std::vector<Listed> before =
-      FromJson(Passes(dir, {"--from", "2026-12-31 18:00", "--days", "0.5", "--format", "json"}).out);
-  const std::vector<Listed> after =
-      FromJson(Passes(dir, {"--from", "2027-01-01 00:00", "--days", "0.25", "--format", "json"}).out);
-  std::vector<const Listed*> fromBefore;
-  bool acrossMidnight = false;
-  for (const Listed& l : before) {
-    if (l.aos >= Utc(2027, 1, 1) && l.aos < Utc(2027, 1, 1, 6)) fromBefore.push_back(&l);
-    acrossMidnight = acrossMidnight || (l.aos < Utc(2027, 1, 1) && l.los > Utc(2027, 1, 1));
-  }
-  std::vector<const Listed*> fromAfter;
-  for (const Listed& l : after)
-    if (!l.inProgress) fromAfter.push_back(&l);
-  EXPECT_TRUE(acrossMidnight);
-  ASSERT_FALSE(fromAfter.empty());
-  ASSERT_EQ(fromBefore.size(), fromAfter.size());
-  for (std::size_t i = 0; i < fromAfter.size(); ++i) {
-    EXPECT_EQ(fromBefore[i]->satellite, fromAfter[i]->satellite);
-    EXPECT_NEAR(static_cast<double>(fromBefore[i]->aos), static_cast<double>(fromAfter[i]->aos), 1.0);
-    EXPECT_NEAR(static_cast<double>(fromBefore[i]->los), static_cast<double>(fromAfter[i]->los), 1.0);
+  struct Case {
+    int year;
+    float epochYear;  // the elements' epoch day stays as it is
+  };
+  for (const Case c : {Case{2026, 26}, Case{2028, 28}}) {
+    std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+    for (orbit::Satellite& sat : sats) sat.EpochYear = c.epochYear;
+    const fs::path dir = StationFolder("year-end-" + std::to_string(c.year), sats);
+    const std::string y = std::to_string(c.year), next = std::to_string(c.year + 1);
+    const std::vector<Listed> before =
+        FromJson(Passes(dir, {"--from", y + "-12-31 18:00", "--days", "0.5", "--format", "json"}).out);
+    const std::vector<Listed> after =
+        FromJson(Passes(dir, {"--from", next + "-01-01 00:00", "--days", "0.25", "--format", "json"}).out);
+    const std::int64_t midnight = Utc(c.year + 1, 1, 1);
+    std::vector<const Listed*> fromBefore;
+    bool acrossMidnight = false;
+    for (const Listed& l : before) {
+      if (l.aos >= midnight && l.aos < midnight + 6 * 3600) fromBefore.push_back(&l);
+      acrossMidnight = acrossMidnight || (l.aos < midnight && l.los > midnight);
+    }
+    std::vector<const Listed*> fromAfter;
+    for (const Listed& l : after)
+      if (!l.inProgress) fromAfter.push_back(&l);
+    EXPECT_TRUE(acrossMidnight) << c.year;
+    ASSERT_FALSE(fromAfter.empty()) << c.year;
+    ASSERT_EQ(fromBefore.size(), fromAfter.size()) << c.year;
+    for (std::size_t i = 0; i < fromAfter.size(); ++i) {
+      EXPECT_EQ(fromBefore[i]->satellite, fromAfter[i]->satellite);
+      EXPECT_NEAR(static_cast<double>(fromBefore[i]->aos), static_cast<double>(fromAfter[i]->aos), 1.0) << c.year;
+      EXPECT_NEAR(static_cast<double>(fromBefore[i]->los), static_cast<double>(fromAfter[i]->los), 1.0) << c.year;
+    }
   }
 }
 
