@@ -51,6 +51,7 @@ struct Sample {
 struct Reach {
   double margin = 0;      // radians; above 0 below the horizon
   double plane = 0;       // days: the orbit-plane bound on the time to the next rise
+  double meanAnomaly = 0; // radians, 0 to 2pi: where the satellite is on its orbit
 };
 
 struct StepRule;
@@ -111,16 +112,71 @@ struct StepRule {
   double shortest = kResolution;  // days
   double longest = kLongestStep;  // days
   double longestUp = kLongestStep;  // days: the longest step above the horizon
+  // days: the step of the looks beyond an edge. The single-precision orbit count holds
+  // the satellite still on its orbit for spans of this length, within which only the
+  // Earth's slow turn moves the elevation; a look in each span sees every step of the
+  // staircase.
+  double look = kResolution;
+  // What the rate is made of, for the rate along a stretch of an eccentric orbit.
+  double eccentricity = 0;
+  double meanMotion = 0;    // radians per day
+  double steadyRate = 0;    // radians per day: the Earth's turn and the orbit's drift
+  double radialSpeed = 0;   // km per day: the most the distance changes
+  double smallAxis = 0;     // km: the smallest semi-major axis of the span
+  double horizonHeight = 0; // km
+
+  // The most the margin changes while the mean anomaly runs from m0 for dt days: the
+  // satellite moves round the Earth's centre fastest where it is nearest, which on a
+  // stretch that does not pass perigee is at one of its ends. Far from perigee an
+  // eccentric orbit moves many times slower than at it.
+  double RateAlong(double m0, double dt) const {
+    constexpr double kSlack = 1e-3;  // radians: the single-precision mean anomaly's rounding and more
+    if (!(eccentricity > 0.01)) return rate;
+    const double from = m0 - kSlack, to = m0 + meanMotion * dt + kSlack;
+    if (!(from > 0) || !(to < kTwoPi)) return rate;
+    const double cosE = std::max(std::cos(EccentricAnomaly(from)), std::cos(EccentricAnomaly(to)));
+    const double e = eccentricity;
+    const double nearness = 1.0 - e * cosE;  // r / a
+    const double turn = meanMotion * std::sqrt(1.0 - e * e) / (nearness * nearness);
+    const double r = smallAxis * nearness;
+    const double horizonSlope = r > horizonHeight * 1.001 ? horizonHeight / (r * std::sqrt(r * r - horizonHeight * horizonHeight))
+                                                          : 1.0 / (horizonHeight * 0.045);
+    const double local = turn + steadyRate + radialSpeed * horizonSlope;
+    return std::isfinite(local) ? std::min(local, rate) : rate;
+  }
+
+  double EccentricAnomaly(double m) const {
+    double ecc = m + eccentricity * std::sin(m);
+    for (int i = 0; i < 30; ++i) {
+      const double step = (ecc - eccentricity * std::sin(ecc) - m) / (1.0 - eccentricity * std::cos(ecc));
+      ecc -= step;
+      if (std::fabs(step) < 1e-12) break;
+    }
+    return ecc;
+  }
+
+  // The longest step, up to 128 times `budget / rate`, over which the margin cannot
+  // change by more than `budget` radians, starting at mean anomaly m0.
+  double Within(double budget, double m0) const {
+    double dt = budget / rate;
+    if (!(dt > 0) || !(eccentricity > 0.01)) return dt;
+    for (int i = 0; i < 7; ++i) {
+      const double longer = 2.0 * dt;
+      if (!(longer * RateAlong(m0, longer) <= budget)) break;
+      dt = longer;
+    }
+    return dt;
+  }
 
   // Below the horizon: the next instant at which a pass of kSmallestPass could begin
   // to show. Above it: the next instant at which the satellite could set.
   double Bound(const Sample& s, const Reach& r) const {
     double dt;
     if (!s.up()) {
-      dt = (std::max(r.margin, 0.0) + 0.9 * kSmallestPass * kDegree - 2.0 * jitter) / rate;
+      dt = Within(std::max(r.margin, 0.0) + 0.9 * kSmallestPass * kDegree - 2.0 * jitter, r.meanAnomaly);
       dt = std::max(dt, r.plane);
     } else {
-      dt = (std::max(-r.margin, 0.0) - 2.0 * jitter) / rate;
+      dt = Within(std::max(-r.margin, 0.0) - 2.0 * jitter, r.meanAnomaly);
     }
     return dt;
   }
@@ -154,6 +210,7 @@ struct StepRule {
 Reach Probe::ReachNow(const StepRule& rule) const {
   const orbit::OrbitModel& m = model_;
   Reach reach;
+  reach.meanAnomaly = m.CurrentMeanAnomaly;
   const double x = m.EarthX, y = m.EarthY, z = m.EarthZ;
   const double r = std::sqrt(x * x + y * y + z * z);
   // The margin is acos(a) - acos(b) for a the cosine of the angle to the zenith and b
@@ -212,13 +269,18 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
   const double h = probe.horizonHeight();
   StepRule rule;
   rule.rate = orbitRate + drift + earth;
+  rule.eccentricity = e;
+  rule.meanMotion = kTwoPi * meanMotion;
+  rule.steadyRate = drift + earth;
+  rule.smallAxis = smallAxis;
+  rule.horizonHeight = h;
   if (e > 0) {
     // The horizon angle acos(h / r) changes with the distance r, fastest near perigee.
-    const double radialSpeed = kTwoPi * meanMotion * largeAxis * e / std::sqrt(oneMinusE2);
+    rule.radialSpeed = kTwoPi * meanMotion * largeAxis * e / std::sqrt(oneMinusE2);
     const double perigee = smallAxis * (1.0 - e);
     const double slope = perigee > h * 1.001 ? h / (perigee * std::sqrt(perigee * perigee - h * h))
                                              : 1.0 / (h * 0.045);
-    rule.rate += radialSpeed * slope;
+    rule.rate += rule.radialSpeed * slope;
   }
   if (!std::isfinite(rule.rate) || rule.rate <= 0) rule.rate = 1e6;
 
@@ -226,6 +288,9 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
   rule.jitter = Ulp(count + 1.0f) * kTwoPi * perigeeGain + Ulp(sidereal) * kTwoPi + 1e-6;
   rule.shortest = std::max({2.0 * rule.jitter / rule.rate, 0.05 * kDegree / rule.rate, kResolution});
   rule.longest = std::max(rule.shortest, kLongestStep);
+  probe.Secular(start);
+  const double countStep = Ulp(std::fabs(probe.model().OrbitCount)) / std::max(meanMotion, 1e-9);
+  rule.look = std::clamp(0.9 * countStep, kResolution, 10.0 * kResolution);
   // A low, nearly circular orbit crosses the sky once a pass. An eccentric or a slow
   // one may climb, sink and climb again within one pass; samples a 24th of its orbit
   // apart show each summit for the search of the highest point.
@@ -296,11 +361,12 @@ void Bisect(Probe& probe, Sample& a, Sample& b, std::vector<Sample>& upSamples) 
 }
 
 // Beyond an edge the staircase may come up again for a moment: looks outward from
-// `outside` (the sample beyond the edge) in steps of kResolution while the elevation
-// stays within 1.5 times the largest jump seen of the horizon, and moves the edge out to
-// the outermost instant up. `direction` is -1 for a rise, +1 for a set.
-void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, std::vector<Sample>& upSamples) {
-  const double step = direction * kResolution;
+// `outside` (the sample beyond the edge) in steps of `look` while the elevation stays
+// within 1.5 times the largest jump seen of the horizon, and moves the edge out to the
+// outermost instant up. `direction` is -1 for a rise, +1 for a set.
+void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, double look,
+               std::vector<Sample>& upSamples) {
+  const double step = direction * look;
   float jump = std::fabs(edge.el - outside.el);
   Sample nearer = outside;  // below the horizon
   for (int looks = 0; looks < kMostEdgeLooks; ++looks) {
@@ -559,7 +625,7 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
     Bisect(probe, a, b, edgeSamples);
     if (open.empty()) {  // a rise: b is the first instant found up
       Sample aos = b;
-      if (a.t > start) WidenEdge(probe, aos, a, -1, edgeSamples);
+      if (a.t > start) WidenEdge(probe, aos, a, -1, rule.look, edgeSamples);
       if (!closed.empty() && aos.t <= result.passes.back().los + kResolution) {
         // It meets the pass before, whose set was a dip of the staircase: that pass
         // goes on.
@@ -574,7 +640,7 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
       open.front().Add(s);
     } else {  // a set: a is the last instant found up
       Sample los = a;
-      WidenEdge(probe, los, b, +1, edgeSamples);
+      WidenEdge(probe, los, b, +1, rule.look, edgeSamples);
       open.front().Add(edgeSamples);
       result.passes.push_back(open.front().Close(probe, los, jitter));
       closed.clear();
