@@ -199,7 +199,7 @@ Key ElementEditor::Choice(std::string_view accepted) {
 
 void ElementEditor::BlankRow(int row) {
   pc_.Locate(row, 1);
-  pc_.PrintLine(std::string(79, ' '));
+  pc_.PrintLine(std::string(screen::kRowTextWidth, ' '));
 }
 
 ElementEditor::ListStart ElementEditor::Add() {
@@ -330,7 +330,7 @@ void ElementEditor::EditingSequence() {
         // Does not fit the field: refused, the row is shown again with the old value.
         pc_.Beep();
         pc_.Locate(r.row, 1);
-        pc_.Print(std::string(79, ' '));
+        pc_.Print(std::string(screen::kRowTextWidth, ' '));
       }
       pc_.Locate(r.row, 1);
       pc_.PrintLine(r.label + ValueText(working_, r) + kThirtyBlanks);

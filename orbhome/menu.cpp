@@ -135,7 +135,7 @@ void Menu::Draw() {
 
 void Menu::Notice(const std::string& text) {
   pc_.Locate(kNoticeRow, 1);
-  pc_.Print(std::string(79, ' '));
+  pc_.Print(std::string(screen::kRowTextWidth, ' '));
   if (!text.empty()) PrintCentred(pc_, kNoticeRow, text);
 }
 

@@ -23,7 +23,7 @@ std::string Line(const char* pattern, auto... values) {
   char text[160];
   const int n = std::snprintf(text, sizeof text, pattern, values...);
   std::string line(text, n > 0 ? static_cast<std::size_t>(n) : 0);
-  if (line.size() > 79) line.resize(79);
+  if (line.size() > screen::kRowTextWidth) line.resize(screen::kRowTextWidth);
   return line;
 }
 

@@ -23,6 +23,9 @@ namespace screen {
 
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
+// The most text a row is given: column 80 is left alone, since a character in column
+// 80 of the bottom row scrolls the whole screen up.
+constexpr int kRowTextWidth = kColumns - 1;
 constexpr int kPixelWidth = 640;
 constexpr int kPixelHeight = 200;
 constexpr int kVideoBufferSize = 16384;

@@ -29,7 +29,7 @@ constexpr std::string_view kNumberKeys = "0123456789.-";
 // The colour the missing-file message is shown in: green.
 constexpr int kMessageColor = 2;
 
-constexpr int kBlankWidth = 79;
+constexpr int kBlankWidth = screen::kRowTextWidth;
 
 // A message on the graphics screen, over the map, from `row` and `column` on, broken at
 // blanks so that no line passes column 80; then back to the menu at a key typed after it.

@@ -51,7 +51,7 @@ struct LinkSettings {
 // how wide a blanked row is: 79 blanks from column 1, so that column 80 of the bottom
 // row is never written and the screen never scrolls.
 constexpr int kStatusRow = 25;
-constexpr int kBlankWidth = 79;
+constexpr int kBlankWidth = screen::kRowTextWidth;
 
 enum class View { TableView, MapView };
 enum class MarkerShape { Cross, Disc };
