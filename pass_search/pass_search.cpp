@@ -127,16 +127,15 @@ struct StepRule {
 
   // The most the margin changes while the mean anomaly runs from m0 for dt days: the
   // satellite moves round the Earth's centre fastest where it is nearest, which on a
-  // stretch that does not pass perigee is at one of its ends. Far from perigee an
-  // eccentric orbit moves many times slower than at it.
+  // stretch that does not pass perigee is at one of its ends, and it is never nearer
+  // than a (1 - e cos M), since the eccentric anomaly lies farther from perigee than the
+  // mean one. Far from perigee an eccentric orbit moves many times slower than at it.
   double RateAlong(double m0, double dt) const {
     constexpr double kSlack = 1e-3;  // radians: the single-precision mean anomaly's rounding and more
-    if (!(eccentricity > 0.01)) return rate;
     const double from = m0 - kSlack, to = m0 + meanMotion * dt + kSlack;
     if (!(from > 0) || !(to < kTwoPi)) return rate;
-    const double cosE = std::max(std::cos(EccentricAnomaly(from)), std::cos(EccentricAnomaly(to)));
     const double e = eccentricity;
-    const double nearness = 1.0 - e * cosE;  // r / a
+    const double nearness = 1.0 - e * std::max(std::cos(from), std::cos(to));  // at least r / a
     const double turn = meanMotion * std::sqrt(1.0 - e * e) / (nearness * nearness);
     const double r = smallAxis * nearness;
     const double horizonSlope = r > horizonHeight * 1.001 ? horizonHeight / (r * std::sqrt(r * r - horizonHeight * horizonHeight))
@@ -145,21 +144,11 @@ struct StepRule {
     return std::isfinite(local) ? std::min(local, rate) : rate;
   }
 
-  double EccentricAnomaly(double m) const {
-    double ecc = m + eccentricity * std::sin(m);
-    for (int i = 0; i < 30; ++i) {
-      const double step = (ecc - eccentricity * std::sin(ecc) - m) / (1.0 - eccentricity * std::cos(ecc));
-      ecc -= step;
-      if (std::fabs(step) < 1e-12) break;
-    }
-    return ecc;
-  }
-
   // The longest step, up to 128 times `budget / rate`, over which the margin cannot
   // change by more than `budget` radians, starting at mean anomaly m0.
   double Within(double budget, double m0) const {
     double dt = budget / rate;
-    if (!(dt > 0) || !(eccentricity > 0.01)) return dt;
+    if (!(dt > 0) || !(eccentricity > kEccentricPasses)) return dt;
     for (int i = 0; i < 7; ++i) {
       const double longer = 2.0 * dt;
       if (!(longer * RateAlong(m0, longer) <= budget)) break;
