@@ -117,6 +117,7 @@ struct StepRule {
   // Earth's slow turn moves the elevation; a look in each span sees every step of the
   // staircase.
   double look = kResolution;
+  double countStep = 0;  // days: the longest such span of the search
   // What the rate is made of, for the rate along a stretch of an eccentric orbit.
   double eccentricity = 0;
   double meanMotion = 0;    // radians per day
@@ -278,8 +279,10 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
   rule.shortest = std::max({2.0 * rule.jitter / rule.rate, 0.05 * kDegree / rule.rate, kResolution});
   rule.longest = std::max(rule.shortest, kLongestStep);
   probe.Secular(start);
-  const double countStep = Ulp(std::fabs(probe.model().OrbitCount)) / std::max(meanMotion, 1e-9);
-  rule.look = std::clamp(0.9 * countStep, kResolution, 10.0 * kResolution);
+  const double firstCountStep = Ulp(std::fabs(probe.model().OrbitCount)) / std::max(meanMotion, 1e-9);
+  rule.look = std::clamp(0.9 * firstCountStep, kResolution, 10.0 * kResolution);
+  rule.countStep = Ulp(count) / std::max(meanMotion, 1e-9);
+  if (!std::isfinite(rule.countStep)) rule.countStep = 0;
   // A low, nearly circular orbit crosses the sky once a pass. An eccentric or a slow
   // one may climb, sink and climb again within one pass; samples a 24th of its orbit
   // apart show each summit for the search of the highest point.
@@ -470,25 +473,25 @@ Sample Brent(Probe& probe, double& lo, double& hi, Sample x, Sample w, Sample v,
 }
 
 // The highest elevation in the bracket left < best < right (best standing highest):
-// Brent's search down to a few seconds, then a golden-section search down to
-// kResolution. The highest instant evaluated wins.
-Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right) {
-  constexpr double kCoarse = 0.5 / 86400.0;
+// Brent's search down to a few seconds, comparing no instants closer than `coarse`,
+// then a golden-section search down to kResolution. The highest instant evaluated wins.
+Sample HighestPoint(Probe& probe, Sample left, Sample best, Sample right, double coarse) {
   double lo = left.t, hi = right.t;
   const bool leftHigher = left.el >= right.el;
-  best = Brent(probe, lo, hi, best, leftHigher ? left : right, leftHigher ? right : left, kCoarse);
+  best = Brent(probe, lo, hi, best, leftHigher ? left : right, leftHigher ? right : left, coarse);
   return GoldenSection(probe, lo, hi, best);
 }
 
 // The highest instant near the sample `best`, between its neighbours `left` and
-// `right` (the same sample as `best` at an end of the pass).
-Sample RefineSummit(Probe& probe, Sample left, Sample best, Sample right) {
-  if (left.t < best.t && best.t < right.t) return HighestPoint(probe, left, best, right);
+// `right` (the same sample as `best` at an end of the pass); `coarse` as for
+// HighestPoint.
+Sample RefineSummit(Probe& probe, Sample left, Sample best, Sample right, double coarse) {
+  if (left.t < best.t && best.t < right.t) return HighestPoint(probe, left, best, right, coarse);
   if (!(right.t - left.t > kResolution)) return best;
   // The best at an end of the pass: a sample between it and its neighbour makes the
   // middle of a bracket when it stands higher than both.
   const Sample between = probe.At(0.5 * (left.t + right.t));
-  if (between.el >= left.el && between.el >= right.el) return HighestPoint(probe, left, between, right);
+  if (between.el >= left.el && between.el >= right.el) return HighestPoint(probe, left, between, right, coarse);
   return between.el > best.el ? between : best;
 }
 
@@ -499,9 +502,12 @@ class PassBuilder {
   void Add(const Sample& s) { samples_.push_back(s); }
   void Add(const std::vector<Sample>& s) { samples_.insert(samples_.end(), s.begin(), s.end()); }
 
-  // `jitter`: the most the model's rounding moves the elevation (degrees); a summit of
-  // the samples no higher than that above the horizon is the staircase's, not a pass's.
-  Pass Close(Probe& probe, const Sample& los, double jitter) {
+  Pass Close(Probe& probe, const Sample& los, const StepRule& rule) {
+    // A summit of the samples no higher above the horizon than twice the most the
+    // model's rounding moves the elevation is the staircase's, not a pass's.
+    const double jitter = rule.jitter / kDegree;
+    // Brent's search compares no instants that may share one value of the orbit count.
+    const double coarse = std::max(0.5 / 86400.0, 1.5 * rule.countStep);
     Add(los);
     std::sort(samples_.begin(), samples_.end(), [](const Sample& x, const Sample& y) { return x.t < y.t; });
     // The summits: samples standing at least as high as the nearest samples a second
@@ -533,7 +539,7 @@ class PassBuilder {
       // One summit a stretch: the samples within a second of each other share it.
       if (refined > 0 && summit.at != top && std::fabs(samples_[summit.at].t - samples_[top].t) < kApart) continue;
       ++refined;
-      const Sample found = RefineSummit(probe, samples_[summit.below], samples_[summit.at], samples_[summit.above]);
+      const Sample found = RefineSummit(probe, samples_[summit.below], samples_[summit.at], samples_[summit.above], coarse);
       if (found.el > best.el) best = found;
     }
     Pass pass;
@@ -581,7 +587,6 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
   std::vector<PassBuilder> open;  // the pass under way, if any (at most one)
   std::vector<PassBuilder> closed;  // the pass closed last, while the next may yet meet it
   if (cur.up()) open.emplace_back(cur, true);
-  const double jitter = rule.jitter / kDegree;
 
   for (;;) {
     if (open.empty() && cur.t >= end) break;
@@ -591,7 +596,7 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
       return result;
     }
     if (!open.empty() && cur.t >= last) {  // still up: the pass ends where the search does
-      result.passes.push_back(open.front().Close(probe, cur, jitter));
+      result.passes.push_back(open.front().Close(probe, cur, rule));
       open.clear();
       break;
     }
@@ -631,7 +636,7 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
       Sample los = a;
       WidenEdge(probe, los, b, +1, rule.look, edgeSamples);
       open.front().Add(edgeSamples);
-      result.passes.push_back(open.front().Close(probe, los, jitter));
+      result.passes.push_back(open.front().Close(probe, los, rule));
       closed.clear();
       closed.push_back(std::move(open.front()));
       open.clear();

@@ -163,18 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HighEccentricityTwoSummits", "AO10", {0.0f, 200.0f, 0.0}, 356.3, 0.7}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
-// Faults of the search found by a one-second scan, kept here until the search handles
-// them (run with --gtest_also_run_disabled_tests): the top of a high pass of a low
-// orbit missed since the top is found by Brent's search on elevation-only samples.
-// ISS from 33.9 S 18.4 E, the pass from day 359.4825, reaches 71.85 degrees at day
-// 359.48622 (the golden-section search gave 71.90 there); the search gives 62.87 at
-// 359.48597. AO95 from 70 S 20 E at 3000 m, the pass from day 352.4077: 73.33 at
-// 352.41166, the search 60.63 at 352.41130. A one-second scan of 25 days of the 20
-// sample satellites at 7 stations found 17 such passes, 0.25 to 13 degrees short.
+// High passes of low orbits, whose top a search that compares instants sharing one
+// value of the single-precision orbit count loses (it sees the satellite stand still):
+// ISS from 33.9 S 18.4 E reaches 71.85 degrees at day 359.48622, AO95 from 70 S 20 E at
+// 3000 m 73.33 at 352.41166, and JO97 from 33.9 S 18.4 E 53.34 at day 341.86756, amid
+// ten days of passes (such a search gave 62.87, 60.63 and 51.87).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SearchFaults, AgainstBruteForce,
+    HighPasses, AgainstBruteForce,
     ::testing::Values(Case{"LowOrbitHighPass", "ISS", {-33.9f, 341.6f, 10.0}, 359.4, 0.2},
-                      Case{"LowOrbitHighPassSouth", "AO95", {-70.0f, 20.0f, 3000.0}, 352.35, 0.1}),
+                      Case{"LowOrbitHighPassSouth", "AO95", {-70.0f, 20.0f, 3000.0}, 352.35, 0.1},
+                      Case{"LowOrbitTenDays", "JO97", {-33.9f, 341.6f, 10.0}, 335.0, 10.0}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 // Near the horizon the model's rounding makes the elevation a staircase that can cross
