@@ -158,12 +158,39 @@ struct StepRule {
     return dt;
   }
 
+  // The most the margin changes over dt days from mean anomaly m0.
+  double RateOver(double m0, double dt) const {
+    return eccentricity > kEccentricPasses ? RateAlong(m0, dt) : rate;
+  }
+
+  // What the bounds leave aside below the horizon: a pass must take the margin this far
+  // below 0 to show kSmallestPass, allowing for the rounding.
+  double PassDepth() const { return 0.9 * kSmallestPass * kDegree - 2.0 * jitter; }
+
+  // Below the horizon, the margin `m` shrinking at `approach` radians a day (growing
+  // where that is below 0): a step longer than the bound, after which the margin should
+  // still lie above half its value, for the check a sample there allows
+  // (NoPassBetween). 0 when the bound's step is as good.
+  double Hopeful(double m, double approach, double bound) const {
+    if (!(m > 0) || !std::isfinite(approach)) return 0;
+    double dt = 0.9 * 2.0 * (m + PassDepth()) / std::max(rate + approach, 0.2 * rate);
+    if (approach > 0) dt = std::min(dt, 0.5 * m / approach);
+    return dt > 1.3 * bound ? std::min(dt, longest) : 0;
+  }
+
+  // Two samples below the horizon dt days apart, with margins m1 and m2, from mean
+  // anomaly m0: no pass of kSmallestPass fits between them, since the margin would have
+  // to fall from m1 below the horizon and climb back to m2 faster than it can change.
+  bool NoPassBetween(double m0, double dt, double m1, double m2) const {
+    return dt * RateOver(m0, dt) <= m1 + m2 + 2.0 * PassDepth();
+  }
+
   // Below the horizon: the next instant at which a pass of kSmallestPass could begin
   // to show. Above it: the next instant at which the satellite could set.
   double Bound(const Sample& s, const Reach& r) const {
     double dt;
     if (!s.up()) {
-      dt = Within(std::max(r.margin, 0.0) + 0.9 * kSmallestPass * kDegree - 2.0 * jitter, r.meanAnomaly);
+      dt = Within(std::max(r.margin, 0.0) + PassDepth(), r.meanAnomaly);
       dt = std::max(dt, r.plane);
     } else {
       dt = Within(std::max(-r.margin, 0.0) - 2.0 * jitter, r.meanAnomaly);
@@ -506,8 +533,9 @@ class PassBuilder {
     // A summit of the samples no higher above the horizon than twice the most the
     // model's rounding moves the elevation is the staircase's, not a pass's.
     const double jitter = rule.jitter / kDegree;
-    // Brent's search compares no instants that may share one value of the orbit count.
-    const double coarse = std::max(0.5 / 86400.0, 1.5 * rule.countStep);
+    // Brent's search compares no instants that may share one value of the orbit count,
+    // nor instants so close that near a flat top the staircase outweighs the course.
+    const double coarse = std::max(2.0 / 86400.0, 3.0 * rule.countStep);
     Add(los);
     std::sort(samples_.begin(), samples_.end(), [](const Sample& x, const Sample& y) { return x.t < y.t; });
     // The summits: samples standing at least as high as the nearest samples a second
@@ -600,10 +628,26 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
       open.clear();
       break;
     }
-    double next = cur.t + rule.Step(cur, reach, lastStep, lastMargin);
+    const double step = rule.Step(cur, reach, lastStep, lastMargin);
+    double next = cur.t + step;
     if (open.empty()) next = std::min(next, end);
-    Sample s = probe.At(next);
-    const Reach sReach = probe.ReachNow(rule);
+    Sample s;
+    Reach sReach;
+    // Below the horizon and near it, a longer step than the bound is taken where the
+    // samples at both its ends show that no pass fits between them.
+    const double hopeful = !cur.up() && lastStep > 0 && reach.plane == 0
+                               ? rule.Hopeful(reach.margin, (lastMargin - reach.margin) / lastStep, step)
+                               : 0;
+    bool taken = false;
+    if (hopeful > 0 && cur.t + hopeful < end) {
+      s = probe.At(cur.t + hopeful);
+      sReach = probe.ReachNow(rule);
+      taken = !s.up() && rule.NoPassBetween(reach.meanAnomaly, hopeful, reach.margin, sReach.margin);
+    }
+    if (!taken) {
+      s = probe.At(next);
+      sReach = probe.ReachNow(rule);
+    }
     if (s.up() == cur.up()) {
       if (!open.empty()) open.front().Add(s);
       lastStep = s.t - cur.t;
