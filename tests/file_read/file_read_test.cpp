@@ -55,14 +55,14 @@ void MakeSocket(const fs::path& path) {
 
 class FileReadTest : public ::testing::Test {
  protected:
-  fs::path dir_ = testsupport::FreshFolder("file-read");
+  fs::path dir_ = test_support::FreshFolder("file-read");
   std::string At(const std::string& name) const { return (dir_ / name).string(); }
 };
 
 TEST_F(FileReadTest, EachKindOfFileIsReadOrNamed) {
-  testsupport::WriteFile(dir_ / "ten", "0123456789");
-  testsupport::WriteFile(dir_ / "four", "abcd");
-  testsupport::WriteFile(dir_ / "empty", "");
+  test_support::WriteFile(dir_ / "ten", "0123456789");
+  test_support::WriteFile(dir_ / "four", "abcd");
+  test_support::WriteFile(dir_ / "empty", "");
   fs::create_directory(dir_ / "folder");
   ASSERT_EQ(mkfifo(At("fifo").c_str(), 0644), 0);  // no writer: opening it to read would wait
   MakeSocket(dir_ / "socket");
@@ -186,7 +186,7 @@ TEST_F(FileReadTest, APipeIsReadAsAStreamToItsEndOrTheLimit) {
 }
 
 TEST_F(FileReadTest, ByNameAFileIsReadAsAFileAndAFolderOrSocketIsRefused) {
-  testsupport::WriteFile(dir_ / "ten", "0123456789");
+  test_support::WriteFile(dir_ / "ten", "0123456789");
   fs::create_directory(dir_ / "folder");
   MakeSocket(dir_ / "socket");
   const std::pair<std::string, Expected> cases[] = {

@@ -28,7 +28,7 @@ struct Expected {
 };
 
 std::vector<Case> ReadCases() {
-  std::istringstream in(testsupport::ReadFile(std::string(SGP4_DATA_DIR) + "/SGP4-VER.TLE"));
+  std::istringstream in(test_support::ReadFile(std::string(SGP4_DATA_DIR) + "/SGP4-VER.TLE"));
   std::vector<Case> cases;
   std::string line, line1;
   while (std::getline(in, line)) {
@@ -47,7 +47,7 @@ std::vector<Case> ReadCases() {
 }
 
 std::vector<Expected> ReadExpected() {
-  std::istringstream in(testsupport::ReadFile(std::string(SGP4_DATA_DIR) + "/tcppver.out"));
+  std::istringstream in(test_support::ReadFile(std::string(SGP4_DATA_DIR) + "/tcppver.out"));
   std::vector<Expected> out;
   std::string line;
   while (std::getline(in, line)) {
