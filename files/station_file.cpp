@@ -145,7 +145,10 @@ std::string PositionWords(float lat, float westLong) {
   const std::string latitude = format::PlainNumber(std::fabs(lat)) + (lat < 0 ? " S" : " N");
   if (westLong < 0) return latitude + " " + format::PlainNumber(-westLong) + " E";
   if (westLong <= 180) return latitude + " " + format::PlainNumber(westLong) + " W";
-  return latitude + " " + format::PlainNumber(360.0f - westLong) + " E";
+  // 360 less a single value near 360 carries its rounding (341.6 gives 18.399994): the
+  // east longitude is given to the four decimals the stored value holds.
+  const double east = std::round((360.0 - static_cast<double>(westLong)) * 1e4) / 1e4;
+  return latitude + " " + format::PlainNumber(static_cast<float>(east)) + " E";
 }
 
 }  // namespace files

@@ -70,6 +70,8 @@ TEST(LongitudeAnswer, PositionWordsGiveTheTypedPositionBack) {
            std::tuple{"51.5", "0", "51.5 N 0 W"},
            std::tuple{"0", "180", "0 N 180 W"},
            std::tuple{"12S", "180.5", "12 S 179.5 E"},
+           std::tuple{"33.9S", "18.4E", "33.9 S 18.4 E"},
+           std::tuple{"64", "-22.0001", "64 N 22.0001 E"},
        })
     EXPECT_EQ(files::PositionWords(*LatitudeFromAnswer(lat), *WestLongitudeFromAnswer(lon)), words)
         << lat << " " << lon;
