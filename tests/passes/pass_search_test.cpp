@@ -92,7 +92,7 @@ class AgainstBruteForce : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AgainstBruteForce, EveryInstantUpLiesInAPassAndTheEdgesAgree) {
   const Case& c = GetParam();
-  const orbit::Satellite sat = testsupport::SampleSatellite(c.satellite);
+  const orbit::Satellite sat = test_support::SampleSatellite(c.satellite);
   ASSERT_EQ(sat.SatName, c.satellite);
   orbit::OrbitModel model = ModelAt(c.station);
   const SearchResult found = FindPasses(model, sat, c.start, c.start + c.days);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 // AO10, RS44BREEZE and UO11 each met one).
 TEST(PassSearch, PassesOfOneSatelliteNeverOverlap) {
   for (const char* name : {"AO10", "RS44BREEZE", "UO11"}) {
-    const orbit::Satellite sat = testsupport::SampleSatellite(name);
+    const orbit::Satellite sat = test_support::SampleSatellite(name);
     orbit::OrbitModel model = ModelAt(kGreenwich);
     const SearchResult found = FindPasses(model, sat, 335.0, 365.0);
     for (std::size_t i = 1; i < found.passes.size(); ++i)

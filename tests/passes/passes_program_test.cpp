@@ -369,7 +369,7 @@ TEST(PassesOutput, AcrossTheYearsEnd) {
     float epochYear;  // the elements' epoch day stays as it is
   };
   for (const Case c : {Case{2026, 26}, Case{2028, 28}}) {
-    std::vector<orbit::Satellite> sats = testsupport::SampleSatellites();
+    std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
     for (orbit::Satellite& sat : sats) sat.EpochYear = c.epochYear;
     const fs::path dir = StationFolder("year-end-" + std::to_string(c.year), sats);
     const std::string y = std::to_string(c.year), next = std::to_string(c.year + 1);
