@@ -641,11 +641,18 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
   EXPECT_EQ(Passes(dir, With(kDecember, {"--station", "home.qth", "--elements", "sats.dat"})).status, 0);
 }
 
-TEST(PassesErrors, SetsTheModelCannotUseOrTooOldAreLeftOutAndNamed) {
+// Three sample sets: the first usable, the second one the model cannot evaluate, the
+// third of an epoch year too old.
+std::vector<orbit::Satellite> SetsToLeaveOut() {
   std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
   sats.resize(3);
   sats[1].Eccentricity = 1.5f;
   sats[2].EpochYear = 24;
+  return sats;
+}
+
+TEST(PassesErrors, SetsTheModelCannotUseOrTooOldAreLeftOutAndNamed) {
+  const std::vector<orbit::Satellite> sats = SetsToLeaveOut();
   const fs::path dir = StationFolder("left-out", sats);
   const Result r = Passes(dir, With(kDecember, {"--format", "json"}));
   EXPECT_EQ(r.status, 0);
@@ -772,10 +779,7 @@ TEST(PassScreen, APassInProgressIsMarked) {
 
 // Sets left out are told on the first page, before the passes.
 TEST(PassScreen, SetsLeftOutAreToldFirst) {
-  std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
-  sats.resize(3);
-  sats[1].Eccentricity = 1.5f;
-  sats[2].EpochYear = 24;
+  const std::vector<orbit::Satellite> sats = SetsToLeaveOut();
   const fs::path dir = StationFolder("screen-left-out", sats);
   const ScreenRun run = PassScreen(dir, "<Esc>", "12-01-2026 10:00:00");
   EXPECT_EQ(test_support::ScreenRow(run.screen, 5).rfind("  " + sats[1].SatName, 0), 0u) << run.screen;
