@@ -307,7 +307,7 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
   rule.longest = std::max(rule.shortest, kLongestStep);
   probe.Secular(start);
   const double firstCountStep = Ulp(std::fabs(probe.model().OrbitCount)) / std::max(meanMotion, 1e-9);
-  rule.look = std::clamp(0.9 * firstCountStep, kResolution, 10.0 * kResolution);
+  rule.look = std::clamp(0.9 * firstCountStep, kResolution, 5.0 * kResolution);
   rule.countStep = Ulp(count) / std::max(meanMotion, 1e-9);
   if (!std::isfinite(rule.countStep)) rule.countStep = 0;
   // A low, nearly circular orbit crosses the sky once a pass. An eccentric or a slow
