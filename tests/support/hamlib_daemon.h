@@ -78,6 +78,3 @@ bool Eventually(Done done, std::chrono::milliseconds limit = std::chrono::second
 }
 
 }  // namespace test_support
-
-// The tests still written with the namespace's former name.
-namespace testsupport = test_support;

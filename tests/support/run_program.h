@@ -56,6 +56,3 @@ std::filesystem::path FixturePath(const std::string& area, const std::string& na
 std::string ScreenRow(const std::string& screen, int row);
 
 }  // namespace test_support
-
-// The tests still written with the namespace's former name.
-namespace testsupport = test_support;

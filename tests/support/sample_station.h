@@ -21,6 +21,3 @@ inline files::StationParameters GreenwichStation() {
 }
 
 }  // namespace test_support
-
-// The tests still written with the namespace's former name.
-namespace testsupport = test_support;
