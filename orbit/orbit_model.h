@@ -37,7 +37,7 @@ class MemoHolder {
 // Model constants (single precision).
 constexpr float Pi = 3.14159274f;             // single value nearest to pi (40490FDB)
 constexpr float TwoPi = Pi * 2.0f;
-constexpr float DegToRad = Pi / 180.0f;       // degrees to radians
+constexpr float DegToRad = Pi / 180.0f;
 constexpr float EarthRadius = 6378.16f;       // km, equatorial radius
 extern const float Flattening;                // 1 / 298.16, computed in single
 constexpr float KeplerConstant = 7.5369789E13f;  // km^3 day^-2 rev^-2: a = (K / n^2)^(1/3)
@@ -45,7 +45,8 @@ constexpr float SiderealRate = 1.0027379f;    // sidereal revolutions per solar 
 constexpr float SpeedOfLight = 299792.5f;     // km/s
 constexpr float NoRangeRate = -9E9f;          // range rate of a repeated evaluation time
 
-// Station geometry, all single, built once by SetupStation.
+// Station geometry, all single, built once by SetupStationPredictor or
+// SetupStationTracker.
 struct StationGeometry {
   float StationSinLat = 0, StationCosLat = 1;   // geodetic latitude: the local horizon
   float StationSinLong = 0;                     // sin of the east longitude

@@ -16,7 +16,7 @@
 namespace orbit {
 
 // The station in double: the same ellipsoid, geodetic horizon and geocentric position as
-// SetupStation, from latitude (degrees north), west longitude (degrees) and height (m).
+// SetupStationPredictor, from latitude (degrees north), west longitude (degrees) and height (m).
 struct PreciseStation {
   double sinLat = 0, cosLat = 1;    // geodetic latitude: the local horizon
   double sinLong = 0, cosLong = 1;  // of the east longitude

@@ -16,7 +16,7 @@ struct Satellite {
   float MeanAnomaly = 0;    // mean anomaly at epoch, degrees
   double MeanMotion = 0;    // revolutions per day at epoch
   double DecayRate = 0;     // revolutions per day^2 (the mean motion grows by 2 x DecayRate a day)
-  float EpochOrbit = 0;     // orbit number at epoch
+  float EpochOrbit = 0;     // orbit number at the epoch; the model counts orbits from perigee
   float BeaconFreq = 0;     // MHz (predictor only)
 
   // Written by UpdateSecular.

@@ -149,7 +149,8 @@ YearTable BuildYearTable() {
 }
 
 float DayOfYear(float year, float month, float day) {
-  // The day comes first, so that a day with a fraction is rounded as it always was.
+  // The day comes first: the order of the single-precision sums decides how a day
+  // with a fraction is rounded.
   const MonthParts m = MonthPartsOf(month);
   float n = (day - 2.0f * m.twice) + m.days - 91.0f;
   if (month > 2.0f && IsLeapTwoDigit(year)) n = n + 1.0f;

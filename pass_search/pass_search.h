@@ -29,7 +29,7 @@ struct Pass {
 };
 
 enum class Visibility {
-  Passes,      // rises and sets within the span (the list may still be empty of none)
+  Passes,      // rises and sets within the span (the list may still be empty)
   AlwaysUp,    // above the horizon over the whole span
   NeverRises,  // below the horizon over the whole span
 };
