@@ -39,13 +39,13 @@ void PlaceAt(OrbitModel& model, Satellite& sat, float x, float y, float z) {
 // A station on the equator at Greenwich: up is +X, north +Z, east +Y.
 class LookAngles : public ::testing::Test {
  protected:
-  void SetUp() override { model.station = SetupStationPredictor(0.0f, 0.0f, 0.0); }
+  void SetUp() override { model_.station = SetupStationPredictor(0.0f, 0.0f, 0.0); }
   void LookAt(float x, float y, float z) {
-    PlaceAt(model, sat, x, y, z);
-    model.ComputeLookAngles(sat, 0.0, false);
+    PlaceAt(model_, sat_, x, y, z);
+    model_.ComputeLookAngles(sat_, 0.0, false);
   }
-  OrbitModel model;
-  Satellite sat;
+  OrbitModel model_;
+  Satellite sat_;
 };
 
 TEST_F(LookAngles, AzimuthOfEachDirection) {
@@ -60,30 +60,30 @@ TEST_F(LookAngles, AzimuthOfEachDirection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LookAt(up, c.y, c.z);
-    EXPECT_NEAR(model.Azimuth, c.azimuth, 1e-4f);
-    EXPECT_GE(model.Azimuth, 0.0f);
-    EXPECT_LT(model.Azimuth, 360.0f);
+    EXPECT_NEAR(model_.Azimuth, c.azimuth, 1e-4f);
+    EXPECT_GE(model_.Azimuth, 0.0f);
+    EXPECT_LT(model_.Azimuth, 360.0f);
     const double rise = up - 6378.16;
-    EXPECT_NEAR(model.Elevation, std::atan2(rise, std::hypot(c.y, c.z)) / kDeg, 2e-3);
-    EXPECT_NEAR(model.Range, std::hypot(rise, std::hypot(c.y, c.z)), 2e-3);
+    EXPECT_NEAR(model_.Elevation, std::atan2(rise, std::hypot(c.y, c.z)) / kDeg, 2e-3);
+    EXPECT_NEAR(model_.Range, std::hypot(rise, std::hypot(c.y, c.z)), 2e-3);
   }
   // The exact cardinal directions come out exact.
   LookAt(up, 0, 3000);
-  EXPECT_EQ(model.Azimuth, 0.0f);
+  EXPECT_EQ(model_.Azimuth, 0.0f);
   LookAt(up, 0, -3000);
-  EXPECT_EQ(model.Azimuth, 180.0f);
+  EXPECT_EQ(model_.Azimuth, 180.0f);
 }
 
 TEST_F(LookAngles, ZenithHasElevation90AndAzimuth90) {
   LookAt(7000.0f, 0.0f, 0.0f);
-  EXPECT_EQ(model.NorthComp, 0.0f);
-  EXPECT_EQ(model.EastComp, 0.0f);
-  EXPECT_EQ(model.Elevation, 90.0f);
-  EXPECT_EQ(model.Azimuth, 90.0f);
-  EXPECT_NEAR(model.Range, 7000.0f - model.station.StationRadius, 1e-3f);
+  EXPECT_EQ(model_.NorthComp, 0.0f);
+  EXPECT_EQ(model_.EastComp, 0.0f);
+  EXPECT_EQ(model_.Elevation, 90.0f);
+  EXPECT_EQ(model_.Azimuth, 90.0f);
+  EXPECT_NEAR(model_.Range, 7000.0f - model_.station.StationRadius, 1e-3f);
   // Straight below (through the Earth) is -90, not a NaN.
   LookAt(-7000.0f, 0.0f, 0.0f);
-  EXPECT_EQ(model.Elevation, -90.0f);
+  EXPECT_EQ(model_.Elevation, -90.0f);
 }
 
 TEST_F(LookAngles, SubPointLongitudeIsWestAndLatitudeGeocentric) {
@@ -102,19 +102,19 @@ TEST_F(LookAngles, SubPointLongitudeIsWestAndLatitudeGeocentric) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.z);
     LookAt(c.x, c.y, c.z);
-    EXPECT_NEAR(model.SubLong, c.subLong, 1e-4f);
-    EXPECT_NEAR(model.SubLat, c.subLat, 1e-3f);
-    EXPECT_GT(model.SubLong, 0.0f);
-    EXPECT_LE(model.SubLong, 360.0f);
+    EXPECT_NEAR(model_.SubLong, c.subLong, 1e-4f);
+    EXPECT_NEAR(model_.SubLat, c.subLat, 1e-3f);
+    EXPECT_GT(model_.SubLong, 0.0f);
+    EXPECT_LE(model_.SubLong, 360.0f);
   }
   LookAt(7000, 0, 0);
-  EXPECT_EQ(model.SubLong, 360.0f);
+  EXPECT_EQ(model_.SubLong, 360.0f);
   LookAt(-7000, 0, 0);
-  EXPECT_EQ(model.SubLong, 180.0f);
+  EXPECT_EQ(model_.SubLong, 180.0f);
   LookAt(0, 7000, 0);
-  EXPECT_EQ(model.SubLong, 270.0f);
+  EXPECT_EQ(model_.SubLong, 270.0f);
   LookAt(0, 0, 7000);
-  EXPECT_EQ(model.SubLat, 90.0f);
+  EXPECT_EQ(model_.SubLat, 90.0f);
 }
 
 TEST(Kepler, CircularOrbitNeedsNoStep) {
@@ -188,36 +188,36 @@ Satellite Circular(float inclination, float raan, float argPerigee, double epoch
 class StationOnTheEquator : public ::testing::Test {
  protected:
   void SetUp() override {
-    model.station = SetupStationPredictor(0.0f, 75.0f, 0.0);
-    model.BuildYearTable();
-    model.LookupYearAngle(26.0f);
-    const double turns = 1.0027379 * kT + static_cast<double>(model.EpochYearAngle);
-    meridian = Wrap360((turns - std::floor(turns)) * 360.0 - 75.0);
+    model_.station = SetupStationPredictor(0.0f, 75.0f, 0.0);
+    model_.BuildYearTable();
+    model_.LookupYearAngle(26.0f);
+    const double turns = 1.0027379 * kT + static_cast<double>(model_.EpochYearAngle);
+    meridian_ = Wrap360((turns - std::floor(turns)) * 360.0 - 75.0);
   }
   void Evaluate(Satellite& sat, double t) {
-    model.UpdateSecular(sat, t);
-    model.ComputeLookAngles(sat, t);
+    model_.UpdateSecular(sat, t);
+    model_.ComputeLookAngles(sat, t);
   }
   static constexpr double kT = 100.3;  // 10 April 07:12 UTC
-  const double a = std::cbrt(7.5369789E13 / (14.0 * 14.0));
-  OrbitModel model;
-  double meridian = 0;  // degrees, inertial longitude of the station's meridian at kT
+  const double radius_ = std::cbrt(7.5369789E13 / (14.0 * 14.0));
+  OrbitModel model_;
+  double meridian_ = 0;  // degrees, inertial longitude of the station's meridian at kT
 };
 
 // Equatorial orbit, its perigee (where the satellite is at epoch) on the station's
 // meridian: the satellite stands straight overhead at the orbit radius minus the
 // station radius, over 75 west.
 TEST_F(StationOnTheEquator, SatelliteStraightOverhead) {
-  Satellite sat = Circular(0.0f, 0.0f, static_cast<float>(meridian), kT);
+  Satellite sat = Circular(0.0f, 0.0f, static_cast<float>(meridian_), kT);
   Evaluate(sat, kT);
-  EXPECT_NEAR(sat.SemiMajorAxis, a, 0.01);
-  EXPECT_GT(model.Elevation, 89.9f);
-  EXPECT_NEAR(model.Range, a - 6378.16, 0.05);
-  EXPECT_NEAR(model.SubLong, 75.0f, 0.01f);
-  EXPECT_NEAR(model.SubLat, 0.0f, 1e-4f);
+  EXPECT_NEAR(sat.SemiMajorAxis, radius_, 0.01);
+  EXPECT_GT(model_.Elevation, 89.9f);
+  EXPECT_NEAR(model_.Range, radius_ - 6378.16, 0.05);
+  EXPECT_NEAR(model_.SubLong, 75.0f, 0.01f);
+  EXPECT_NEAR(model_.SubLat, 0.0f, 1e-4f);
   // Half a revolution later it is on the far side of the Earth.
   Evaluate(sat, kT + 0.5 / 14.0);
-  EXPECT_LT(model.Elevation, -80.0f);
+  EXPECT_LT(model_.Elevation, -80.0f);
 }
 
 // Polar orbit in the station's meridian plane, the satellite north of the station at
@@ -225,55 +225,55 @@ TEST_F(StationOnTheEquator, SatelliteStraightOverhead) {
 // cos u = 6378.16 / a, u = 28.7 degrees. It is on the horizon, due north, at the
 // range sqrt(a^2 - 6378.16^2) = 3493 km. Climbing northward it moves away.
 TEST_F(StationOnTheEquator, SatelliteOnTheHorizonDueNorth) {
-  const double u = std::acos(6378.16 / a) / kDeg;
-  Satellite sat = Circular(90.0f, static_cast<float>(meridian), static_cast<float>(u), kT);
+  const double u = std::acos(6378.16 / radius_) / kDeg;
+  Satellite sat = Circular(90.0f, static_cast<float>(meridian_), static_cast<float>(u), kT);
   Evaluate(sat, kT);
-  EXPECT_NEAR(model.Elevation, 0.0f, 0.02f);
-  EXPECT_LT(AngleDistance(model.Azimuth, 0.0), 0.02);
-  EXPECT_NEAR(model.Range, std::sqrt(a * a - 6378.16 * 6378.16), 1.0);
-  EXPECT_NEAR(model.SubLat, u, 0.01);
-  EXPECT_NEAR(model.SubLong, 75.0f, 0.01f);
+  EXPECT_NEAR(model_.Elevation, 0.0f, 0.02f);
+  EXPECT_LT(AngleDistance(model_.Azimuth, 0.0), 0.02);
+  EXPECT_NEAR(model_.Range, std::sqrt(radius_ * radius_ - 6378.16 * 6378.16), 1.0);
+  EXPECT_NEAR(model_.SubLat, u, 0.01);
+  EXPECT_NEAR(model_.SubLong, 75.0f, 0.01f);
 
-  const float range0 = model.Range;
+  const float range0 = model_.Range;
   Evaluate(sat, kT + 1.0 / 1440.0);
-  EXPECT_GT(model.RangeRate, 0.0f);
-  EXPECT_NEAR(model.RangeRate, (model.Range - range0) / 60.0f, 1e-3f);
-  EXPECT_LT(model.Elevation, 0.0f);
-  EXPECT_LT(model.DopplerShift(145.8f), 0.0f);  // receding: the beacon is heard lower
+  EXPECT_GT(model_.RangeRate, 0.0f);
+  EXPECT_NEAR(model_.RangeRate, (model_.Range - range0) / 60.0f, 1e-3f);
+  EXPECT_LT(model_.Elevation, 0.0f);
+  EXPECT_LT(model_.DopplerShift(145.8f), 0.0f);  // receding: the beacon is heard lower
 }
 
 // The mirror image: on the southern horizon, climbing towards the station.
 TEST_F(StationOnTheEquator, SatelliteRisingDueSouthApproaches) {
-  const double u = std::acos(6378.16 / a) / kDeg;
-  Satellite sat = Circular(90.0f, static_cast<float>(meridian), static_cast<float>(-u), kT);
+  const double u = std::acos(6378.16 / radius_) / kDeg;
+  Satellite sat = Circular(90.0f, static_cast<float>(meridian_), static_cast<float>(-u), kT);
   Evaluate(sat, kT);
-  EXPECT_NEAR(model.Elevation, 0.0f, 0.02f);
-  EXPECT_NEAR(model.Azimuth, 180.0f, 0.02f);
-  EXPECT_NEAR(model.SubLat, -u, 0.01);
-  const float range0 = model.Range;
+  EXPECT_NEAR(model_.Elevation, 0.0f, 0.02f);
+  EXPECT_NEAR(model_.Azimuth, 180.0f, 0.02f);
+  EXPECT_NEAR(model_.SubLat, -u, 0.01);
+  const float range0 = model_.Range;
   Evaluate(sat, kT + 1.0 / 1440.0);
-  EXPECT_GT(model.Elevation, 0.0f);
-  EXPECT_LT(model.RangeRate, 0.0f);
-  EXPECT_NEAR(model.RangeRate, (model.Range - range0) / 60.0f, 1e-3f);
-  EXPECT_GT(model.DopplerShift(145.8f), 0.0f);  // approaching: heard higher
+  EXPECT_GT(model_.Elevation, 0.0f);
+  EXPECT_LT(model_.RangeRate, 0.0f);
+  EXPECT_NEAR(model_.RangeRate, (model_.Range - range0) / 60.0f, 1e-3f);
+  EXPECT_GT(model_.DopplerShift(145.8f), 0.0f);  // approaching: heard higher
 }
 
 TEST_F(StationOnTheEquator, RangeRateMemory) {
-  Satellite sat = Circular(90.0f, static_cast<float>(meridian), 20.0f, kT);
+  Satellite sat = Circular(90.0f, static_cast<float>(meridian_), 20.0f, kT);
   Evaluate(sat, kT);
   Evaluate(sat, kT);  // the same time again
-  EXPECT_EQ(model.RangeRate, NoRangeRate);
-  EXPECT_EQ(model.RangeRate, -8999999488.0f);
-  EXPECT_GT(model.DopplerShift(145.8f), 1e12f);
-  EXPECT_EQ(model.PrevTime, kT);
-  EXPECT_EQ(model.PrevRange, model.Range);
+  EXPECT_EQ(model_.RangeRate, NoRangeRate);
+  EXPECT_EQ(model_.RangeRate, -8999999488.0f);
+  EXPECT_GT(model_.DopplerShift(145.8f), 1e12f);
+  EXPECT_EQ(model_.PrevTime, kT);
+  EXPECT_EQ(model_.PrevRange, model_.Range);
 
   // The tracker's evaluation leaves the range rate and its memory alone.
-  model.UpdateSecular(sat, kT + 0.01);
-  model.ComputeLookAngles(sat, kT + 0.01, false);
-  EXPECT_EQ(model.RangeRate, NoRangeRate);
-  EXPECT_EQ(model.PrevTime, kT);
-  EXPECT_NE(model.PrevRange, model.Range);
+  model_.UpdateSecular(sat, kT + 0.01);
+  model_.ComputeLookAngles(sat, kT + 0.01, false);
+  EXPECT_EQ(model_.RangeRate, NoRangeRate);
+  EXPECT_EQ(model_.PrevTime, kT);
+  EXPECT_NE(model_.PrevRange, model_.Range);
 }
 
 TEST(DopplerShift, SignAndSize) {
