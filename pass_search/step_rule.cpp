@@ -77,9 +77,7 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
     // The horizon angle acos(h / r) changes with the distance r, fastest near perigee.
     rule.radialSpeed = kTwoPi * meanMotion * largeAxis * e / std::sqrt(oneMinusE2);
     const double perigee = smallAxis * (1.0 - e);
-    const double slope = perigee > h * 1.001 ? h / (perigee * std::sqrt(perigee * perigee - h * h))
-                                             : 1.0 / (h * 0.045);
-    rule.rate += rule.radialSpeed * slope;
+    rule.rate += rule.radialSpeed * HorizonSlope(perigee, h);
   }
   if (!std::isfinite(rule.rate) || rule.rate <= 0) rule.rate = 1e6;
 

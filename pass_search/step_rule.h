@@ -13,6 +13,13 @@ constexpr double kLongestStep = 0.25;      // days
 constexpr double kEccentricPasses = 0.05;  // orbits more eccentric, or slower than
 constexpr double kSlowOrbit = 6.0;         // this many revolutions a day, have long passes
 
+// How fast the horizon angle acos(h / r) changes with the distance r (radians per km),
+// at a distance r from the Earth's centre for a horizon at height h; steepest near the
+// station, where a bound stands in for the slope that grows without limit.
+inline double HorizonSlope(double r, double h) {
+  return r > h * 1.001 ? h / (r * std::sqrt(r * r - h * h)) : 1.0 / (h * 0.045);
+}
+
 // How fast the geometry can change, how far the model's rounding moves it, and the
 // steps that follow from them.
 struct StepRule {
@@ -51,9 +58,7 @@ struct StepRule {
     const double nearness = 1.0 - e * std::max(std::cos(from), std::cos(to));  // at least r / a
     const double turn = meanMotion * std::sqrt(1.0 - e * e) / (nearness * nearness);
     const double r = smallAxis * nearness;
-    const double horizonSlope = r > horizonHeight * 1.001 ? horizonHeight / (r * std::sqrt(r * r - horizonHeight * horizonHeight))
-                                                          : 1.0 / (horizonHeight * 0.045);
-    const double local = turn + steadyRate + radialSpeed * horizonSlope;
+    const double local = turn + steadyRate + radialSpeed * HorizonSlope(r, horizonHeight);
     return std::isfinite(local) ? std::min(local, rate) : rate;
   }
 
