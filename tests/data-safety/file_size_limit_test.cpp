@@ -14,6 +14,7 @@
 #include "files/station_file.h"
 #include "tests/data-safety/spawn.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sample_clock.h"
 #include "tests/support/sample_station.h"
 
 namespace {
@@ -63,7 +64,10 @@ TEST(FileSizeLimit, EveryWriterSaysFileTooLargeAndKeepsTheOldFile) {
       test_support::WriteFile(dir / ".keys", c.keys);
       args = {"--keys", (dir / ".keys").string(), "--screen-dump", (dir / ".screen").string()};
     }
-    const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out", {}, c.limit));
+    data_safety::SpawnOptions options;
+    options.fileSizeLimit = c.limit;
+    options.env = {{"ORBIT_CLOCK", test_support::kSampleSetsClock}};
+    const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out", options));
     EXPECT_NE(status, 128 + SIGXFSZ) << "killed by SIGXFSZ";
     EXPECT_EQ(status, c.status) << test_support::ReadFile(dir / ".out");
     // The screen breaks long lines: join its rows before looking.

@@ -12,20 +12,21 @@ namespace data_safety {
 
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile,
-            const std::filesystem::path& stdinFile, long fileSizeLimit) {
+            const SpawnOptions& options) {
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid > 0) return pid;
   if (chdir(folder.c_str()) != 0) _exit(126);
   int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int in = open(stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY);
+  int in = open(options.stdinFile.empty() ? "/dev/null" : options.stdinFile.c_str(), O_RDONLY);
   if (out < 0 || in < 0) _exit(126);
   dup2(in, 0);
   dup2(out, 1);
   dup2(out, 2);
   setenv("ORBIT_MENU", "none", 1);
-  if (fileSizeLimit > 0) {
-    rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+  for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+  if (options.fileSizeLimit > 0) {
+    rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
   std::vector<std::string> all = {binary};

@@ -5,18 +5,31 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace data_safety {
 
-// Starts `binary args...` in `folder`, standard input from `stdinFile` (or /dev/null
-// when empty), standard output and error to `outputFile`. Returns the process id.
-// With `fileSizeLimit` above 0, the child may write no file beyond that many bytes
-// (as `ulimit -f` sets).
+struct SpawnOptions {
+  std::filesystem::path stdinFile;          // standard input; /dev/null when empty
+  long fileSizeLimit = 0;                   // above 0: no file beyond that many bytes (ulimit -f)
+  std::map<std::string, std::string> env;   // added to the environment (ORBIT_CLOCK, ...)
+};
+
+// Options that only add `env` to the environment.
+inline SpawnOptions WithEnvironment(std::map<std::string, std::string> env) {
+  SpawnOptions options;
+  options.env = std::move(env);
+  return options;
+}
+
+// Starts `binary args...` in `folder`, standard output and error to `outputFile`, with
+// ORBIT_MENU=none unless `options.env` gives it. Returns the process id.
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile,
-            const std::filesystem::path& stdinFile = {}, long fileSizeLimit = 0);
+            const SpawnOptions& options = {});
 
 // Waits for `pid`; its exit status, or 128 + the signal that ended it. With
 // `maxResidentKiB`, also the most memory the process held (its peak resident set).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The first run: the launcher prepares a station folder (default station, MAP.DAT drawn
 # by station-setup, sample satellites imported), and the predictor and the tracker then
-# show the sample satellites at today's date with no further step.
+# show the sample satellites with no further step. Every program runs with the clock at
+# a day when the sample sets are fresh (ORBIT_CLOCK), whatever the date of the test.
 #   first_run_test.sh SOURCE_DIR BIN_DIR
 set -euo pipefail
 src=$1
@@ -10,11 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-year=$(date -u +%Y)
-if [ "$year" -gt 2027 ]; then
-  echo "SKIP: the sample elements (2026) are older than the year before $year; refresh data/amateur-sample.tle"
-  exit 77
-fi
+export ORBIT_CLOCK='11-30-2026 12:00:00'
 
 # Prepare; the menu itself cannot start without a terminal, which is expected here.
 ORBIT_STATION=$work/station "$src/scripts/orbit-suite.sh" "$bin" "$src/data" </dev/null >/dev/null 2>&1 || true
@@ -30,18 +27,16 @@ ORBIT_STATION=$work/station "$src/scripts/orbit-suite.sh" "$bin" "$src/data" </d
 [ "$(stat -c %Y QTH.DAT)" = "$(stat -c %Y MAP.DAT)" ] && [ "$(date -u -d @"$(stat -c %Y ELEMENTS.DAT)" +%Y)" = 2001 ] ||
   fail "a second start changed the station files"
 
-now=$(date -u +"%m-%d-%Y %H:%M:%S")
 # The tracker: Enter twice keeps the clock, eight steps fill the table, Esc ends.
 printf '\n\n<Idle 9><Esc>' > tracker.keys
-ORBIT_CLOCK=$now ORBIT_MENU=none "$bin/tracker" --keys tracker.keys --screen-dump tracker.screen 2>/dev/null ||
+ORBIT_MENU=none "$bin/tracker" --keys tracker.keys --screen-dump tracker.screen 2>/dev/null ||
   fail "the tracker did not end by its hand-over"
 for name in ISS SO50 AO7 AO10 AO27 FO29 RS44 IO117; do
   grep -Eq "^ +$name +[0-9]+ +-?[0-9]+ +[0-9]+" tracker.screen || fail "the tracker shows no row for $name"
 done
 
-# The predictor: today, 2 hours from 0h, 10-minute steps, to the screen, ISS.
-y=$(date -u +%Y); m=$(date -u +%-m); d=$(date -u +%-d)
-printf '%s\n%s\n%s\n0\n0\n2\n0\n10\nS1\n0\n<Idle 20>x' "$y" "$m" "$d" > predictor.keys
+# The predictor: the clock's day, 2 hours from 0h, 10-minute steps, to the screen, ISS.
+printf '2026\n11\n30\n0\n0\n2\n0\n10\nS1\n0\n<Idle 20>x' > predictor.keys
 ORBIT_MENU=none "$bin/predictor" --keys predictor.keys --screen-dump predictor.screen 2>/dev/null ||
   fail "the predictor did not end by its hand-over"
 grep -q "Orbital Elements for ISS" predictor.screen || fail "the predictor shows no element summary for ISS"
