@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "file_read/file_kind.h"
+#include "file_read/write_target.h"
 #include "files/replace_file.h"
 
 namespace files {
@@ -25,9 +26,13 @@ void Sleep(int ms) {
 
 Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
   for (int waited = 0;;) {
-    if (std::string problem = file_read::NotARegularFile(path); !problem.empty())
+    const file_read::WriteTarget target = file_read::ResolveWriteTarget(path);
+    if (!target.problem.empty()) return Result<FileLock>::Error(target.problem);
+    if (std::string problem = file_read::NotARegularFile(target.path); !problem.empty())
       return Result<FileLock>::Error(path + " " + problem);
-    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Created only at a name that is no link; a link's file must already be there.
+    const int create = target.linked ? 0 : O_CREAT;
+    int fd = open(target.path.c_str(), O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
       // A file that is not there yet and cannot be created: the folder is at fault.
       const int err = errno;
@@ -43,6 +48,13 @@ Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
       close(fd);
       return Result<FileLock>::Error(path + " is not a regular file");
     }
+    if (target.linked) {
+      if (std::string problem = file_read::LinkedFileProblem(path, target.path, held.st_uid, held.st_mode);
+          !problem.empty()) {
+        close(fd);
+        return Result<FileLock>::Error(problem);
+      }
+    }
     // A file system without locks (ENOLCK, EOPNOTSUPP) gives no turns, but the writes
     // still check that the slots read are the slots on disk.
     const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -51,7 +63,7 @@ Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
       // The file locked must still be the one at the path: a save may have renamed a
       // newer one over it meanwhile.
       struct stat now {};
-      if (stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+      if (stat(target.path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
         return Result<FileLock>::Of(FileLock(fd));
       close(fd);
       continue;

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "file_read/file_kind.h"
+#include "file_read/write_target.h"
 
 namespace files {
 namespace {
 
-constexpr int kMaxLinkHops = 40;
 constexpr const char* kTempMarker = ".tmp";
-constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+constexpr std::size_t kTempSuffixLength = 6;  // random letters after the marker
 
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -60,18 +60,27 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A temporary file beside `target`, locked, still at its name; -1 with errno set.
-int CreateTemporary(const std::string& target, std::string& name) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    name = FolderPrefix(target) + TempPrefix(target) + "XXXXXX";
-    int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+// A temporary file beside `target` in the open folder `dirFd`, locked, still at its
+// name (returned in `name`, relative to the folder); -1 with errno set.
+int CreateTemporary(int dirFd, const std::string& target, std::string& name) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kTempSuffixLength];
+    if (getentropy(random, sizeof random) != 0) return -1;
+    name = TempPrefix(target);
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    int fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
     // Locked at once, so that RemoveStaleTemporaryFiles leaves it alone; should a
     // cleaner have taken it in between, start again with another name.
     // (A file system without locks cannot mark it; stale ones are then left.)
     struct stat held {}, now {};
     const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
-    if (locked && fstat(fd, &held) == 0 && stat(name.c_str(), &now) == 0 && SameFile(held, now))
+    if (locked && fstat(fd, &held) == 0 && fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(held, now))
       return fd;
     close(fd);
   }
@@ -90,54 +99,57 @@ void TakeOverIdentity(int fd, const struct stat& old) {
 
 }  // namespace
 
-Result<std::string> SaveTarget(const std::string& path) {
-  std::string p = path;
-  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-    struct stat st {};
-    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Result<std::string>::Of(p);
-    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= buf.size())
-      return Result<std::string>::Error(path + ": cannot be written: the link " + p +
-                                        " cannot be read");
-    std::string link(buf.data(), static_cast<std::size_t>(n));
-    p = link.front() == '/' ? link : FolderPrefix(p) + link;
-  }
-  return Result<std::string>::Error(path + ": cannot be written: " + std::strerror(ELOOP));
-}
-
 Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lock) {
-  Result<std::string> resolved = SaveTarget(path);
-  if (!resolved) return Status::Error(resolved.message);
-  const std::string target = *resolved;
+  const file_read::WriteTarget resolved = file_read::ResolveWriteTarget(path);
+  if (!resolved.problem.empty()) return Status::Error(resolved.problem);
+  const std::string target = resolved.path;
   RemoveStaleTemporaryFiles(target);
 
+  // Everything below works in the target's folder as opened here and never follows a
+  // link at the file's name, so the file checked is the file replaced.
+  const std::string folder = DirectoryOf(target);
+  const std::string base = BaseOf(target);
+  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return Failure(path, "cannot be written", errno);
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closeDir{dirFd};
+
   struct stat old {};
-  const bool replacing = stat(target.c_str(), &old) == 0;
+  const bool replacing = fstatat(dirFd, base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing) {
+    if (S_ISLNK(old.st_mode)) return Failure(path, "cannot be written", ELOOP);  // a link put there meanwhile
     if (std::string problem = file_read::KindProblem(old.st_mode); !problem.empty())
       return Status::Error(path + ": cannot be replaced: it " + problem);
+    if (resolved.linked) {
+      if (std::string problem = file_read::LinkedFileProblem(path, target, old.st_uid, old.st_mode); !problem.empty())
+        return Status::Error(problem);
+    }
     // The folder's permission allows the rename, but the file's own says who may
     // change it.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    if (faccessat(dirFd, base.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 && errno == EACCES)
       return Failure(path, "cannot be written", EACCES);
+  } else if (resolved.linked) {
+    return Status::Error(path + ": cannot be written: it is a symbolic link to " + target +
+                         ", which does not exist; no file is created through a link");
   }
 
   std::string tempName;
-  int fd = CreateTemporary(target, tempName);
-  if (fd < 0) return errno == EACCES || errno == EROFS ? FolderFailure(path, DirectoryOf(target), errno)
+  int fd = CreateTemporary(dirFd, target, tempName);
+  if (fd < 0) return errno == EACCES || errno == EROFS ? FolderFailure(path, folder, errno)
                                                        : Failure(path, "cannot be written", errno);
 
   auto fail = [&](const char* what, int err) {
     close(fd);
-    unlink(tempName.c_str());
+    unlinkat(dirFd, tempName.c_str(), 0);
     return Failure(path, what, err);
   };
 
   if (replacing) {
     TakeOverIdentity(fd, old);
   } else {
-    // mkstemp makes the file 0600; a new data file gets the usual permissions.
+    // The temporary file is made 0600; a new data file gets the usual permissions.
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
@@ -145,18 +157,13 @@ Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lo
 
   if (int err = fill(fd); err != 0) return fail("cannot be written", err);
   if (fsync(fd) != 0) return fail("cannot be written", errno);
-  if (rename(tempName.c_str(), target.c_str()) != 0) return fail("cannot be replaced", errno);
+  if (renameat(dirFd, tempName.c_str(), dirFd, base.c_str()) != 0) return fail("cannot be replaced", errno);
   if (lock) {
     lock->Adopt(fd);  // the new file, locked since it was created
   } else {
     close(fd);
   }
-  // Make the rename itself durable.
-  int dfd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  fsync(dirFd);  // makes the rename itself durable
   return Status::Ok();
 }
 
@@ -180,16 +187,17 @@ Status ReplaceFileAtomically(const std::string& path, const std::string& bytes) 
 void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 void RemoveStaleTemporaryFiles(const std::string& path) {
-  Result<std::string> target = SaveTarget(path);
-  if (!target) return;
-  const std::string prefix = TempPrefix(*target);
-  DIR* dir = opendir(DirectoryOf(*target).c_str());
+  const file_read::WriteTarget resolved = file_read::ResolveWriteTarget(path);
+  if (!resolved.problem.empty()) return;
+  const std::string& target = resolved.path;
+  const std::string prefix = TempPrefix(target);
+  DIR* dir = opendir(DirectoryOf(target).c_str());
   if (!dir) return;
   std::vector<std::string> stale;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name.size() == prefix.size() + kTempSuffixLength && name.compare(0, prefix.size(), prefix) == 0)
-      stale.push_back(FolderPrefix(*target) + name);
+      stale.push_back(FolderPrefix(target) + name);
   }
   closedir(dir);
   for (const std::string& name : stale) {

@@ -2,12 +2,14 @@
 // the file and renamed over it, so that a crash or kill at any moment leaves the old
 // content or the new, never a mix.
 //
-// What is replaced is the file a path names: symbolic links are followed and the
-// link's target is replaced (the link stays a link). The new file keeps the old one's
-// mode and group, and its owner where the running user may give it (root, or the owner
-// itself); a file the running user may not write is not replaced. Another hard link to
-// the old file keeps the old content: the name is given a new file, the old one is not
-// written in place. A folder, FIFO or device at the path is refused.
+// What is replaced is the file a path names. A symbolic link is followed only where
+// file_read::ResolveWriteTarget allows it (an existing regular file of the running
+// user, in the folder or reached through the user's own links); then the link's target
+// is replaced and the link stays a link. The new file keeps the old one's mode and
+// group, and its owner where the running user may give it (root, or the owner itself);
+// a file the running user may not write is not replaced. Another hard link to the old
+// file keeps the old content: the name is given a new file, the old one is not written
+// in place. A folder, FIFO or device at the path is refused.
 //
 // Temporary files are named ".NAME.tmpXXXXXX" and locked while they are written; one
 // left behind by a killed program is removed by the next save of that file, and by
@@ -25,10 +27,6 @@ namespace files {
 // Writes the new content to the open temporary file; returns 0, or the errno of a
 // failure.
 using FileFiller = std::function<int(int fd)>;
-
-// The path a save replaces: `path` with its symbolic links followed (a dangling
-// link gives the path it points to). The message names `path` and the problem.
-Result<std::string> SaveTarget(const std::string& path);
 
 // Replaces the file at `path` (see above) with what `fill` writes. With `lock` (held
 // on the file at `path`), the new file is locked before it is renamed into place and

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "file_read/write_target.h"
+
 namespace screen::printer {
 
 namespace {
@@ -282,7 +284,14 @@ class PrinterPipe final : public PrinterDevice {
 }  // namespace
 
 std::unique_ptr<OutputDevice> OpenFile(const std::string& path, WaitHook hook, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  // A printer file reached through a link is appended to only where a save would be.
+  const file_read::WriteTarget target = file_read::ResolveWriteTarget(path);
+  if (!target.problem.empty()) {
+    error = "cannot open printer file " + target.problem;
+    return nullptr;
+  }
+  const int create = target.linked ? 0 : O_CREAT;
+  const int fd = ::open(target.path.c_str(), O_WRONLY | O_APPEND | create | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   if (fd < 0) {
     if (errno == ENXIO) {
       error = "cannot open printer file " + path + ": it is a FIFO that no program reads";
@@ -293,6 +302,14 @@ std::unique_ptr<OutputDevice> OpenFile(const std::string& path, WaitHook hook, s
   }
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (target.linked) {
+    if (std::string problem = file_read::LinkedFileProblem(path, target.path, st.st_uid, st.st_mode);
+        !problem.empty()) {
+      ::close(fd);
+      error = "cannot open printer file " + problem;
+      return nullptr;
+    }
+  }
   return std::make_unique<PrinterFile>(fd, path, regular, std::move(hook));
 }
 

@@ -78,8 +78,7 @@ class SaveTargetTest : public ::testing::Test {
 };
 
 // A symbolic link at the data file's name: the file it points to is replaced and the
-// link stays a link, through a chain of links, relative or absolute, and for a link
-// whose target does not exist yet.
+// link stays a link, through a chain of links, relative or absolute.
 TEST_F(SaveTargetTest, ALinkedFileIsReplacedWhereItIs) {
   fs::create_directories(dir_ / "shared");
   test_support::WriteFile(dir_ / "shared" / "ELEMENTS.DAT", "old");
@@ -92,7 +91,6 @@ TEST_F(SaveTargetTest, ALinkedFileIsReplacedWhereItIs) {
       {"absolute link", {{"B.DAT", At("shared/ELEMENTS.DAT")}}, "shared/ELEMENTS.DAT"},
       {"chain of links", {{"C2.DAT", "shared/ELEMENTS.DAT"}, {"C.DAT", "C2.DAT"}}, "shared/ELEMENTS.DAT"},
       {"link into a folder of links", {{"D.DAT", "shared/../shared/ELEMENTS.DAT"}}, "shared/ELEMENTS.DAT"},
-      {"dangling link", {{"E.DAT", "shared/NEW.DAT"}}, "shared/NEW.DAT"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -105,7 +103,90 @@ TEST_F(SaveTargetTest, ALinkedFileIsReplacedWhereItIs) {
     for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(dir_ / link.first)) << link.first;
     EXPECT_EQ(test_support::ReadFile(path), content);
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()), 1);
+}
+
+// Where a link may lead a save, as the user who owns the station folder and (when the
+// tests run as root) as an ordinary user: a station folder that others may write must
+// not let them make the running user replace a file elsewhere. `other` is a user that
+// is not the one saving.
+TEST_F(SaveTargetTest, ALinkLeadsASaveOnlyToTheUsersOwnFile) {
+  const bool root = geteuid() == 0;
+  std::vector<uid_t> savers = {geteuid()};
+  if (root) savers.push_back(65534);
+  struct Case {
+    const char* what;
+    const char* target;  // relative to the test folder
+    bool linkOfOther;    // the link belongs to another user
+    bool fileOfOther;    // the file belongs to another user
+    bool needsRoot;      // other users' files and links can only be made by root
+    const char* refusal;  // empty: saved
+  } cases[] = {
+      {"the user's own link to the user's file elsewhere", "elsewhere/OWN.DAT", false, false, false, ""},
+      {"a link to a file that does not exist", "elsewhere/NEW.DAT", false, false, false,
+       "which does not exist; no file is created through a link"},
+      {"a link to another user's file", "elsewhere/OTHER.DAT", false, true, true, "a file of another user"},
+      {"another user's link to the user's file elsewhere", "elsewhere/OWN.DAT", true, false, true,
+       "outside the folder"},
+      {"another user's link to the user's file in the folder", "station/shared/OWN.DAT", true, false, true, ""},
+  };
+  for (const uid_t saver : savers) {
+    const uid_t other = saver == 0 ? 4321 : 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", saved by uid " + std::to_string(saver));
+      if (c.needsRoot && !root) continue;
+      fs::remove_all(dir_);
+      fs::create_directories(dir_ / "station" / "shared");
+      fs::create_directories(dir_ / "elsewhere");
+      for (const char* folder : {"", "station", "station/shared", "elsewhere"})
+        ASSERT_EQ(chmod((dir_ / folder).c_str(), 0777), 0);
+      const fs::path target = dir_ / c.target;
+      if (std::string(c.target).find("NEW") == std::string::npos) {
+        test_support::WriteFile(target, "old");
+        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+        if (root) {
+          ASSERT_EQ(chown(target.c_str(), c.fileOfOther ? other : saver, 0), 0);
+        }
+      }
+      const fs::path link = dir_ / "station" / "ELEMENTS.DAT";
+      fs::create_symlink(target, link);
+      if (root) {
+        ASSERT_EQ(lchown(link.c_str(), c.linkOfOther ? other : saver, 0), 0);
+      }
+
+      int report[2];
+      ASSERT_EQ(pipe(report), 0);
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(report[0]);
+        if (saver != geteuid() && (setgid(65534) != 0 || setuid(saver) != 0)) _exit(2);
+        const files::Status s = files::ReplaceFileAtomically(link.string(), "new");
+        const std::string said = s ? "saved" : s.message;
+        _exit(write(report[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 3);
+      }
+      close(report[1]);
+      std::string said;
+      char buf[512];
+      for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+      close(report[0]);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      if (*c.refusal == '\0') {
+        EXPECT_EQ(said, "saved");
+        EXPECT_EQ(test_support::ReadFile(target), "new");
+      } else {
+        EXPECT_EQ(said.rfind(link.string() + ": cannot be written: it is a symbolic link to ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+        if (fs::exists(target)) {
+          EXPECT_EQ(test_support::ReadFile(target), "old");
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "NEW.DAT"));
+      }
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+  }
 }
 
 // Owner, group and mode are those of the file replaced (the owner only where the

@@ -202,6 +202,32 @@ TEST(Printer, AFifoThatNobodyReadsIsRefused) {
   EXPECT_EQ(error, "cannot open printer file " + fifo.string() + ": it is a FIFO that no program reads");
 }
 
+// A printer file named by a symbolic link is appended to only where a save would go:
+// never through a link to nothing (no file is made there) and never to another user's
+// file (made by root for the test, so only as root).
+TEST(Printer, ALinkLeadsOnlyToTheUsersOwnFile) {
+  const fs::path dir = test_support::FreshFolder("printer-link");
+  const fs::path link = dir / "LPT1.TXT";
+  fs::create_symlink(dir / "nowhere" / "printed.txt", link);
+  {
+    Pc pc(screen::Clock(), PrinterAt(link.string()));
+    std::string error;
+    EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
+    EXPECT_NE(error.find("which does not exist; no file is created through a link"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  }
+  if (geteuid() != 0) return;
+  fs::remove(link);
+  test_support::WriteFile(dir / "theirs.txt", "theirs\n");
+  ASSERT_EQ(chown((dir / "theirs.txt").c_str(), 4321, 4321), 0);
+  fs::create_symlink(dir / "theirs.txt", link);
+  Pc pc(screen::Clock(), PrinterAt(link.string()));
+  std::string error;
+  EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
+  EXPECT_NE(error.find("a file of another user (uid 4321)"), std::string::npos) << error;
+  EXPECT_EQ(test_support::ReadFile(dir / "theirs.txt"), "theirs\n");
+}
+
 // Two programs printing to one file: the second waits for the first to finish its
 // table (the keyboard still read meanwhile), so each table is whole.
 TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
