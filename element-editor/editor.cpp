@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "files/mbf.h"
+#include "format/decimal.h"
 #include "format/format.h"
 #include "format/text.h"
 #include "screen/keys.h"

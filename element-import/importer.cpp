@@ -9,6 +9,7 @@
 #include "element-import/fit_step.h"
 #include "element-import/record_mapping.h"
 #include "element-import/tle_reader.h"
+#include "format/decimal.h"
 #include "format/text.h"
 
 namespace element_import {
@@ -231,6 +232,12 @@ std::string TooManyHint(const ImportOptions& options) {
 }
 
 }  // namespace
+
+std::optional<float> BeaconMHz(std::string_view text) {
+  const std::optional<float> mhz = format::ParseDecimalSingle(text);
+  if (!mhz || !(*mhz > -1e30f && *mhz < 1e30f)) return std::nullopt;
+  return mhz;
+}
 
 bool MatchesKey(const PublishedSet& set, const std::string& key) {
   long number = DecodeCatalogNumber(key);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct ImportOptions {
   // The epoch rules (epoch_rules.h), or none: every set is taken whatever its epoch.
   std::optional<EpochPolicy> epochs;
 };
+
+// A beacon frequency in MHz as --beacon and IMPORT.TXT give it: a decimal number that
+// the record's single-precision field holds. Nothing for any other text.
+std::optional<float> BeaconMHz(std::string_view text);
 
 // KEY: a catalogue number (digits or Alpha-5), or a name compared without regard to
 // letter case with the published name, its designator ("SO-50") or the record name.

@@ -186,11 +186,9 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
       options.sats.push_back(text);
     } else if (arg == "--beacon") {
       if (!value(text) || !SplitPair(text, key, rest)) return Usage("--beacon needs KEY=MHZ");
-      char* end = nullptr;
-      float mhz = std::strtof(rest.c_str(), &end);
-      if (end == rest.c_str() || *end != '\0' || !(mhz > -1e30f && mhz < 1e30f))
-        return Usage("--beacon " + text + ": \"" + rest + "\" is not a frequency in MHz");
-      options.beacons.push_back({key, mhz});
+      const std::optional<float> mhz = element_import::BeaconMHz(rest);
+      if (!mhz) return Usage("--beacon " + text + ": \"" + rest + "\" is not a frequency in MHz");
+      options.beacons.push_back({key, *mhz});
       args.beaconsTyped.push_back({key, rest});
     } else if (arg == "--name") {
       if (!value(text) || !SplitPair(text, key, rest)) return Usage("--name needs KEY=NAME");
@@ -265,14 +263,13 @@ bool TakeSavedUpdate(Arguments& args) {
   args.options.replaceAll = args.options.replaceAll || saved.replaceAll;
   std::vector<std::pair<std::string, float>> beacons;
   for (const auto& [key, mhz] : saved.beacons) {
-    char* end = nullptr;
-    const float value = std::strtof(mhz.c_str(), &end);
-    if (end == mhz.c_str() || *end != '\0') {
+    const std::optional<float> value = element_import::BeaconMHz(mhz);
+    if (!value) {
       std::cerr << "error: " << element_import::kSavedUpdateFile << ": beacon " << element_import::Printable(key + "=" + mhz)
                 << ": not a frequency in MHz; nothing written\n";
       return false;
     }
-    beacons.push_back({key, value});
+    beacons.push_back({key, *value});
   }
   beacons.insert(beacons.end(), args.options.beacons.begin(), args.options.beacons.end());
   args.options.beacons = beacons;

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "element-import/set_checks.h"
 #include "element-import/tle_reader.h"
 #include "format/calendar.h"
+#include "format/decimal.h"
 #include "format/text.h"
 
 namespace element_import {
@@ -34,18 +34,20 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
     out = Trim(it->second);
     return true;
   };
-  // Plain decimal numbers only (the C library's readers would also take "0x1p4", "inf"
-  // and "nan"); one too large for its precision is named as such.
-  // In the precision of `out`: float read as single, double as double.
+  // In the precision of `out`: float read as single, double as double. A number too
+  // large for its precision is named as such.
   auto decimal = [&](const char* key, auto& out) -> std::string {
     std::string t;
     if (!get(key, t)) return std::string(key) + " is missing";
-    if (!IsDecimalText(t, true)) return std::string(key) + " \"" + t + "\" is not a number";
-    if constexpr (std::is_same_v<std::remove_reference_t<decltype(out)>, float>)
-      out = std::strtof(t.c_str(), nullptr);
+    using Number = std::remove_reference_t<decltype(out)>;
+    std::optional<Number> number;
+    if constexpr (std::is_same_v<Number, float>)
+      number = format::ParseDecimalSingle(t);
     else
-      out = std::strtod(t.c_str(), nullptr);
-    if (!std::isfinite(out)) return std::string(key) + " \"" + t + "\" is too large";
+      number = format::ParseDecimal(t);
+    if (!number)
+      return std::string(key) + " \"" + t + "\"" + (format::IsNumberText(t) ? " is too large" : " is not a number");
+    out = *number;
     return {};
   };
 
@@ -107,24 +109,27 @@ std::vector<std::string> SplitCsvLine(const std::string& line) {
 }  // namespace
 
 bool ParseOmmEpoch(const std::string& text, int& twoDigitYear, double& day) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-  double s = 0;
-  char tail = 0;
-  // Digits where the form has them: sscanf would also take signs and blanks.
+  // Digits where the form has them, then the seconds with their fraction.
   static constexpr std::string_view kForm = "dddd-dd-ddTdd:dd:dd";
   if (text.size() < kForm.size()) return false;
   for (std::size_t i = 0; i < kForm.size(); ++i)
     if (kForm[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != kForm[i]) return false;
-  int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%lf%c", &y, &mo, &d, &h, &mi, &s, &tail);
+  auto field = [&](std::size_t at, std::size_t width) {
+    int value = 0;
+    for (std::size_t i = at; i < at + width; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const int y = field(0, 4), mo = field(5, 2), d = field(8, 2), h = field(11, 2), mi = field(14, 2);
+  const std::optional<double> s = format::ParseDecimal(std::string_view(text).substr(17), format::Exponent::None);
   if (y < kFirstEpochYear || y > kLastEpochYear) return false;
-  if (n != 6 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s >= 61) return false;
+  if (!s || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || *s >= 61) return false;
   if (d > format::DaysInMonth(y, mo)) return false;
   int doy = d;
   for (int m = 1; m < mo; ++m) doy += format::DaysInMonth(y, m);
-  double fraction = (h * 3600.0 + mi * 60.0 + s) / 86400.0;
+  double fraction = (h * 3600.0 + mi * 60.0 + *s) / 86400.0;
   char digits[32];
   std::snprintf(digits, sizeof digits, "%.8f", doy + fraction);
-  day = std::strtod(digits, nullptr);
+  day = *format::ParseDecimal(digits);  // the digits just printed
   twoDigitYear = y % 100;
   return true;
 }

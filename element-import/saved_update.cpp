@@ -1,6 +1,6 @@
 #include "element-import/saved_update.h"
 
-
+#include "element-import/importer.h"
 #include "file_read/file_read.h"
 #include "files/status.h"
 
@@ -60,6 +60,8 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
       update.sats.push_back(value);
     } else if (item == "beacon" || item == "name") {
       if (!SplitPair(value, pair)) return bad(item + " needs KEY=" + (item == "beacon" ? "MHZ" : "NAME"));
+      if (item == "beacon" && !BeaconMHz(pair.second))
+        return bad("beacon " + value + ": \"" + pair.second + "\" is not a frequency in MHz");
       (item == "beacon" ? update.beacons : update.names).push_back(pair);
     } else {
       return bad("\"" + item + "\" is not an item (source, sat, beacon, name or replace-all)");

@@ -1,6 +1,5 @@
-// What the readers of published sets check beyond the format: number texts in plain
-// decimal form (the C library would also take "0x1p4", "inf" and "nan"), and the
-// ranges of the values the orbit model can use.
+// What the readers of published sets check beyond the format: a byte-order mark, and
+// the ranges of the values the orbit model can use.
 #pragma once
 
 #include <string_view>
@@ -14,10 +13,6 @@ std::string_view WithoutBom(std::string_view text);
 // The first character of a text that is not a blank, tab or line end, past a
 // byte-order mark among them ('[' for JSON, '<' for a page); '\0' when there is none.
 char FirstContentChar(std::string_view text);
-
-// [+-]digits[.digits] (a point with digits on at least one side); with `exponent` also
-// followed by [eE][+-]digits.
-bool IsDecimalText(std::string_view text, bool exponent);
 
 // The epoch day: 1.0 is 1 January 0h UTC, and a leap year's last day ends before 367.
 constexpr double kFirstEpochDay = 1.0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "element-import/set_checks.h"
+#include "format/decimal.h"
 #include "format/text.h"
 
 namespace element_import {
@@ -23,19 +24,17 @@ std::string Columns(const std::string& line, int first, int last) {
   return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
 }
 
-// Plain decimal numbers only: the C library's readers would also take "0x1p4", "inf"
-// and "nan", which no element source writes.
-// In the precision of `value`: float read as single, double as double.
+// The columns hold fixed-point numbers, read in the precision of `value`: float as
+// single, double as double.
 template <class Number>
 bool ParseDecimal(const std::string& field, Number& value) {
-  std::string t = Trim(field);
-  if (!IsDecimalText(t, false)) return false;
-  char* end = nullptr;
+  std::optional<Number> number;
   if constexpr (std::is_same_v<Number, float>)
-    value = std::strtof(t.c_str(), &end);
+    number = format::ParseDecimalSingle(field, format::Exponent::None);
   else
-    value = std::strtod(t.c_str(), &end);
-  return end != nullptr && *end == '\0';
+    number = format::ParseDecimal(field, format::Exponent::None);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 bool ParseLong(const std::string& field, long& value) {

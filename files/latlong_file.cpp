@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "file_read/file_read.h"
-#include "format/format.h"
+#include "format/decimal.h"
 #include "format/text.h"
 
 namespace files {

@@ -1,11 +1,10 @@
 #include "files/radio_file.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "file_read/file_read.h"
+#include "format/decimal.h"
 
 namespace files {
 
@@ -15,13 +14,9 @@ constexpr double kHighestMHz = 300000;  // 300 GHz
 
 // A whole field as a number of MHz, or false.
 bool ReadMHz(const std::string& field, double& value) {
-  if (field.empty()) return false;
-  const char* begin = field.c_str();
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(begin, &end);
-  return end == begin + field.size() && errno == 0 && std::isfinite(value) &&
-         field.find_first_of("xXnN") == std::string::npos;  // no hex, inf or nan forms
+  const std::optional<double> number = format::ParseDecimal(field);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 }  // namespace

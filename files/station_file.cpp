@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_read/file_read.h"
+#include "format/decimal.h"
 #include "format/format.h"
 #include "format/text.h"
 

@@ -1,4 +1,4 @@
-// Number printing and number reading as the suite's screens and printer show them.
+// Number printing as the suite's screens and printer show it, and small number jobs.
 //
 // Free form: a blank (non-negative) or '-' (negative), the digits, then one blank.
 // Single precision shows up to 7 significant digits, double up to 16: the exact binary
@@ -60,20 +60,6 @@ TabMove TabTo(int column, int n);
 // leading zero below 10: 12.5 -> "13", 100 -> "100", -1 -> "-1", -0.4 -> "00".
 // NaN gives "NaN", infinities "Inf" and "-Inf".
 std::string TwoDigitText(float value);
-
-// Reads the longest leading decimal number of typed text: leading blanks skipped,
-// optional '-' or '+', digits with an optional point (at least one digit in all),
-// optional exponent letter E, e, D or d with optional sign and digits (a letter not
-// followed by digits is not part of the number: "5e" -> 5). No number gives 0.
-// "1.2.3" -> 1.2, "5-" -> 5, "-" -> 0, "1D3" -> 1000. The decimal text is converted
-// once, correctly rounded; a value beyond the range gives +-infinity (callers refuse
-// it), one below the smallest gives 0. Independent of the C locale.
-double ReadNumber(std::string_view text);
-// The same number text rounded once, correctly, to single precision (not via double).
-float ReadNumberSingle(std::string_view text);
-// True when the whole text (blanks around it allowed) is one decimal number, as a
-// reply to a numeric question must be; an empty text is not a number.
-bool IsNumberText(std::string_view text);
 
 // A message broken into lines of at most `width` characters at blanks (the blanks at a
 // break are dropped; a word longer than a line is cut). No lines for an empty text.

@@ -1,8 +1,10 @@
-// Reading a number from typed text, and printing numbers free form and by template.
+// Reading a number from typed text and from whole texts, and printing numbers free form and by template.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "format/decimal.h"
 #include "format/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,6 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   float f = format::ReadNumberSingle(text);
   bool whole = format::IsNumberText(text);
   if (whole && std::isnan(d)) __builtin_trap();
+  // A whole-text number is a typed number that is finite, with the same value.
+  const std::optional<double> parsed = format::ParseDecimal(text);
+  if (parsed.has_value() != (whole && std::isfinite(d))) __builtin_trap();
+  if (parsed && *parsed != d) __builtin_trap();
+  const std::optional<float> single = format::ParseDecimalSingle(text);
+  if (single.has_value() != (whole && std::isfinite(f))) __builtin_trap();
+  if (single && *single != f) __builtin_trap();
   (void)format::FreeForm(d);
   (void)format::FreeForm(f);
   (void)format::PlainNumber(f);

@@ -1,7 +1,6 @@
 #include "passes/command.h"
 
-#include <cctype>
-
+#include "format/text.h"
 #include "passes/options.h"
 #include "passes/output.h"
 
@@ -9,17 +8,12 @@ namespace passes {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A record name holds no blank, so blanks around the key are dropped; the key may name
 // the record by its bytes or by the characters they show as.
 bool Matches(const orbit::Satellite& sat, std::string key) {
   key.erase(0, key.find_first_not_of(' '));
   key.erase(key.find_last_not_of(' ') + 1);
-  return Upper(sat.SatName) == Upper(key) || Upper(NameText(sat.SatName)) == Upper(key);
+  return format::Upper(sat.SatName) == format::Upper(key) || format::Upper(NameText(sat.SatName)) == format::Upper(key);
 }
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "

@@ -1,10 +1,9 @@
 #include "passes/options.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <ctime>
 
 #include "format/calendar.h"
+#include "format/decimal.h"
 
 namespace passes {
 
@@ -18,18 +17,6 @@ bool Digits(const std::string& s, std::size_t from, std::size_t count, int& valu
     value = value * 10 + (s[i] - '0');
   }
   return true;
-}
-
-// A decimal number and nothing else (blanks around allowed): no hexadecimal, no
-// "inf" or "nan", which strtod would take.
-bool Number(const std::string& text, double& value) {
-  if (text.find_first_not_of("0123456789.+-eE ") != std::string::npos) return false;
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  value = std::strtod(begin, &end);
-  if (end == begin) return false;
-  while (*end == ' ') ++end;
-  return *end == '\0' && std::isfinite(value);
 }
 
 }  // namespace
@@ -84,18 +71,18 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("--from \"" + value + "\" is neither now nor a UTC instant YYYY-MM-DD HH:MM[:SS] of 1957 to 2056");
       }
     } else if (arg == "--days") {
-      double d;
-      if (!Number(value, d) || !(d > 0) || d > kMostDays)
+      const std::optional<double> d = format::ParseDecimal(value);
+      if (!d || !(*d > 0) || *d > kMostDays)
         return fail("--days \"" + value + "\" is not a number of days above 0 and at most 60");
-      o.days = d;
+      o.days = *d;
     } else if (arg == "--sat") {
       if (value.empty()) return fail("--sat needs a satellite name");
       o.sats.push_back(value);
     } else if (arg == "--min-elevation") {
-      double d;
-      if (!Number(value, d) || d < 0 || d > 90)
+      const std::optional<double> d = format::ParseDecimal(value);
+      if (!d || *d < 0 || *d > 90)
         return fail("--min-elevation \"" + value + "\" is not an elevation of 0 to 90 degrees");
-      o.minElevation = static_cast<float>(d);
+      o.minElevation = static_cast<float>(*d);
     } else if (arg == "--format") {
       if (value == "text") o.form = OutputForm::Text;
       else if (value == "csv") o.form = OutputForm::Csv;

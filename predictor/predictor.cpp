@@ -10,6 +10,7 @@
 #include "files/satellite_table.h"
 #include "files/station_file.h"
 #include "files/station_pair.h"
+#include "format/decimal.h"
 #include "format/format.h"
 #include "screen/notice.h"
 

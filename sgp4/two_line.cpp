@@ -1,7 +1,8 @@
 #include "sgp4/two_line.h"
 
 #include <cmath>
-#include <cstdlib>
+
+#include "format/decimal.h"
 
 namespace sgp4 {
 
@@ -13,15 +14,8 @@ std::string Columns(const std::string& line, std::size_t first, std::size_t last
   return line.substr(first - 1, last - first + 1);
 }
 
-std::optional<double> Number(const std::string& field) {
-  const std::size_t a = field.find_first_not_of(' ');
-  if (a == std::string::npos) return std::nullopt;
-  const std::string t = field.substr(a, field.find_last_not_of(' ') - a + 1);
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0') return std::nullopt;
-  return v;
-}
+// The columns hold fixed-point numbers.
+std::optional<double> Number(const std::string& field) { return format::ParseDecimal(field, format::Exponent::None); }
 
 }  // namespace
 

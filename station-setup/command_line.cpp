@@ -9,6 +9,7 @@
 #include "files/latlong_file.h"
 #include "files/map_projection.h"
 #include "files/station_file.h"
+#include "format/decimal.h"
 #include "format/format.h"
 #include "screen/pc.h"
 #include "station-setup/station_answers.h"

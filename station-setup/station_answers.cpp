@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "format/format.h"
+#include "format/decimal.h"
 
 namespace station_setup {
 

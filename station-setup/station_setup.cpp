@@ -11,6 +11,7 @@
 #include "files/map_image.h"
 #include "files/station_pair.h"
 #include "files/status.h"
+#include "format/decimal.h"
 #include "format/format.h"
 #include "screen/notice.h"
 #include "station-setup/station_answers.h"

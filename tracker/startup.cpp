@@ -8,7 +8,7 @@
 
 #include "files/satellite_table.h"
 #include "files/station_pair.h"
-#include "format/format.h"
+#include "format/decimal.h"
 #include "screen/notice.h"
 #include "tracker/tracker.h"
 

@@ -257,6 +257,22 @@ TEST(ElementImport, ReplacingByNameKeepsTheSlotAndTheBeacon) {
   EXPECT_EQ(file->Read(1).BeaconFreq, 145.9775f);
 }
 
+TEST(ElementImport, ABeaconIsAPlainDecimalNumberOfMHz) {
+  const fs::path dir = FreshFolder("import-beacon-number");
+  const std::string input = Quoted(FixturePath("element-import", "three-line-crlf.txt"));
+  for (const char* bad : {"0x1p7", "inf", "nan", "1e39", "145,8", "145.8MHz", ""}) {
+    const Cli run = RunImport(dir, std::string("--sat ISS --beacon 'ISS=") + bad + "' " + input);
+    EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
+    EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT")) << bad;
+  }
+  const Cli hex = RunImport(dir, "--sat ISS --beacon ISS=0x1p7 " + input);
+  EXPECT_NE(hex.output.find("--beacon ISS=0x1p7: \"0x1p7\" is not a frequency in MHz"), std::string::npos)
+      << hex.output;
+  const Cli good = RunImport(dir, "--sat ISS --beacon ISS=1.458E2 " + input);
+  ASSERT_EQ(good.status, 0) << good.output;
+  EXPECT_EQ(Slot(dir, 1).BeaconFreq, 145.8f);
+}
+
 TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
   fs::path dir = FreshFolder("import-21");
   test_support::WriteFile(dir / "ELEMENTS.DAT", "");

@@ -244,6 +244,9 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
            std::pair{"sat ISS\nsatellite SO-50\n", "IMPORT.TXT:2: \"satellite\" is not an item"},
            std::pair{"beacon ISS\n", "IMPORT.TXT:1: beacon needs KEY=MHZ"},
            std::pair{"sat\n", "IMPORT.TXT:1: \"sat\" is not an item"},
+           std::pair{"sat ISS\nbeacon ISS=inf\n", "IMPORT.TXT:2: beacon ISS=inf: \"inf\" is not a frequency in MHz"},
+           std::pair{"beacon ISS=0x1p7\n", "IMPORT.TXT:1: beacon ISS=0x1p7: \"0x1p7\" is not a frequency in MHz"},
+           std::pair{"beacon ISS=1e39\n", "IMPORT.TXT:1: beacon ISS=1e39: \"1e39\" is not a frequency in MHz"},
        }) {
     const auto bad = element_import::ParseSavedUpdate(text, "IMPORT.TXT");
     EXPECT_FALSE(bad.update) << text;

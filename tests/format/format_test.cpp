@@ -1,3 +1,4 @@
+#include "format/decimal.h"
 #include "format/format.h"
 
 #include <gtest/gtest.h>
