@@ -104,12 +104,16 @@ StationRead ParseStationFile(std::string_view bytes, const std::string& path, in
     }
     if (tooLarge)
       return unusable(path + ": the " + kValueNames[i] + " \"" + text + "\" is too large");
-    // The ranges the station set-up writes; the height has none.
-    const std::optional<std::pair<float, float>> range = i == 0 ? std::make_pair(-90.0f, 90.0f)
-                                                       : i == 1 ? std::make_pair(0.0f, 360.0f)
-                                                       : i == 7 ? std::make_pair(1.0f, 15.0f)
-                                                                : std::optional<std::pair<float, float>>();
-    if (range && !(*singles[i] >= range->first && *singles[i] <= range->second))
+    // The ranges the station set-up writes.
+    const std::optional<std::pair<float, float>> range =
+        i == 0   ? std::make_pair(-90.0f, 90.0f)
+        : i == 1 ? std::make_pair(0.0f, 360.0f)
+        : i == 2 ? std::make_pair(kLowestStationHeight, kHighestStationHeight)
+        : i == 7 ? std::make_pair(1.0f, 15.0f)
+                 : std::optional<std::pair<float, float>>();
+    const bool inRange = i == 2 ? StationHeightUsable(p.StationHeight) && StationHeightUsable(p.StationHeightSingle)
+                                : range && *singles[i] >= range->first && *singles[i] <= range->second;
+    if (range && !inRange)
       return unusable(path + ": the " + kValueNames[i] + " \"" + text + "\" is outside " +
                       format::PlainNumber(range->first) + " to " + format::PlainNumber(range->second));
   }

@@ -10,6 +10,17 @@
 
 namespace files {
 
+// The station heights the suite takes, metres above sea level: from below the lowest
+// dry land (the Dead Sea's shore, -430 m) to above the highest summit (8849 m). Beyond
+// them the geometry would put the station off the Earth or give no usable look angle.
+constexpr float kLowestStationHeight = -1000.0f;
+constexpr float kHighestStationHeight = 10000.0f;
+
+// Whether `height` (metres) lies in that range (never for a NaN).
+constexpr bool StationHeightUsable(double height) {
+  return height >= kLowestStationHeight && height <= kHighestStationHeight;
+}
+
 struct StationParameters {
   float StationLat = 0;      // degrees, north positive
   float StationLong = 0;     // degrees west of Greenwich, 0..360

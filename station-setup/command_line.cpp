@@ -118,9 +118,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (has("--height")) {
     if (!format::IsNumberText(given["--height"]))
       return refuse("--height " + given["--height"] + ": not a number of metres");
-    // As in the dialog: a height beyond single precision is the largest value of its sign.
-    float height = format::ReadNumberSingle(given["--height"]);
-    if (std::isinf(height)) height = std::copysign(std::numeric_limits<float>::max(), height);
+    const float height = format::ReadNumberSingle(given["--height"]);
+    if (!files::StationHeightUsable(height))
+      return refuse("--height " + given["--height"] + ": a station height is -1000 to 10000 metres");
     station.StationHeight = height;
     station.StationHeightSingle = height;
   }

@@ -104,8 +104,9 @@ const char kHelp[] =
     "  QTH.DAT      written: the station and map values (read by predictor and tracker)\n"
     "\n"
     "Refused answers show \"INVALID INPUT\" and the question is asked again. Besides the\n"
-    "ranges above, this holds for a map centre that is not a number and a call sign with\n"
-    "a double quote or a comma (QTH.DAT cannot carry them). Any height is taken.\n"
+    "ranges above, this holds for a map centre that is not a number, a call sign with\n"
+    "a double quote or a comma (QTH.DAT cannot carry them), and a height outside -1000 to\n"
+    "10000 metres.\n"
     "A missing LATLONG.DAT, or one holding something that is not a number, an odd count\n"
     "of numbers or no number at all, is reported on the screen and no file is changed.\n"
     "MAP.DAT and QTH.DAT are each replaced whole; if one of them cannot be written, the\n"
@@ -217,16 +218,18 @@ void StationSetup::AskStation() {
   // a bare number (west) shows at once.
   pc_.Locate(kPositionRow, 5);
   pc_.Print("Station position: " + files::PositionWords(station_.StationLat, station_.StationLong));
-  // Any height is taken. One too large for single precision (a run of some forty digits)
-  // becomes the largest single-precision value of its sign, so that QTH.DAT never holds
-  // an infinity.
-  BlankRow(9);
-  pc_.Locate(9, 5);
-  pc_.Print("What is your elevation above sea level in meters ");
-  float height = StationNumberEntry();
-  if (std::isinf(height)) height = std::copysign(std::numeric_limits<float>::max(), height);
-  station_.StationHeight = height;
-  station_.StationHeightSingle = height;
+  for (;;) {
+    BlankRow(9);
+    pc_.Locate(9, 5);
+    pc_.Print("What is your elevation above sea level in meters ");
+    const float height = StationNumberEntry();
+    if (files::StationHeightUsable(height)) {
+      station_.StationHeight = height;
+      station_.StationHeightSingle = height;
+      break;
+    }
+    InvalidInputNotice();
+  }
   for (;;) {
     BlankRow(11);
     pc_.Locate(11, 5);

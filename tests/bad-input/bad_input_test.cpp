@@ -273,6 +273,10 @@ TEST(BadInput, Predictor) {
       {"predictor-qth-longitude-1e30", p,
        StationFolder({{"QTH.DAT", "51.5,1e30,45,\"G0ABC\",180,320,948,2\r\n"}}), kPredictorRun,
        {"QTH.DAT: the station longitude \"1e30\" is outside 0 to 360", "Depress any key"}, {"Orbital Elements"}},
+      // A height no station has: every row would show as visible with %NaN.
+      {"predictor-qth-height-1e38", p, StationFolder({{"QTH.DAT", "51.5,0,1E+38,\"G0ABC\",180,320,948,2\r\n"}}),
+       kPredictorRun, {"QTH.DAT: the station height \"1E+38\" is outside -1000 to 10000", "Depress any key"},
+       {"Orbital Elements", "NaN"}},
       {"predictor-qth-call-200", p, StationFolder({{"QTH.DAT", kQthCall200}}), kPredictorRun,
        {"\nKKKKKKKKKK  Lat.= 51.5", "END OF JOB."}, {"KKKKKKKKKKK"}},
       // The year's line input takes 255 characters (beeping for more); the number they
@@ -337,6 +341,8 @@ TEST(BadInput, Tracker) {
        kTrackerRun, {"QTH.DAT: the station latitude \"abc\" is not a number", back}, {}, menu},
       {"tracker-qth-latitude-91", t, StationFolder({{"QTH.DAT", "91,0,45,\"G0ABC\",180,320,948,2\r\n"}}),
        kTrackerRun, {"QTH.DAT: the station latitude \"91\" is outside -90 to 90", back}, {}, menu},
+      {"tracker-qth-height-1e38", t, StationFolder({{"QTH.DAT", "51.5,0,1E+38,\"G0ABC\",180,320,948,2\r\n"}}),
+       kTrackerRun, {"QTH.DAT: the station height \"1E+38\" is outside -1000 to 10000", back}, {"CANNOT BE USED"}, menu},
       {"tracker-qth-color-16", t, StationFolder({{"QTH.DAT", "51.5,0,45,\"G0ABC\",180,320,948,16\r\n"}}),
        kTrackerRun, {"QTH.DAT: the map color \"16\" is outside 1 to 15", back}, {}, menu},
       {"tracker-qth-call-200", t, StationFolder({{"QTH.DAT", kQthCall200}}), kTrackerRun,

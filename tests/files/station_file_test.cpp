@@ -96,7 +96,7 @@ TEST_F(StationFileTest, ReadsOtherSpellingsOfTheLine) {
 
 // The ends of the ranges are taken, and any height of single precision.
 TEST_F(StationFileTest, TheEndsOfTheRangesAreTaken) {
-  for (const char* text : {"-90,0,-1E38,\"A\",180,320,948,1\r\n", "90,360,3.4E38,\"A\",180,320,948,15\r\n"}) {
+  for (const char* text : {"-90,0,-1000,\"A\",180,320,948,1\r\n", "90,360,1E4,\"A\",180,320,948,15\r\n"}) {
     StationRead r = ReadText(text, 8);
     EXPECT_EQ(r.outcome, StationRead::Outcome::Ok) << text << r.message;
   }
@@ -137,6 +137,9 @@ TEST_F(StationFileTest, UnusableFilesSayWhy) {
       {"-90.01,90.25,150,\"HOME\"\r\n", 4, "QTH.DAT: the station latitude \"-90.01\" is outside -90 to 90"},
       {"38.5,1e30,150,\"HOME\"\r\n", 4, "QTH.DAT: the station longitude \"1e30\" is outside 0 to 360"},
       {"38.5,-.5,150,\"HOME\"\r\n", 4, "QTH.DAT: the station longitude \"-.5\" is outside 0 to 360"},
+      {"38.5,90.25,1E38,\"HOME\"\r\n", 4, "QTH.DAT: the station height \"1E38\" is outside -1000 to 10000"},
+      {"38.5,90.25,-1000.1,\"HOME\"\r\n", 4,
+       "QTH.DAT: the station height \"-1000.1\" is outside -1000 to 10000"},
       {"38.5,90.25,150,\"HOME\",180,320,948,16\r\n", 8, "QTH.DAT: the map color \"16\" is outside 1 to 15"},
       {"38.5,90.25,150,\"HOME\",180,320,948,.5\r\n", 8, "QTH.DAT: the map color \".5\" is outside 1 to 15"},
   };

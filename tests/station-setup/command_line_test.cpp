@@ -151,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandRefusedCase{"Colour0", GoodWith({"--color", "0"}), "--color 0"},
         CommandRefusedCase{"Colour16", GoodWith({"--color", "16"}), "--color 16"},
         CommandRefusedCase{"HeightNoNumber", GoodWith({"--height", "tall"}), "--height tall"},
+        CommandRefusedCase{"HeightBeyondAnyStation", GoodWith({"--height", "1e38"}),
+                           "--height 1e38: a station height is -1000 to 10000 metres"},
         CommandRefusedCase{"OptionTwice", GoodWith({"--lat", "2"}), "twice"},
         CommandRefusedCase{"ValueMissing", GoodWith({"--height"}), "--height needs a value"},
         CommandRefusedCase{"UnknownOption", GoodWith({"--keys", "k"}), "unknown argument '--keys'"}),

@@ -140,14 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "1.2,5,-.5,\"W1AW\",360,634,634,14\r\n"},
         AcceptedCase{"SmallValuesWithoutLeadingZero", {".5", "-0", "0.25", "DL0XYZ", "0", "7"},
                      ".5,0,.25,\"DL0XYZ\",180,320,948,7\r\n"},
-        // The height is never refused: forty digits, beyond single precision, give the
-        // largest single-precision value of that sign, never an infinity.
-        AcceptedCase{"HeightBeyondSinglePrecision",
-                     {"0", "0", "9999999999999999999999999999999999999999", "X", "0", "2"},
-                     "0,0,3.4028235E+38,\"X\",180,320,948,2\r\n"},
-        AcceptedCase{"NegativeHeightBeyondSinglePrecision",
-                     {"0", "0", "-9999999999999999999999999999999999999999", "X", "0", "2"},
-                     "0,0,-3.4028235E+38,\"X\",180,320,948,2\r\n"},
+        // The ends of the height's range.
+        AcceptedCase{"LowestHeight", {"0", "0", "-1000", "X", "0", "2"}, "0,0,-1000,\"X\",180,320,948,2\r\n"},
+        AcceptedCase{"HighestHeight", {"0", "0", "10000", "X", "0", "2"}, "0,0,10000,\"X\",180,320,948,2\r\n"},
         // Hemisphere letters (either case) and negative longitudes as east, stored as
         // the suite's north latitude and west longitude.
         AcceptedCase{"TokyoWithLetters", {"35.68N", "139.77E", "40", "JA1XYZ", "270", "14"},
@@ -199,6 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"LongitudeTwoLetters", &Answers::lon, "90WW"},
                       RefusedCase{"LongitudeLetterInside", &Answers::lon, "9E0"},
                       RefusedCase{"Longitude360AndABit", &Answers::lon, "360.1"},
+                      // A height no station has, up to forty digits beyond single precision.
+                      RefusedCase{"HeightAboveTheHighestSummit", &Answers::height, "10000.5"},
+                      RefusedCase{"HeightBelowTheLowestLand", &Answers::height, "-1001"},
+                      RefusedCase{"HeightBeyondSinglePrecision", &Answers::height,
+                                  "9999999999999999999999999999999999999999"},
                       RefusedCase{"CallSignOf11", &Answers::call, "ABCDEFGHIJK"},
                       RefusedCase{"CallSignWithComma", &Answers::call, "HO,ME"},
                       RefusedCase{"CallSignWithQuote", &Answers::call, "HO\"ME"},
