@@ -43,6 +43,12 @@ void Link::Stop() {
 
 void Link::Wake() { wake_->Notify(); }
 
+void Link::ForgetSent() {
+  if (state_.sent.empty()) return;
+  state_.sent.clear();
+  ++state_.version;
+}
+
 LinkState Link::State() const {
   std::lock_guard lock(mutex_);
   return state_;
@@ -132,7 +138,7 @@ bool Link::Send(const Plan& plan, SteadyClock::time_point deadlineOrMax) {
     std::lock_guard lock(mutex_);
     Taken(SteadyClock::now());
     state_.phase = LinkState::Phase::Connected;
-    state_.sent = plan.shown;
+    state_.sent = Wanting() ? plan.shown : std::string();
     state_.error.clear();
     ++state_.version;
   }
@@ -217,6 +223,7 @@ void RotatorLink::Want(std::optional<Pointing> pointing) {
     std::lock_guard lock(mutex_);
     if (want_ == pointing) return;
     want_ = pointing;
+    if (!want_) ForgetSent();
   }
   Wake();
 }
@@ -253,6 +260,7 @@ void RigLink::Want(std::optional<Tuning> tuning) {
     std::lock_guard lock(mutex_);
     if (want_ == tuning) return;
     want_ = tuning;
+    if (!want_) ForgetSent();
   }
   Wake();
 }

@@ -76,6 +76,10 @@ class Link {
   // made afresh (the device's state is then unknown).
   virtual void Taken(SteadyClock::time_point now) = 0;
   virtual void Reconnected() = 0;
+  // Under `mutex_`: whether a value is wanted at all. While none is, the state shows no
+  // value as sent, so that a screen never shows an old direction as the present one.
+  virtual bool Wanting() const = 0;
+  void ForgetSent();  // under `mutex_`, when nothing is wanted any more
 
   mutable std::mutex mutex_;
 
@@ -102,7 +106,8 @@ class Link {
 };
 
 // A rotator behind rotctld. Want() the satellite's direction (AimAt) while one is
-// followed, nullopt when none: then nothing more is sent.
+// followed, nullopt when none: then nothing more is sent, and the state shows no
+// direction.
 class RotatorLink : public Link {
  public:
   RotatorLink(Endpoint endpoint, LinkTiming timing = {}, RotatorPacing pacing = {});
@@ -113,6 +118,7 @@ class RotatorLink : public Link {
   Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
   void Taken(SteadyClock::time_point now) override;
   void Reconnected() override;
+  bool Wanting() const override { return want_.has_value(); }
 
   const RotatorPacing pacing_;
   std::optional<Pointing> want_, inFlight_, sent_;
@@ -132,6 +138,7 @@ class RigLink : public Link {
   Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
   void Taken(SteadyClock::time_point now) override;
   void Reconnected() override;
+  bool Wanting() const override { return want_.has_value(); }
 
   const RigPacing pacing_;
   std::optional<Tuning> want_, inFlight_, sent_;

@@ -1,6 +1,6 @@
-// The rotator and radio links: while a satellite is chosen on the map (F10), its
-// direction and Doppler-corrected frequencies, from the model's equations in double
-// precision, go to rotctld and rigctld; the links' state is shown on a row the
+// The rotator and radio links: while a satellite is tracked, its direction and
+// Doppler-corrected frequencies, from the model's equations in double precision, go to
+// rotctld and rigctld; the tracked satellite and the links' state are shown on a row the
 // screens leave free. Without the settings none of this exists.
 #include <algorithm>
 #include <string>
@@ -14,6 +14,7 @@ namespace {
 constexpr int kTableStateRow = kStatusRow;  // empty in the table
 constexpr int kMapStateRow = 1;             // above the map's northernmost coastline
 constexpr std::size_t kHalfWidth = 39;
+constexpr std::size_t kTrackedNameWidth = 10;
 
 // Where start-up lists the lines of RADIO.TXT that are ignored.
 constexpr int kProblemRow = 7;
@@ -49,23 +50,22 @@ void Tracker::StartLinks() {
     preciseStation_ = orbit::SetupStationPrecise(station_.StationLat, station_.StationLong, station_.StationHeight);
 }
 
-// At the end of every step: the chosen satellite's values to the links, or, with no
-// satellite chosen, nothing more.
-void Tracker::FollowChoice(int i, const screen::Clock::Reading& now) {
-  if (!rotator_ && !rig_) return;
-  if (!mapSelectionActive_) {
-    if (following_) {
-      if (rotator_) rotator_->Want(std::nullopt);
-      if (rig_) rig_->Want(std::nullopt);
-      following_ = false;
-      followedInstant_.clear();
-    }
-  } else if (i == mapSelection_) {
+void Tracker::TrackingChanged() {
+  followedInstant_.clear();
+  if (tracked_ == 0) {
+    if (rotator_) rotator_->Want(std::nullopt);
+    if (rig_) rig_->Want(std::nullopt);
+  }
+}
+
+// The tracked satellite's values go out at the end of its own steps, in either view.
+void Tracker::FollowTracked(int i, const screen::Clock::Reading& now) {
+  if (!LinksSet()) return;
+  if (tracked_ != 0 && i == tracked_) {
     // The clock counts whole seconds: one evaluation per second is enough.
-    const std::string instant = std::to_string(i) + " " + now.date + " " + now.time;
+    const std::string instant = now.date + " " + now.time;
     if (instant != followedInstant_) {
       followedInstant_ = instant;
-      following_ = true;
       const std::size_t n = static_cast<std::size_t>(i - 1);
       const orbit::Satellite& sat = sats_[n];
       const double t = orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear);
@@ -87,15 +87,21 @@ void Tracker::FollowChoice(int i, const screen::Clock::Reading& now) {
 
 int Tracker::LinkStateRow() const { return currentView_ == View::MapView ? kMapStateRow : kTableStateRow; }
 
-// The row is written only when its text changes (or the screen was cleared): the
-// rotator's state in columns 1 to 39, the radio's from column 41.
+// The row is written only when its text changes (or the screen was cleared): the tracked
+// satellite's name, then the rotator's state and the radio's, the radio's from column 41
+// when both links are set.
 void Tracker::ShowLinkState(bool force) {
-  if (!rotator_ && !rig_) return;
+  if (!LinksSet()) return;
   std::string text;
-  if (rotator_) text = radio::StateText("ROT", rotator_->endpoint(), rotator_->State(), kHalfWidth);
+  if (const orbit::Satellite* sat = TrackedSatellite(); sat != nullptr)
+    text = sat->SatName.substr(0, kTrackedNameWidth) + ": ";
+  if (rotator_) text += radio::StateText("ROT", rotator_->endpoint(), rotator_->State(), kBlankWidth);
   if (rig_) {
-    if (!text.empty()) text.resize(kHalfWidth + 1, ' ');
-    text += radio::StateText("RIG", rig_->endpoint(), rig_->State(), kHalfWidth);
+    if (rotator_) {
+      text.resize(kHalfWidth, ' ');
+      text += ' ';
+    }
+    text += radio::StateText("RIG", rig_->endpoint(), rig_->State(), kBlankWidth);
   }
   text.resize(kBlankWidth, ' ');
   if (!force && text == shownLinkState_ && shownLinkView_ == currentView_) return;

@@ -58,8 +58,11 @@ void Tracker::TestPoint() {
 }
 
 void Tracker::SatelliteStep(int i) {
-  // At most one key per step; only Esc means anything.
-  if (pc_.Inkey() == screen::kEsc) TrackerExit();
+  // At most one key per step; Esc ends the program, and with a link set T in the table
+  // asks for the satellite to track. Other keys are dropped.
+  const screen::Key key = pc_.Inkey();
+  if (key == screen::kEsc) TrackerExit();
+  if ((key == 'T' || key == 't') && LinksSet() && currentView_ == View::TableView) AskTracked();
   TestPoint();
 
   // One instant of the clock for every quantity of the step.
@@ -78,9 +81,10 @@ void Tracker::SatelliteStep(int i) {
     ServiceF10();
     StatusLine(i);
   } else {
+    if (LinksSet()) MarkTrackedRow();
     TableRow(i, now);
   }
-  FollowChoice(i, now);
+  FollowTracked(i, now);
   // The next step's key test is followed by a test point at once.
 }
 
@@ -119,6 +123,7 @@ void Tracker::TableScreen() {
   pc_.Out(screen::kColorSelectPort, 0);  // black border
   pc_.SetTextMode();
   pc_.ShowCursor(false);
+  markedRow_ = 0;  // the cleared screen has no mark
   SettleDelay();
   pc_.Color(7);
   pc_.Locate(1, CallSignColumn(stationCall_));
@@ -143,7 +148,8 @@ void Tracker::HeaderLines(int row) {
 }
 
 // F9: the other view, with the markers and the choice forgotten and the typed keys
-// thrown away. A press of F9 meanwhile is held and served after it.
+// thrown away (the tracked satellite stays tracked). A press of F9 meanwhile is held and
+// served after it.
 void Tracker::ViewSwitch() {
   pc_.SetKeyTrap(9, screen::TrapState::Held);
   pc_.Cls();
@@ -171,7 +177,8 @@ void Tracker::ServiceF10() {
 }
 
 // F10: asks for a satellite's name on row 25. While the question is shown F9 is off
-// (its presses are lost) and F10 is held.
+// (its presses are lost) and F10 is held. With a link set the satellite chosen is also
+// tracked; Enter alone clears the choice, not the tracking.
 void Tracker::ChooseSatellite() {
   pc_.SetKeyTrap(9, screen::TrapState::Off);
   for (;;) {
@@ -191,6 +198,7 @@ void Tracker::ChooseSatellite() {
     if (found != 0) {
       mapSelection_ = found;
       mapSelectionActive_ = true;
+      if (LinksSet()) Track(found);
       pc_.Locate(kStatusRow, 51);
       pc_.Print("SELECTED. PLEASE WAIT.");
       break;

@@ -10,7 +10,8 @@
 //   loop.cpp     TrackingLoop, SatelliteStep, the table screen, F9 and F10
 //   map.cpp      the map screen, the markers and the status line
 //   table.cpp    the texts and columns of a table row
-//   links.cpp    the rotator and radio links that follow the chosen satellite
+//   tracking.cpp the tracked satellite: T in the table, its mark, starting and ending
+//   links.cpp    the rotator and radio links that follow the tracked satellite
 #pragma once
 
 #include <array>
@@ -99,9 +100,27 @@ class Tracker {
   void BlankRow(int row);
   void SettleDelay();
 
+  // ---- tracking.cpp ----
+  // The tracked satellite is the one the links follow. It is kept apart from the map's
+  // choice (F10's disc): F10 with a link set also tracks the satellite it chose, T in
+  // the table asks for one, T answered with Enter alone ends the tracking. F9 and F10
+  // with Enter alone leave it as it is. Without a link nothing is ever tracked.
+  bool LinksSet() const { return rotator_ != nullptr || rig_ != nullptr; }
+  void Track(int i);  // 0: none
+  // The tracked satellite as loaded (its elements, SatName), or null when none.
+  const orbit::Satellite* TrackedSatellite() const {
+    return tracked_ == 0 ? nullptr : &sats_[static_cast<std::size_t>(tracked_ - 1)];
+  }
+  void AskTracked();
+  void MarkTrackedRow();
+
   // ---- links.cpp ----
   void StartLinks();
-  void FollowChoice(int i, const screen::Clock::Reading& now);
+  // Run by Track whenever the tracked satellite changes (to none too), before its
+  // first values go out.
+  void TrackingChanged();
+  // At the end of every step: the tracked satellite's values to the links.
+  void FollowTracked(int i, const screen::Clock::Reading& now);
   void ShowLinkState(bool force);
   int LinkStateRow() const;
 
@@ -131,7 +150,7 @@ class Tracker {
   screen::PixelBlock discMarker_;        // DiscMarker: 9 x 5 pixels
 
   View currentView_ = View::TableView;   // switched by F9
-  bool mapSelectionActive_ = false;      // a satellite chosen with F10 has row 25 and the links
+  bool mapSelectionActive_ = false;      // a satellite chosen with F10 has the disc and row 25
   int mapSelection_ = 0;                 // MapSelection, 1..LoadedCount while active
 
   // Per satellite: top-left corner and shape of the marker last drawn (MarkerLeft,
@@ -141,6 +160,11 @@ class Tracker {
   std::array<MarkerShape, files::kTrackerMaxSatellites> markerShape_{};
   bool markersPlaced_ = false;
 
+  // The tracked satellite, 1..LoadedCount, or 0 for none; the table row marked for it
+  // (0: none).
+  int tracked_ = 0;
+  int markedRow_ = 0;
+
   // The links, when set: what they follow and what the screen last showed of them.
   LinkSettings linkSettings_;
   std::unique_ptr<radio::RotatorLink> rotator_;
@@ -148,7 +172,6 @@ class Tracker {
   files::RadioFile radioFile_;
   std::array<float, files::kTrackerMaxSatellites> beacons_{};  // MHz, from ELEMENTS.DAT
   orbit::PreciseStation preciseStation_;
-  bool following_ = false;               // a value has been wanted since the last clear
   std::string followedInstant_;          // satellite and clock reading last evaluated
   std::string shownLinkState_;           // the state row as last written
   View shownLinkView_ = View::TableView;

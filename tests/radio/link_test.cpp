@@ -39,7 +39,10 @@ TEST(RotatorLink, TellsRotctldTheNewestDirection) {
     link.Want(Pointing{123.9, 45.6});
     link.Want(Pointing{200.0, 10.0});
     ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 200.0 EL 10.0"; }));
-    link.Want(std::nullopt);  // the choice cleared: nothing more
+    link.Want(std::nullopt);  // the tracking ended: nothing more, and no direction shown
+    EXPECT_EQ(link.State().sent, "");
+    EXPECT_EQ(StateText("ROT", link.endpoint(), link.State(), 79),
+              "ROT 127.0.0.1:" + std::to_string(rotctld.port()) + " connected");
   }
   const auto set = rotctld.PositionsSet();
   ASSERT_FALSE(set.empty()) << rotctld.Log();

@@ -102,9 +102,9 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
     EXPECT_GT(std::fabs(145.9775e6 * factor - 145.9775e6), 100.0) << "a case without Doppler proves little";
     EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "s", 2), (std::vector<std::string>{"1", "VFOB"}));
 
-    // The state row of the map (row 1) names what was sent last.
+    // The state row of the map (row 1) names the tracked satellite and what was sent last.
     const std::string row = ScreenRow(run.screen, 1);
-    EXPECT_EQ(row.rfind("ROT AZ ", 0), 0u) << row;
+    EXPECT_EQ(row.rfind("RISING: ROT AZ ", 0), 0u) << row;
     EXPECT_NE(row.find("RIG RX "), std::string::npos) << row;
   }
 }
@@ -133,14 +133,72 @@ TEST(TrackerLinks, BeaconWithoutAChannelAndBadLinesNamed) {
   EXPECT_EQ(test_support::AskDaemon(rigctld.port(), "s", 1), std::vector<std::string>{"0"}) << "no split";
 }
 
-// No satellite chosen, or the choice cleared with Enter at the F10 question: nothing is sent.
-TEST(TrackerLinks, NothingSentWithoutAChoice) {
+// The tracked satellite outlives the map's choice: F9 back to the table and Enter alone
+// at F10 keep the links following it, T in the table tracks one without the map, and a
+// later choice on the map tracks that one instead. 420 s later the daemons were told the
+// values of that instant; the table marks the tracked row, the links' row names it.
+TEST(TrackerLinks, TrackingOutlivesTheMapsChoice) {
+  const auto folder = Station("tracked");
+  test_support::WriteFile(folder / "RADIO.TXT", "RISING 145.9775 435.1\n");
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
+                                                  {"ORBIT_ROTATOR", Local(rotctld.port())},
+                                                  {"ORBIT_RIG", Local(rigctld.port())}};
+  struct Case {
+    const char* keys;  // after the clock dialog, before the clock moves on
+    bool onMap;        // the view at the end
+  } cases[] = {
+      {"<F9><F10>RISING\n<Idle 3><F9><Idle 3>", false},
+      {"<F9><F10>RISING\n<Idle 3><F10>\n<Idle 3>", true},
+      {"TRISING\n<Idle 3>", false},
+      {"tAO7\n<Idle 3><F9><F10>RISING\n<Idle 3><F9><Idle 3>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const std::string keys = std::string("\n\n") + c.keys + "<Advance 420><Idle 3><Esc>";
+    const test_support::Run run = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+
+    const orbit::PreciseLook look = ModelAt(Rising(), 420);
+    ASSERT_GT(look.Elevation, 10.0) << "a case high in the sky";
+    const auto positions = rotctld.PositionsSet();
+    ASSERT_FALSE(positions.empty()) << rotctld.Log();
+    EXPECT_LT(AngleDistance(positions.back().first, look.Azimuth), 1.0);
+    EXPECT_NEAR(positions.back().second, look.Elevation, 1.0);
+    const std::vector<std::string> rx = test_support::AskDaemon(rigctld.port(), "f", 1);
+    ASSERT_EQ(rx.size(), 1u);
+    EXPECT_NEAR(std::stod(rx[0]), 145.9775e6 * (1.0 - look.RangeRate / radio::kSpeedOfLight), 10.0);
+
+    const std::string state = ScreenRow(run.screen, c.onMap ? 1 : 25);
+    EXPECT_EQ(state.rfind("RISING: ROT AZ ", 0), 0u) << state;
+    if (!c.onMap) {
+      EXPECT_EQ(ScreenRow(run.screen, 11).substr(0, 2), "> ") << "RISING is satellite 2";
+      EXPECT_EQ(ScreenRow(run.screen, 9).substr(0, 2), "  ") << "AO7 is not tracked";
+    }
+  }
+}
+
+// Without a link T is a key like any other: dropped, and the screen is as without it.
+TEST(TrackerLinks, TWithoutALinkDoesNothing) {
+  const auto folder = Station("t-without");
+  const std::map<std::string, std::string> plain = {{"ORBIT_CLOCK", tracker_test::kClock}};
+  const test_support::Run without = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, "\n\n<Idle 20><Esc>", plain);
+  const test_support::Run typed =
+      test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, "\n\nTRISING\n<Idle 20><Esc>", plain);
+  ASSERT_EQ(typed.status, 0) << typed.stderrText;
+  EXPECT_EQ(typed.screen, without.screen);
+
+}
+
+// Nothing tracked, or the tracking ended with Enter alone at T's question: nothing is sent.
+TEST(TrackerLinks, NothingSentWithoutATrackedSatellite) {
   const auto folder = Station("no-choice");
   test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())}};
   for (const char* keys : {"\n\n<Idle 20><Esc>", "\n\n<F9><Idle 5><F10>\n<Idle 5><Esc>",
-                           "\n\n<F9><F10>AO7\n<Idle 3><F10>\n<Advance 600><Idle 5><Esc>"}) {
+                           "\n\n<F9><F10>AO7\n<Idle 3><F9>T\n<Advance 600><Idle 5><Esc>"}) {
     SCOPED_TRACE(keys);
     const std::size_t before = rotctld.PositionsSet().size();
     const test_support::Run run = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
@@ -148,7 +206,7 @@ TEST(TrackerLinks, NothingSentWithoutAChoice) {
     const auto after = rotctld.PositionsSet();
     const bool chose = std::string(keys).find("AO7") != std::string::npos;
     // At most the direction at the moment of the choice (if the link got to it before
-    // the choice was cleared), never one of 600 s later.
+    // the tracking ended), never one of 600 s later.
     EXPECT_LE(after.size(), before + (chose ? 1u : 0u));
     if (after.size() > before) {
       const orbit::PreciseLook look = ModelAt(Oscar7(), 0);
@@ -169,7 +227,8 @@ TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
   struct Case {
     const char* keys;
     int stateRow;
-  } cases[] = {{"\n\n<Idle 20><Esc>", 25}, {"\n\n<F9><F10>AO7\n<Idle 20><Esc>", 1}};
+    std::string tracked;  // what the links' row begins with
+  } cases[] = {{"\n\n<Idle 20><Esc>", 25, ""}, {"\n\n<F9><F10>AO7\n<Idle 20><Esc>", 1, "AO7: "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const test_support::Run without = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, c.keys, plain);
@@ -182,7 +241,7 @@ TEST(TrackerLinks, NoDaemonListeningMovesNoText) {
     }
     EXPECT_EQ(ScreenRow(without.screen, c.stateRow).find_first_not_of(' '), std::string::npos);
     // Each link's half is 39 columns, the radio's from column 41.
-    std::string rotator = ("ROT connection refused (" + Local(port) + ")").substr(0, 39);
+    std::string rotator = (c.tracked + "ROT connection refused (" + Local(port) + ")").substr(0, 39);
     rotator.resize(40, ' ');
     const std::string rig = ("RIG connection refused (" + Local(port) + ")").substr(0, 39);
     EXPECT_EQ(ScreenRow(with.screen, c.stateRow), rotator + rig);
@@ -204,7 +263,7 @@ TEST(TrackerLinks, SlowDaemonNeverHoldsTheLoop) {
   ASSERT_EQ(run.status, 0) << run.stderrText;
   ASSERT_TRUE(test_support::Eventually([&] { return !slow.Received().empty(); }));
   EXPECT_EQ(slow.Received().size(), 1u) << "the newer directions replaced one another";
-  EXPECT_EQ(ScreenRow(run.screen, 1), "ROT no answer (" + Local(slow.port()) + ")");
+  EXPECT_EQ(ScreenRow(run.screen, 1), "RISING: ROT no answer (" + Local(slow.port()) + ")");
 }
 
 TEST(TrackerLinks, BadSettingIsNamed) {

@@ -56,7 +56,7 @@ choose_ao7() {
   tmux_wait_for "RIG RX 145.97" 10 || tmux_fail "no frequency sent"
   local row1
   row1=$(tmux_screen | sed -n 1p)
-  [[ "$row1" == "ROT AZ "*"RIG RX 145.97"*" TX 432.12"* ]] || tmux_fail "row 1 of the map: $row1"
+  [[ "$row1" == "AO7: ROT AZ "*"RIG RX 145.97"*" TX 432.12"* ]] || tmux_fail "row 1 of the map: $row1"
 }
 
 opened() { grep -a -c "Connection opened" "$1"; }
@@ -72,6 +72,29 @@ for log in rotctld.log rigctld.log; do
 done
 grep -a -q "rot_set_position called az=" rotctld.log || { echo "FAIL: rotctld was told no position"; exit 1; }
 grep -a -q "rig_set_split_freq called" rigctld.log || { echo "FAIL: rigctld was told no uplink"; exit 1; }
+tmux_kill
+
+# T in the table: the question on row 25, AO7 tracked without the map, its row marked;
+# T answered with Enter alone ends the tracking and the links' row shows no value.
+tmux_start "$tracker"
+tmux_wait_for "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY." 10 || tmux_fail "no date prompt"
+tmux_send Enter
+tmux_wait_for "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRESS ENTER KEY." 5 || tmux_fail "no time prompt"
+tmux_send Enter
+tmux_wait_for "ROT 127.0.0.1:$rot_port connected" 10 || tmux_fail "the rotator link is not on row 25"
+tmux_type "T"
+tmux_wait_for "TRACK WHICH SATELLITE. (DEPRESS ENTER TO END TRACKING)? " 5 || tmux_fail "no question of T"
+tmux_type "AO7"
+tmux_send Enter
+tmux_wait_for "AO7: ROT AZ " 10 || tmux_fail "AO7 is not tracked after T"
+[[ "$(tmux_screen | sed -n 9p)" == ">"* ]] || tmux_fail "the tracked row is not marked: $(tmux_screen | sed -n 9p)"
+tmux_type "T"
+tmux_wait_for "TRACK WHICH SATELLITE. (DEPRESS ENTER TO END TRACKING)? " 5 || tmux_fail "no second question of T"
+tmux_send Enter
+tmux_wait_for "ROT 127.0.0.1:$rot_port connected" 10 || tmux_fail "the ended tracking still shows a direction"
+[[ "$(tmux_screen | sed -n 9p)" != ">"* ]] || tmux_fail "the row is still marked after the tracking ended"
+tmux_send C-c
+tmux_wait_exit 10 >/dev/null || tmux_fail "Ctrl-C did not end the tracker"
 tmux_kill
 
 # The terminal closed: the tracker ends at once, the daemons see their connections end.

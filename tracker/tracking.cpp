@@ -1,0 +1,80 @@
+// The tracked satellite: the one the rotator and the radio follow, kept apart from the
+// map's choice so that looking at the table or clearing the disc never stops a pass.
+// It exists only with a link set: without one, T is dropped like any other key and no
+// row is ever marked.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "tracker/tracker.h"
+
+namespace tracker {
+
+namespace {
+
+// T's question on the bottom row, its reply after "? " up to column 79.
+constexpr std::string_view kTrackWhich = "TRACK WHICH SATELLITE. (DEPRESS ENTER TO END TRACKING)";
+constexpr std::size_t kMaxReply = static_cast<std::size_t>(kBlankWidth) - (kTrackWhich.size() + 2);
+
+// The mark of the tracked satellite's table row, in the column left of the names.
+constexpr int kMarkColumn = 1;
+
+}  // namespace
+
+void Tracker::Track(int i) {
+  if (i == tracked_) return;
+  tracked_ = i;
+  TrackingChanged();
+}
+
+// T in the table: the satellite to track by name, asked on the links' row; Enter alone
+// ends the tracking. While the question is shown F9 is off, as at the map's question.
+void Tracker::AskTracked() {
+  pc_.SetKeyTrap(9, screen::TrapState::Off);
+  pc_.Color(7);  // not the blinking of a rising satellite's row
+  for (;;) {
+    BlankRow(kStatusRow);
+    pc_.DiscardKeys();
+    pc_.Locate(kStatusRow, 1);
+    pc_.Print(kTrackWhich);
+    const std::string answer = pc_.LineInput("", {.questionMark = true, .stayOnRow = true, .maxLength = kMaxReply});
+    if (answer.empty()) {
+      Track(0);
+      break;
+    }
+    int found = 0;
+    for (int k = 1; k <= loadedCount_ && found == 0; ++k)
+      if (sats_[static_cast<std::size_t>(k - 1)].SatName == answer) found = k;
+    if (found != 0) {
+      Track(found);
+      break;
+    }
+    BlankRow(kStatusRow);
+    pc_.Locate(kStatusRow, 1);
+    std::string notice = "SATELLITE " + answer + " NOT FOUND. DEPRESS ANY KEY TO CONTINUE.";
+    notice.resize(std::min<std::size_t>(notice.size(), kBlankWidth));
+    pc_.Print(notice);
+    pc_.WaitKey();
+  }
+  BlankRow(kStatusRow);
+  ShowLinkState(true);
+  pc_.SetKeyTrap(9, screen::TrapState::Live);
+}
+
+// A '>' left of the tracked satellite's name in the table, moved when the tracking moves.
+void Tracker::MarkTrackedRow() {
+  const int row = tracked_ == 0 ? 0 : SatelliteRow(tracked_);
+  if (row == markedRow_) return;
+  pc_.Color(7);
+  if (markedRow_ != 0) {
+    pc_.Locate(markedRow_, kMarkColumn);
+    pc_.Print(" ");
+  }
+  if (row != 0) {
+    pc_.Locate(row, kMarkColumn);
+    pc_.Print(">");
+  }
+  markedRow_ = row;
+}
+
+}  // namespace tracker
