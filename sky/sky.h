@@ -12,6 +12,8 @@
 // pole. Longitudes here are east positive, -180..180.
 #pragma once
 
+#include "sky/horizon.h"  // a station's own horizon (HORIZON.TXT)
+
 namespace sky {
 
 // The Julian date of 2000 January 1, 12h: the formulas count days from it.

@@ -3,25 +3,17 @@
 #include <numbers>
 
 #include "sgp4/sgp4.h"
+#include "sky/angles.h"
 #include "sky/sky.h"
 
 namespace sky {
 
+using detail::HalfRevolution;
+using detail::Revolution;
+
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
-
-// An angle in degrees reduced to 0..360.
-double Revolution(double degrees) {
-  const double r = std::fmod(degrees, 360.0);
-  return r < 0 ? r + 360.0 : r;
-}
-
-// An angle in degrees reduced to -180..180.
-double HalfRevolution(double degrees) {
-  const double r = Revolution(degrees);
-  return r > 180.0 ? r - 360.0 : r;
-}
 
 // The Sun's hour angle at Greenwich and its declination, radians, and its distance (AU).
 struct GreenwichPlace {
