@@ -129,6 +129,14 @@ bool OrbitModel::SecularFinite(const Satellite& sat) const {
          std::isfinite(OrbitCount);
 }
 
+bool OrbitModel::SecularFiniteOver(Satellite sat, double from, double to) {
+  for (const double t : {from, to}) {
+    UpdateSecular(sat, t);
+    if (!SecularFinite(sat)) return false;
+  }
+  return true;
+}
+
 void OrbitModel::ComputeEarthPosition(const Satellite& sat, double t) {
   const float e = sat.Eccentricity;
   const float m = CurrentMeanAnomaly;

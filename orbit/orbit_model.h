@@ -118,6 +118,10 @@ class OrbitModel {
   // or a time far from the epoch, can give; look angles worked out from such an update
   // mean nothing.
   bool SecularFinite(const Satellite& sat) const;
+  // Whether the secular update of a copy of `sat` is finite at both ends of the span
+  // `from` to `to` (DayNumbers on its epoch-year count). The update is a quadratic in
+  // the time from the epoch, so an overflow inside the span shows at one of its ends.
+  bool SecularFiniteOver(Satellite sat, double from, double to);
   // Needs UpdateSecular for the same satellite and t just before. The range rate is
   // formed only when `withRangeRate` (predictor); tracker passes false.
   void ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate = true);

@@ -18,7 +18,7 @@ constexpr double kDegree = kTwoPi / 360.0;
 struct Sample {
   double t = 0;
   float el = 0, north = 0, east = 0, orbit = 0;
-  bool up() const { return !(el < 0.0f); }
+  bool up() const { return el >= 0.0f; }  // an elevation that is not a number is never up
   float azimuth() const { return orbit::AzimuthOf(north, east); }
 };
 

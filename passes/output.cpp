@@ -95,12 +95,16 @@ std::string LeftOutText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::CannotEvaluate)
     return NameText(set.satellite) +
            ": the element set cannot be used (eccentricity must be from 0 to below 1 and mean motion above 0)";
+  if (set.why == LeftOutSet::Why::NotFiniteInSpan)
+    return NameText(set.satellite) +
+           ": the element set cannot be used at these times: the orbit worked out from it is not a finite number";
   return NameText(set.satellite) + Printf(": the elements are not of the inquiry year or the year before (epoch "
                                           "%d, start %d)", set.epochYear, set.startYear);
 }
 
 std::string LeftOutShortText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::CannotEvaluate) return "left out: the element set cannot be used";
+  if (set.why == LeftOutSet::Why::NotFiniteInSpan) return "left out: the orbit is not a finite number";
   if (set.epochYear > set.startYear) return Printf("left out: the epoch %d is after %d", set.epochYear, set.startYear);
   return Printf("left out: the epoch %d is before %d", set.epochYear, set.startYear - 1);
 }

@@ -103,6 +103,10 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
       continue;
     }
     const double start = DayNumberOf(from, sat.EpochYear);
+    if (!model.SecularFiniteOver(sat, start, start + days)) {
+      list.leftOut.push_back({sat.SatName, LeftOutSet::Why::NotFiniteInSpan, 0, startYear});
+      continue;
+    }
     const pass_search::SearchResult found = pass_search::FindPasses(model, sat, start, start + days);
     if (found.visibility != pass_search::Visibility::Passes) {
       const bool up = found.visibility == pass_search::Visibility::AlwaysUp;

@@ -50,7 +50,7 @@ struct SteadySatellite {
 
 // An element set left out of the list.
 struct LeftOutSet {
-  enum class Why { CannotEvaluate, EpochYear };
+  enum class Why { CannotEvaluate, EpochYear, NotFiniteInSpan };
   std::string satellite;
   Why why = Why::CannotEvaluate;
   int epochYear = 0;  // four digits, for Why::EpochYear
@@ -74,8 +74,9 @@ float InquiryYearOf(UnixTime instant);
 
 // The passes of `satellites` from `from` for `days`, leaving out passes (and steady
 // satellites) whose highest elevation is below `minElevation`. Element sets the model
-// cannot evaluate, and those not of the inquiry year or the year before, are left out
-// and named in `leftOut`.
+// cannot evaluate, those not of the inquiry year or the year before, and those whose
+// orbit is not a finite number over the span (as the predictor refuses them), are left
+// out and named in `leftOut`.
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
                     double days, float minElevation);
 

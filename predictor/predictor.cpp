@@ -296,16 +296,12 @@ void Predictor::EndDeviceLine() {
   if (!TableOutput->ok()) throw DeviceFailed{};
 }
 
-// The secular update at the first and the last time of the table, on a copy of the
-// satellite. The update is a quadratic in the time from the epoch, so an overflow
-// inside the span shows at one of its ends; each step is checked all the same.
+// The secular update at the first and the last time of the table; each step is
+// checked all the same.
 bool Predictor::FiniteAtStartAndEnd() {
-  orbit::Satellite sat = Selected();
-  for (const double t : {StartTime, EndTime}) {
-    model.UpdateSecular(sat, orbit::AlignToEpochYear(t, InquiryYear, sat.EpochYear));
-    if (!model.SecularFinite(sat)) return false;
-  }
-  return true;
+  const orbit::Satellite& sat = Selected();
+  return model.SecularFiniteOver(sat, orbit::AlignToEpochYear(StartTime, InquiryYear, sat.EpochYear),
+                                 orbit::AlignToEpochYear(EndTime, InquiryYear, sat.EpochYear));
 }
 
 TableEnd Predictor::PrintPrediction() {

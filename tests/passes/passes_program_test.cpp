@@ -641,13 +641,18 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
   EXPECT_EQ(Passes(dir, With(kDecember, {"--station", "home.qth", "--elements", "sats.dat"})).status, 0);
 }
 
-// Three sample sets: the first usable, the second one the model cannot evaluate, the
-// third of an epoch year too old.
+// Six sample sets: the first usable, the second one the model cannot evaluate, the
+// third of an epoch year too old, and three whose orbit is no finite number over the
+// span, which the predictor refuses too (a mean motion, an epoch day and a decay the
+// element file can hold).
 std::vector<orbit::Satellite> SetsToLeaveOut() {
   std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
-  sats.resize(3);
+  sats.resize(6);
   sats[1].Eccentricity = 1.5f;
   sats[2].EpochYear = 24;
+  sats[3].MeanMotion = 1.69e38;
+  sats[4].EpochDay = 1e30;
+  sats[5].DecayRate = -1e30;
   return sats;
 }
 
@@ -661,9 +666,18 @@ TEST(PassesErrors, SetsTheModelCannotUseOrTooOldAreLeftOutAndNamed) {
                                          "2024, start 2026); left out"),
             std::string::npos)
       << r.err;
+  for (std::size_t i = 3; i < sats.size(); ++i)
+    EXPECT_NE(r.err.find(sats[i].SatName + ": the element set cannot be used at these times: the orbit worked out "
+                                           "from it is not a finite number; left out"),
+              std::string::npos)
+        << r.err;
   const std::vector<Listed> listed = FromJson(r.out);
   ASSERT_FALSE(listed.empty());
   for (const Listed& l : listed) EXPECT_EQ(l.satellite, sats[0].SatName);
+  const Result text = Passes(dir, kDecember);
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out.find("nan"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("whole span"), std::string::npos) << text.out;
 }
 
 // ---- The menu's pass screen ----
@@ -786,6 +800,10 @@ TEST(PassScreen, SetsLeftOutAreToldFirst) {
   EXPECT_NE(test_support::ScreenRow(run.screen, 5).find("left out: the element set cannot be used"), std::string::npos);
   EXPECT_EQ(test_support::ScreenRow(run.screen, 6).rfind("  " + sats[2].SatName, 0), 0u);
   EXPECT_NE(test_support::ScreenRow(run.screen, 6).find("left out: the epoch 2024 is before 2025"), std::string::npos);
+  for (int row = 7; row <= 9; ++row)
+    EXPECT_NE(test_support::ScreenRow(run.screen, row).find("left out: the orbit is not a finite number"),
+              std::string::npos)
+        << run.screen;
   EXPECT_EQ(ShownPasses(run.screen).front().satellite, sats[0].SatName);
 }
 
