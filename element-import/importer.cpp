@@ -11,6 +11,7 @@
 #include "element-import/tle_reader.h"
 #include "format/decimal.h"
 #include "format/text.h"
+#include "names/satellite_name.h"
 
 namespace element_import {
 
@@ -50,8 +51,8 @@ struct MergedSlots {
   int satellites = 0;               // satellites the file would hold
 };
 
-// The sets that --sat asks for (all when it is not given); a key that matches no set
-// is told in the log.
+// The sets that --sat asks for (all when it is not given): every set of the satellite
+// each key names. A key that names none, or more than one, is told in the log.
 std::vector<const PublishedSet*> PickSets(const std::vector<PublishedSet>& sets, const ImportOptions& options,
                                           std::vector<std::string>& log) {
   // In the order of --sat, which becomes the order of new slots (the tracker shows the
@@ -62,12 +63,13 @@ std::vector<const PublishedSet*> PickSets(const std::vector<PublishedSet>& sets,
   };
   if (options.sats.empty())
     for (const auto& set : sets) take(set);
-  for (const auto& key : options.sats)
-    for (const auto& set : sets)
-      if (MatchesKey(set, key)) take(set);
+  if (options.sats.empty()) return picked;
+  std::vector<names::Satellite> known;
+  for (const auto& set : sets) known.push_back(NamesOf(set));
   for (const auto& key : options.sats) {
-    bool found = std::any_of(sets.begin(), sets.end(), [&](const PublishedSet& set) { return MatchesKey(set, key); });
-    if (!found) log.push_back("no element set matches --sat " + key);
+    const names::Lookup lookup = names::Find(key, known);
+    if (!lookup.problem.empty()) log.push_back("--sat " + key + " " + lookup.problem);
+    for (std::size_t i : lookup.found) take(sets[i]);
   }
   return picked;
 }
@@ -96,15 +98,26 @@ std::vector<const PublishedSet*> KeepLatestPerSatellite(const std::vector<const 
   return latest;
 }
 
-// The record name of each set: its own, or the one --name gives; a set left without a
-// name is skipped.
+// The record name of each set: its own, or the one --name gives (the last for a
+// satellite); a set left without a name is skipped. A key that names none of the sets,
+// or more than one satellite, is told in the log.
 std::vector<NamedSet> NameSets(const std::vector<const PublishedSet*>& sets, const ImportOptions& options,
                                std::vector<std::string>& log) {
-  std::vector<NamedSet> named;
+  std::vector<std::string> recordNames;
+  std::vector<names::Satellite> known;
   for (const PublishedSet* set : sets) {
-    std::string name = RecordName(*set);
-    for (const auto& [key, wanted] : options.names)
-      if (MatchesKey(*set, key)) name = RecordNameOf(wanted);
+    recordNames.push_back(RecordName(*set));
+    known.push_back(NamesOf(*set));
+  }
+  for (const auto& [key, wanted] : options.names) {
+    const names::Lookup lookup = names::Find(key, known);
+    if (!lookup.problem.empty()) log.push_back("--name " + key + " " + lookup.problem);
+    for (std::size_t i : lookup.found) recordNames[i] = RecordNameOf(wanted);
+  }
+  std::vector<NamedSet> named;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const PublishedSet* set = sets[i];
+    const std::string& name = recordNames[i];
     if (name.empty()) {
       log.push_back("skipped " + Describe(*set) + ": it has no name of letters or digits; give one with --name");
       continue;
@@ -143,12 +156,28 @@ bool ReportNameClashes(const std::vector<NamedSet>& named, std::vector<std::stri
   return clash;
 }
 
+// The beacon --beacon gives each set, by its names and the record name it gets (the
+// last for a satellite). A key that names none of the sets, or more than one
+// satellite, is told in the log.
+std::vector<std::optional<float>> GivenBeacons(const std::vector<NamedSet>& named, const ImportOptions& options,
+                                               std::vector<std::string>& log) {
+  std::vector<names::Satellite> known;
+  for (const NamedSet& entry : named) {
+    known.push_back(NamesOf(*entry.set));
+    known.back().names.push_back(entry.name);
+  }
+  std::vector<std::optional<float>> beacons(named.size());
+  for (const auto& [key, mhz] : options.beacons) {
+    const names::Lookup lookup = names::Find(key, known);
+    if (!lookup.problem.empty()) log.push_back("--beacon " + key + " " + lookup.problem);
+    for (std::size_t i : lookup.found) beacons[i] = mhz;
+  }
+  return beacons;
+}
+
 // The beacon of a set: from --beacon, else that of the record it replaces, else 0.
-float BeaconOf(const NamedSet& named, const ImportOptions& options, const files::RawRecord* replaced) {
-  std::optional<float> beacon;
-  for (const auto& [key, mhz] : options.beacons)
-    if (MatchesKey(*named.set, key) || format::Upper(key) == format::Upper(named.name)) beacon = mhz;
-  if (beacon) return *beacon;
+float BeaconOf(const std::optional<float>& given, const files::RawRecord* replaced) {
+  if (given) return *given;
   return replaced != nullptr ? files::DecodeElementRecord(*replaced).BeaconFreq : 0.0f;
 }
 
@@ -158,6 +187,7 @@ float BeaconOf(const NamedSet& named, const ImportOptions& options, const files:
 // with no empty slot left is counted in `satellites` and not placed.
 MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptions& options,
                            const files::ElementFile& file, std::vector<std::string>& log) {
+  const std::vector<std::optional<float>> given = GivenBeacons(named, options, log);
   constexpr std::size_t kSlots = files::kMaxSatellites;
   std::array<files::RawRecord, kSlots> slots{};
   std::array<bool, kSlots> occupied{}, changed{};
@@ -172,7 +202,8 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
   }
   MergedSlots merged;
   int unplaced = 0;
-  for (const NamedSet& entry : named) {
+  for (std::size_t n = 0; n < named.size(); ++n) {
+    const NamedSet& entry = named[n];
     const std::string padded = format::PaddedName(entry.name, kSatNameWidth);
     std::optional<std::size_t> at;
     for (std::size_t i = 0; i < kSlots && !at; ++i)
@@ -183,7 +214,7 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
       if (replacing) replaced = files::DecodeElementRecord(slots[*at]);
       if (!EpochAllows(*entry.set, entry.name, replaced ? &*replaced : nullptr, *options.epochs, log)) continue;
     }
-    const float beacon = BeaconOf(entry, options, replacing ? &slots[*at] : nullptr);
+    const float beacon = BeaconOf(given[n], replacing ? &slots[*at] : nullptr);
     files::ElementRecord record = ToRecord(*entry.set, entry.name, beacon);
     std::string fitLine;
     if (options.fit) {
@@ -239,14 +270,15 @@ std::optional<float> BeaconMHz(std::string_view text) {
   return mhz;
 }
 
-bool MatchesKey(const PublishedSet& set, const std::string& key) {
-  long number = DecodeCatalogNumber(key);
-  if (number >= 0 && number == set.catalogNumber) return true;
-  const std::string upperKey = format::Upper(key);
-  const std::string designator = Designator(set.name);
-  return upperKey == format::Upper(set.name) || (!designator.empty() && upperKey == format::Upper(designator)) ||
-         upperKey == format::Upper(RecordName(set));
+names::Satellite NamesOf(const PublishedSet& set) {
+  names::Satellite satellite;
+  if (!set.name.empty()) satellite.names.push_back(set.name);
+  if (std::string record = RecordName(set); record != set.name) satellite.names.push_back(record);
+  if (set.catalogNumber >= 0) satellite.catalog = set.catalogNumber;
+  return satellite;
 }
+
+bool MatchesKey(const PublishedSet& set, const std::string& key) { return names::Matches(key, NamesOf(set)); }
 
 ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions& options, files::ElementFile& file) {
   ImportOutcome outcome;

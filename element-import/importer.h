@@ -10,6 +10,7 @@
 #include "element-import/epoch_rules.h"
 #include "element-import/published_set.h"
 #include "files/element_file.h"
+#include "names/satellite_name.h"
 
 namespace element_import {
 
@@ -28,8 +29,10 @@ struct ImportOptions {
 // the record's single-precision field holds. Nothing for any other text.
 std::optional<float> BeaconMHz(std::string_view text);
 
-// KEY: a catalogue number (digits or Alpha-5), or a name compared without regard to
-// letter case with the published name, its designator ("SO-50") or the record name.
+// What a set answers to as a KEY of --sat, --beacon and --name (names/satellite_name.h):
+// its published name ("SAUDISAT 1C (SO-50)", with its designation), the record name it
+// gets from it and its catalogue number.
+names::Satellite NamesOf(const PublishedSet& set);
 bool MatchesKey(const PublishedSet& set, const std::string& key);
 
 struct ImportOutcome {

@@ -12,6 +12,7 @@
 #include "element-import/set_checks.h"
 #include "format/decimal.h"
 #include "format/text.h"
+#include "names/satellite_name.h"
 
 namespace element_import {
 
@@ -218,28 +219,8 @@ int TleChecksum(std::string_view line) {
 }
 
 long DecodeCatalogNumber(std::string_view field) {
-  std::string t = Trim(field);
-  if (t.empty()) return -1;
-  long lead = 0;
-  std::size_t start = 0;
-  char c = t[0];
-  if (std::isalpha(static_cast<unsigned char>(c))) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (c == 'I' || c == 'O' || t.size() != 5) return -1;
-    lead = 10 + (c - 'A');
-    if (c > 'I') --lead;
-    if (c > 'O') --lead;
-    start = 1;
-  }
-  // No catalogue number has more than 9 digits (OMM's NORAD_CAT_ID); a longer run of
-  // digits is no catalogue number, and would not fit the count below.
-  if (t.size() - start > kMaxCatalogDigits) return -1;
-  long rest = 0;
-  for (std::size_t i = start; i < t.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(t[i]))) return -1;
-    rest = rest * 10 + (t[i] - '0');
-  }
-  return start ? lead * 10000 + rest : rest;
+  const std::optional<long> number = names::CatalogNumber(field);
+  return number ? *number : -1;
 }
 
 ReadResult ReadTleText(const std::string& text, const std::string& file) {

@@ -12,10 +12,8 @@ namespace element_import {
 // value, a minus sign counts 1.
 int TleChecksum(std::string_view line);
 
-// Alpha-5 catalogue numbers: a letter (I and O not used) for the two leading digits
-// of numbers from 100000 on; plain digits otherwise, at most kMaxCatalogDigits of them.
-// -1 when it is neither.
-constexpr std::size_t kMaxCatalogDigits = 9;
+// A catalogue number as names::CatalogNumber reads it (digits, or Alpha-5 from 100000
+// on); -1 when it is none.
 long DecodeCatalogNumber(std::string_view field);
 
 ReadResult ReadTleText(const std::string& text, const std::string& file);

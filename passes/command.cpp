@@ -1,6 +1,6 @@
 #include "passes/command.h"
 
-#include "format/text.h"
+#include "names/satellite_name.h"
 #include "passes/options.h"
 #include "passes/output.h"
 
@@ -8,12 +8,11 @@ namespace passes {
 
 namespace {
 
-// A record name holds no blank, so blanks around the key are dropped; the key may name
-// the record by its bytes or by the characters they show as.
-bool Matches(const orbit::Satellite& sat, std::string key) {
-  key.erase(0, key.find_first_not_of(' '));
-  key.erase(key.find_last_not_of(' ') + 1);
-  return format::Upper(sat.SatName) == format::Upper(key) || format::Upper(NameText(sat.SatName)) == format::Upper(key);
+// What a record answers to: its name as stored and as its characters show.
+names::Satellite NamesOf(const orbit::Satellite& sat) {
+  names::Satellite names{{sat.SatName}, std::nullopt};
+  if (std::string shown = NameText(sat.SatName); shown != sat.SatName) names.names.push_back(shown);
+  return names;
 }
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
@@ -22,21 +21,20 @@ constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NA
 }  // namespace
 
 std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
-                                             const std::vector<std::string>& keys, std::string& unknown) {
+                                             const std::vector<std::string>& keys, std::string& problem) {
   if (keys.empty()) return all;
-  std::vector<orbit::Satellite> picked;
+  std::vector<names::Satellite> known;
+  for (const orbit::Satellite& sat : all) known.push_back(NamesOf(sat));
+  std::vector<bool> picked(all.size(), false);
   for (const std::string& key : keys) {
-    bool found = false;
-    for (const orbit::Satellite& sat : all) found = found || Matches(sat, key);
-    if (!found && unknown.empty()) unknown = key;
+    const names::Lookup lookup = names::Find(key, known);
+    if (!lookup.problem.empty() && problem.empty()) problem = "--sat " + key + " " + lookup.problem;
+    for (std::size_t i : lookup.found) picked[i] = true;
   }
-  for (const orbit::Satellite& sat : all)
-    for (const std::string& key : keys)
-      if (Matches(sat, key)) {
-        picked.push_back(sat);
-        break;
-      }
-  return picked;
+  std::vector<orbit::Satellite> sats;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (picked[i]) sats.push_back(all[i]);
+  return sats;
 }
 
 int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTime>& clockStart,
@@ -66,13 +64,10 @@ int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTim
     err << "passes: " << in.error << "\n";
     return 1;
   }
-  std::string unknown;
-  const std::vector<orbit::Satellite> sats = PickSatellites(in.satellites, o.sats, unknown);
-  if (!unknown.empty()) {
-    std::string names;
-    for (const orbit::Satellite& sat : in.satellites) names += (names.empty() ? "" : ", ") + NameText(sat.SatName);
-    err << "passes: --sat " << unknown << ": no satellite of that name in " << o.elements << " (it holds " << names
-        << ")\n";
+  std::string problem;
+  const std::vector<orbit::Satellite> sats = PickSatellites(in.satellites, o.sats, problem);
+  if (!problem.empty()) {
+    err << "passes: " << o.elements << ": " << problem << "\n";
     return 2;
   }
   const PassList list = ListPasses(in.station, sats, from, o.days, o.minElevation);

@@ -17,9 +17,10 @@ namespace passes {
 int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTime>& clockStart,
                const std::string& clockError, UnixTime now, std::ostream& out, std::ostream& err);
 
-// The satellites whose record names match `keys` (any letter case), in file order; the
-// first key that matches none is named in `unknown`.
+// The satellites that `keys` name (names/satellite_name.h: letter case, blanks and
+// dashes do not count), in file order; what is wrong with the first key that names none
+// or more than one is told in `problem` ("--sat so51 matches no satellite; there are ...").
 std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
-                                             const std::vector<std::string>& keys, std::string& unknown);
+                                             const std::vector<std::string>& keys, std::string& problem);
 
 }  // namespace passes

@@ -15,7 +15,7 @@ struct Options {
   bool help = false;
   std::optional<UnixTime> from;        // none: now, from the suite's clock
   double days = 2;                     // the span, days
-  std::vector<std::string> sats;       // record names, any letter case; empty: all
+  std::vector<std::string> sats;       // keys naming records (names/satellite_name.h); empty: all
   float minElevation = 0;              // degrees
   OutputForm form = OutputForm::Text;
   bool local = false;                  // times in the local time zone (text and CSV)

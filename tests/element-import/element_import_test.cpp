@@ -304,6 +304,36 @@ TEST(ElementImport, TwoSatellitesOfOneNameAreAnErrorUnlessRenamed) {
   EXPECT_EQ(Slot(dir, 2).SatName, "TWIN      ");
 }
 
+// --sat, --name and --beacon name satellites as hams type them; a key that names none
+// lists the satellites there are, one that names two says which.
+TEST(ElementImport, KeysNameSatellitesByTheCommonRule) {
+  const fs::path dir = FreshFolder("import-keys");
+  const std::string input = Quoted(FixturePath("element-import", "three-line-crlf.txt"));
+  const Cli run = RunImport(dir, "--sat 'so 50' --sat 25544 --sat oscar7 --sat NOSUCH --name ao-7=SEVEN "
+                                 "--beacon 'iss=145.8' --beacon seven=145.9775 --beacon SO-51=1 " + input);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(Slot(dir, 1).SatName, "SO50      ");
+  EXPECT_EQ(Slot(dir, 2).SatName, "ISS       ");
+  EXPECT_EQ(Slot(dir, 2).BeaconFreq, 145.8f);
+  EXPECT_EQ(Slot(dir, 3).SatName, "SEVEN     ");
+  EXPECT_EQ(Slot(dir, 3).BeaconFreq, 145.9775f);
+  for (const char* said :
+       {"--sat NOSUCH matches no satellite; there are OSCAR 7 (AO-7) 7530, ISS (ZARYA) 25544 and SAUDISAT 1C (SO-50) "
+        "27607",
+        "--beacon SO-51 matches no satellite; there are"})
+    EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+
+  std::string clash = Fixture("element-import", "three-line-crlf.txt");
+  clash.replace(clash.find("ISS (ZARYA)"), 12, "TWIN (SO-50)");
+  test_support::WriteFile(dir / "clash.txt", clash);
+  const Cli two = RunImport(dir, "--sat so-50 clash.txt");
+  EXPECT_EQ(two.status, 1) << two.output;
+  EXPECT_NE(two.output.find("--sat so-50 names 2 satellites: TWIN (SO-50) 25544 and SAUDISAT 1C (SO-50) 27607; "
+                            "give the catalogue number of one"),
+            std::string::npos)
+      << two.output;
+}
+
 TEST(ElementImport, OmmEpochAndCatalogueNumbers) {
   int year = 0;
   double day = 0;

@@ -330,7 +330,8 @@ TEST(PassesFilters, MinimumElevationAndSatellitesByName) {
   for (std::size_t i = 0; i < filtered.size(); ++i) EXPECT_EQ(filtered[i].aos, expected[i].aos);
   EXPECT_LT(filtered.size(), all.size());
 
-  const Result two = Passes(dir, With(kDecember, {"--format", "json", "--sat", "iss", "--sat", "Ao10"}));
+  // Names as hams type them: letter case, blanks and dashes do not count.
+  const Result two = Passes(dir, With(kDecember, {"--format", "json", "--sat", "iss", "--sat", "Ao-10"}));
   ASSERT_EQ(two.status, 0) << two.err;
   std::size_t count = 0;
   for (const Listed& l : all) count += l.satellite == "ISS" || l.satellite == "AO10";
@@ -564,7 +565,7 @@ TEST(PassesErrors, BadArgumentsAreNamedWithStatus2) {
       {{"--format", "xml"}, "--format \"xml\""},
       {{"--min-elevation", "-5"}, "--min-elevation \"-5\""},
       {{"--sat", "NOSUCH"}, "--sat NOSUCH"},
-      {{"--sat", "AO-10"}, "no satellite of that name in ELEMENTS.DAT (it holds ISS, SO50, AO7, AO10, "},
+      {{"--sat", "AO-11"}, "passes: ELEMENTS.DAT: --sat AO-11 matches no satellite; there are ISS, SO50, AO7, AO10, "},
       {{"--frobnicate"}, "\"--frobnicate\""},
       {{"--local=yes"}, "--local takes no value"},
       {{"--screen", "--days", "3"}, "usage: passes --screen [--window]"},
