@@ -134,6 +134,16 @@ extern "C" void OnTerminatingSignal(int sig) {
 
 extern "C" void RestoreAtExit() { RestoreTerminalNow(); }
 
+// TERM as the messages show it: a control byte in it is shown as "?", never sent to the
+// terminal.
+std::string PrintableTerm() {
+  const char* term = std::getenv("TERM");
+  std::string shown = term != nullptr ? term : "";
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return shown;
+}
+
 // Appends a terminfo string without its padding ("$<5>"), if the terminal has it.
 void AppendCapability(std::string& out, const char* name) {
   const char* s = tigetstr(name);
@@ -267,6 +277,10 @@ class TerminalFrontend final : public Frontend {
   int WaitTimeoutMs() const;
   void SetupColors();
   void PrepareRestore();
+  // Our handler for each of kCaughtSignals, except one that was ignored when the program
+  // started (SIGHUP under nohup, SIGINT for a background job): that stays ignored, and
+  // when the terminal goes away all the same, the input ends and the program with it.
+  void CatchTerminatingSignals();
 
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
@@ -299,26 +313,23 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
   std::setlocale(LC_NUMERIC, "C");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   graphics_ = graphics;
-  if (graphics_ == GraphicsKind::Auto) {
-    switch (AskPixelSupport()) {
-      case terminal::PixelSupport::Kitty: graphics_ = GraphicsKind::Kitty; break;
-      case terminal::PixelSupport::Sixel: graphics_ = GraphicsKind::Sixel; break;
-      case terminal::PixelSupport::None:
-        graphics_ = utf8_ ? GraphicsKind::Braille : GraphicsKind::Ascii;
-        break;
-    }
-  }
 
+  // From the first change to the terminal on (the graphics query below turns its echo
+  // off), a terminating signal puts the modes saved here back before the program ends.
   g_restore.fd = fileno(stdout);
   g_restore.haveSaved = tcgetattr(g_restore.fd, &g_restore.saved) == 0;
-
-  // The handlers that were there before ncurses put in its own, restored at the end.
+  g_restore.length = 0;
+  // The handlers that were there before ours (and ncurses's), restored at the end.
   for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
     sigaction(kCaughtSignals[i], nullptr, &oldActions_[i]);
+  CatchTerminatingSignals();
+  static bool atExitSet = false;
+  if (!atExitSet) atExitSet = std::atexit(RestoreAtExit) == 0;
+  g_restore.active = 1;
 
-  // The terminal description is looked at before curses starts: an unknown TERM, or a
-  // terminal that cannot place the cursor (TERM=dumb, whose screen would be a stream of
-  // lines), is refused with a message.
+  // The terminal description is looked at before anything is sent: an unknown TERM, or
+  // a terminal that cannot place the cursor (TERM=dumb, whose screen would be a stream
+  // of lines), is refused with a message.
   std::optional<std::string> problem = terminal::TerminalTypeProblem(fileno(stdout));
   // A type terminfo does not know runs as xterm-256color when that is known; the note
   // comes on standard error once the terminal is restored.
@@ -327,19 +338,26 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
       !terminal::TerminalTypeProblem(fileno(stdout), terminal::kFallbackTerminalType)) {
     problem.reset();
     type = terminal::kFallbackTerminalType;
-    const char* term = std::getenv("TERM");
-    fallbackNote_ = std::string("note: the terminal type TERM=") + (term != nullptr ? term : "") +
+    fallbackNote_ = "note: the terminal type TERM=" + PrintableTerm() +
                     " has no terminfo entry on this machine; " + type +
                     " was used instead (Debian's ncurses-term package has more entries)";
+  }
+  if (!problem && graphics_ == GraphicsKind::Auto) {
+    switch (AskPixelSupport()) {
+      case terminal::PixelSupport::Kitty: graphics_ = GraphicsKind::Kitty; break;
+      case terminal::PixelSupport::Sixel: graphics_ = GraphicsKind::Sixel; break;
+      case terminal::PixelSupport::None:
+        graphics_ = utf8_ ? GraphicsKind::Braille : GraphicsKind::Ascii;
+        break;
+    }
   }
   if (!problem) {
     screen_ = newterm(type, stdout, stdin);
     if (screen_ == nullptr) problem = std::string();
   }
   if (problem) {
-    const char* term = std::getenv("TERM");
     std::fprintf(stderr, "cannot use the terminal (TERM=%s)%s; run with --keys FILE for no terminal\n",
-                 term != nullptr ? term : "", problem->c_str());
+                 PrintableTerm().c_str(), problem->c_str());
     std::exit(1);
   }
   set_term(screen_);
@@ -353,20 +371,15 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
   curs_set(0);
   cursorShown_ = 0;
   leaveok(stdscr, TRUE);
+  // The sequence that leaves curses's screen is written while no terminating signal can
+  // read it half made; ncurses's own handlers give way to ours again.
+  sigset_t block, previous;
+  sigemptyset(&block);
+  for (int sig : kCaughtSignals) sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &previous);
   PrepareRestore();
-
-  struct sigaction action {};
-  action.sa_handler = OnTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : kCaughtSignals) sigaddset(&action.sa_mask, sig);
-  // A signal that was ignored when the program started (SIGHUP under nohup, SIGINT for
-  // a background job) stays ignored; when the terminal goes away all the same, the
-  // input ends and the program with it.
-  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
-    if (oldActions_[i].sa_handler != SIG_IGN) sigaction(kCaughtSignals[i], &action, nullptr);
-  static bool atExitSet = false;
-  if (!atExitSet) atExitSet = std::atexit(RestoreAtExit) == 0;
-  g_restore.active = 1;
+  CatchTerminatingSignals();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 
   werase(stdscr);
   wrefresh(stdscr);
@@ -386,6 +399,15 @@ TerminalFrontend::~TerminalFrontend() {
     sigaction(kCaughtSignals[i], &oldActions_[i], nullptr);
   sigprocmask(SIG_SETMASK, &old, nullptr);
   if (!fallbackNote_.empty()) std::fprintf(stderr, "%s\n", fallbackNote_.c_str());
+}
+
+void TerminalFrontend::CatchTerminatingSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminatingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kCaughtSignals) sigaddset(&action.sa_mask, sig);
+  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
+    if (oldActions_[i].sa_handler != SIG_IGN) sigaction(kCaughtSignals[i], &action, nullptr);
 }
 
 void TerminalFrontend::PrepareRestore() {

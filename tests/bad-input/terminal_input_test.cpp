@@ -194,6 +194,100 @@ void RunCase(const Case& c, Loss loss) {
   EXPECT_LT(e.cpuSeconds, kMaxCpuSeconds) << "the program spun on the processor";
 }
 
+// Each terminal program with the command line it is started with from the menu.
+struct TerminalProgram {
+  const char* name;
+  std::vector<const char*> argv;
+};
+
+const std::vector<TerminalProgram>& TerminalPrograms() {
+  static const std::vector<TerminalProgram> programs = {
+      {"predictor", {PREDICTOR_BINARY}},     {"tracker", {TRACKER_BINARY}},
+      {"element-editor", {EDITOR_BINARY}},   {"station-setup", {STATION_SETUP_BINARY}},
+      {"orbhome", {ORBHOME_BINARY}},         {"passes --screen", {PASSES_BINARY, "--screen"}},
+  };
+  return programs;
+}
+
+// Starts `program` in a pseudo-terminal of its own with TERM=`term`, its standard error
+// to `errorFile`; the master side in `master`.
+pid_t StartInTerminal(const TerminalProgram& program, const fs::path& dir, const std::string& term,
+                      const fs::path& errorFile, int& master) {
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("TERM", term.c_str(), 1);
+    setenv("ORBIT_MENU", "none", 1);
+    setenv("ORBIT_CLOCK", "11-25-2026 12:00:00", 1);
+    unsetenv("ORBIT_GRAPHICS");  // the terminal is asked what it shows
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    std::vector<char*> argv;
+    for (const char* a : program.argv) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (pid > 0) SetSize(master);
+  return pid;
+}
+
+// Ctrl-C while the program waits for the terminal's answer to its graphics query (a
+// terminal that never answers): the program ends by the signal and leaves the terminal
+// modes, echo among them, as it found them.
+TEST(TerminalInterrupted, CtrlCWhileTheTerminalIsAskedRestoresItsModes) {
+  for (const TerminalProgram& program : TerminalPrograms()) {
+    SCOPED_TRACE(program.name);
+    const fs::path dir = StationFolder(std::string("interrupted-") + program.name);
+    int master = -1;
+    const pid_t pid = StartInTerminal(program, dir, "xterm", dir / ".err", master);
+    ASSERT_GT(pid, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(master, &before), 0);
+    std::string seen;
+    ASSERT_TRUE(ReadUntil(master, seen, "\x1b[c", 10)) << "no graphics query; it showed:\n" << seen;
+    ASSERT_EQ(write(master, "\x03", 1), 1);
+    const Ending e = WaitEnd(pid, master);
+    EXPECT_TRUE(e.ended);
+    EXPECT_EQ(e.status, 128 + SIGINT);
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ECHO) << "echo left off";
+    EXPECT_TRUE(after.c_lflag & ICANON) << "line editing left off";
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    close(master);
+  }
+}
+
+// A terminal the programs refuse (TERM=dumb) is sent no graphics query before the
+// refusal; a TERM holding control bytes is never written back to the terminal as it is.
+TEST(TerminalInterrupted, UnusableOrHostileTermIsNotWrittenToTheTerminal) {
+  const TerminalProgram& program = TerminalPrograms().front();
+  const fs::path dir = StationFolder("term-dumb");
+  int master = -1;
+  pid_t pid = StartInTerminal(program, dir, "dumb", dir / ".err", master);
+  ASSERT_GT(pid, 0);
+  std::string seen;
+  ReadUntil(master, seen, "never shown", 2);
+  Ending e = WaitEnd(pid, master);
+  close(master);
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(seen.find("\x1b_G"), std::string::npos) << "the graphics query was sent";
+  EXPECT_NE(test_support::ReadFile(dir / ".err").find("cannot use the terminal (TERM=dumb)"), std::string::npos);
+
+  // The menu ends at once on 0; the note on the terminal type comes then.
+  pid = StartInTerminal(TerminalPrograms()[4], dir, "\x1b]0;owned\x07xterm", dir / ".err", master);
+  ASSERT_GT(pid, 0);
+  seen.clear();
+  EXPECT_TRUE(ReadUntil(master, seen, "AMATEUR SATELLITE ORBIT SUITE", 10)) << seen;
+  ASSERT_EQ(write(master, "0", 1), 1);
+  e = WaitEnd(pid, master);
+  close(master);
+  const std::string said = test_support::ReadFile(dir / ".err");
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  EXPECT_NE(said.find("TERM=?]0;owned?xterm"), std::string::npos) << said;
+}
+
 TEST(TerminalInputGone, TerminalClosed) {
   for (const Case& c : Cases()) RunCase(c, Loss::CloseTerminal);
 }
