@@ -14,6 +14,7 @@ cleanup() { tmux_kill; rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work" || exit 1
 export ORBIT_MENU=none
+export ORBIT_CLOCK="11-30-2026 12:00:00"
 
 for program in predictor tracker element-editor station-setup; do
   term=dumb

@@ -10,7 +10,6 @@
 #include "files/element_file.h"
 #include "tests/data-safety/spawn.h"
 #include "tests/support/run_program.h"
-#include "tests/support/sample_clock.h"
 
 namespace {
 
@@ -60,8 +59,7 @@ TEST(ConcurrentWriters, ImportsAtOnceLoseNoSatellite) {
     std::vector<pid_t> pids;
     for (int w = 0; w < kWriters; ++w)
       pids.push_back(data_safety::Spawn(IMPORT_BINARY, {"--sat", catalog[static_cast<std::size_t>(w)], kSampleSets.string()},
-                                        dir, dir / (".out" + std::to_string(w)),
-                                        data_safety::WithEnvironment({{"ORBIT_CLOCK", test_support::kSampleSetsClock}})));
+                                        dir, dir / (".out" + std::to_string(w))));
     std::set<std::string> added;
     for (int w = 0; w < kWriters; ++w) {
       const int status = data_safety::WaitExit(pids[static_cast<std::size_t>(w)]);

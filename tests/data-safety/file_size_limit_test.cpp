@@ -14,7 +14,6 @@
 #include "files/station_file.h"
 #include "tests/data-safety/spawn.h"
 #include "tests/support/run_program.h"
-#include "tests/support/sample_clock.h"
 #include "tests/support/sample_station.h"
 
 namespace {
@@ -66,7 +65,6 @@ TEST(FileSizeLimit, EveryWriterSaysFileTooLargeAndKeepsTheOldFile) {
     }
     data_safety::SpawnOptions options;
     options.fileSizeLimit = c.limit;
-    options.env = {{"ORBIT_CLOCK", test_support::kSampleSetsClock}};
     const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out", options));
     EXPECT_NE(status, 128 + SIGXFSZ) << "killed by SIGXFSZ";
     EXPECT_EQ(status, c.status) << test_support::ReadFile(dir / ".out");

@@ -20,7 +20,6 @@
 #include "files/station_pair.h"
 #include "tests/data-safety/spawn.h"
 #include "tests/support/run_program.h"
-#include "tests/support/sample_clock.h"
 #include "tests/support/sample_station.h"
 
 namespace {
@@ -83,7 +82,7 @@ pid_t Start(const Writer& w, const fs::path& dir, const std::vector<std::string>
     test_support::WriteFile(dir / ".keys", keys);
     all = {"--keys", (dir / ".keys").string()};
   }
-  return data_safety::Spawn(w.binary, all, dir, dir / ".out", data_safety::WithEnvironment({{"ORBIT_CLOCK", test_support::kSampleSetsClock}}));
+  return data_safety::Spawn(w.binary, all, dir, dir / ".out");
 }
 
 void Prepare(const Writer& w, const fs::path& dir) {

@@ -13,7 +13,6 @@
 #include "files/element_file.h"
 #include "tests/data-safety/spawn.h"
 #include "tests/support/run_program.h"
-#include "tests/support/sample_clock.h"
 
 namespace {
 
@@ -73,9 +72,7 @@ TEST(SparseElementFile, WritersKeepTheTailWithoutLoadingOrFillingIt) {
       args = {"--keys", (dir / ".keys").string()};
     }
     long residentKiB = 0;
-    const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out",
-                                                                data_safety::WithEnvironment({{"ORBIT_CLOCK", test_support::kSampleSetsClock}})),
-                                             &residentKiB);
+    const int status = data_safety::WaitExit(data_safety::Spawn(c.binary, args, dir, dir / ".out"), &residentKiB);
     EXPECT_EQ(status, 0) << test_support::ReadFile(dir / ".out");
 
     struct stat st {};

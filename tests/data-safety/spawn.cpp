@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "tests/support/sample_clock.h"
+
 namespace data_safety {
 
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
@@ -24,6 +26,7 @@ pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
   dup2(out, 1);
   dup2(out, 2);
   setenv("ORBIT_MENU", "none", 1);
+  setenv("ORBIT_CLOCK", test_support::kSampleSetsClock, 1);
   for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
   if (options.fileSizeLimit > 0) {
     rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};

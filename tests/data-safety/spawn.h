@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace data_safety {
@@ -18,15 +17,9 @@ struct SpawnOptions {
   std::map<std::string, std::string> env;   // added to the environment (ORBIT_CLOCK, ...)
 };
 
-// Options that only add `env` to the environment.
-inline SpawnOptions WithEnvironment(std::map<std::string, std::string> env) {
-  SpawnOptions options;
-  options.env = std::move(env);
-  return options;
-}
-
 // Starts `binary args...` in `folder`, standard output and error to `outputFile`, with
-// ORBIT_MENU=none unless `options.env` gives it. Returns the process id.
+// ORBIT_MENU=none and ORBIT_CLOCK at test_support::kSampleSetsClock unless `options.env`
+// gives them. Returns the process id.
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile,
             const SpawnOptions& options = {});

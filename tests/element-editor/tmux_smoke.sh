@@ -11,6 +11,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/element-editor-smoke.XXXXXX")
 cleanup() { tmux_kill; rm -rf "$work"; }
 cd "$work" || exit 1
 export ORBIT_MENU=none
+export ORBIT_CLOCK="11-30-2026 12:00:00"
 tmux_start "$editor"
 trap cleanup EXIT
 

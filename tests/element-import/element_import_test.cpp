@@ -726,7 +726,7 @@ TEST(ElementImport, APipeGivenByNameIsReadAsAStream) {
 // Standard input (and a pipe given by name) is read up to the size limit of a file.
 TEST(ElementImport, EndlessStandardInputIsRefused) {
   fs::path dir = FreshFolder("import-endless");
-  std::string cmd = "cd '" + dir.string() + "' && '" + IMPORT_BINARY + "' - < /dev/zero 2>&1";
+  std::string cmd = "cd '" + dir.string() + "' && ORBIT_CLOCK='" + test_support::kSampleSetsClock + "' '" + IMPORT_BINARY + "' - < /dev/zero 2>&1";
   const auto [status, output] = test_support::RunShell(cmd);
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("standard input: cannot be read: it is larger than 64 MiB\n"), std::string::npos) << output;

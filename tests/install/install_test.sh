@@ -8,6 +8,8 @@ build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Every program runs at a day when the sample sets are fresh, whatever the date of the test.
+export ORBIT_CLOCK="11-30-2026 12:00:00"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 programs=$work/prefix/lib/orbit-suite/bin

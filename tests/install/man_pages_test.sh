@@ -5,6 +5,9 @@
 set -euo pipefail
 pages=$1/docs/man
 fail() { echo "FAIL: $*"; exit 1; }
+# man runs its filters in a sandbox that refuses the shared semaphores a preloaded
+# library opens (libfaketime, when the suite runs under another clock).
+export MAN_DISABLE_SECCOMP=1
 expected=(orbhome.1 predictor.1 tracker.1 element-editor.1 station-setup.1 element-import.1
           map-image.1 orbit-suite.1 orbit-suite.5)
 [ -x "$1/bin/passes" ] && expected+=(passes.1)

@@ -8,6 +8,8 @@ build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Every program runs at a day when the sample sets are fresh, whatever the date of the test.
+export ORBIT_CLOCK="11-30-2026 12:00:00"
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb is needed"; exit 77; }
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||

@@ -28,6 +28,7 @@ STANDIN
 chmod +x "$work/bin/predictor"
 : >"$work/station/QTH.DAT"
 cd "$work/station"
+export ORBIT_CLOCK="11-30-2026 12:00:00"
 menu="$work/bin/orbhome"
 title="AMATEUR SATELLITE ORBIT SUITE"
 

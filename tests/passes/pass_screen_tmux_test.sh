@@ -16,10 +16,10 @@ trap cleanup EXIT
 
 mkdir -p "$work/station"
 cd "$work/station"
+export ORBIT_CLOCK="12-01-2026 10:00:00"
 "$bin/element-import" --replace-all "$source_dir/data/amateur-sample.tle" >/dev/null 2>&1 ||
   tmux_fail "the sample elements could not be imported"
 printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' >QTH.DAT
-export ORBIT_CLOCK="12-01-2026 10:00:00"
 unset ORBIT_MENU
 
 tmux_start "exec '$bin/orbhome'"

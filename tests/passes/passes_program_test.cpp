@@ -99,8 +99,10 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// Runs passes in `dir`; ORBIT_CLOCK is kSampleSetsClock unless `env` gives it.
 Result Passes(const fs::path& dir, const std::vector<std::string>& args, const std::string& env = "") {
-  std::string command = "cd " + Quote(dir.string()) + " && " + env + " " + Quote(PASSES_BINARY);
+  std::string command = "cd " + Quote(dir.string()) + " && ORBIT_CLOCK=" + Quote(test_support::kSampleSetsClock) + " " +
+                        env + " " + Quote(PASSES_BINARY);
   for (const std::string& a : args) command += " " + Quote(a);
   command += " >.out 2>.err";
   const int raw = std::system(command.c_str());

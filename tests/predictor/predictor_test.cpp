@@ -657,6 +657,7 @@ pid_t StartPredictor(const fs::path& dir, const std::string& keys, const fs::pat
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("ORBIT_MENU", "none", 1);
     setenv("ORBIT_PRINTER", printer.c_str(), 1);
+    setenv("ORBIT_CLOCK", test_support::kSampleSetsClock, 1);
     execl(binary.c_str(), binary.c_str(), "--keys", keysFile.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

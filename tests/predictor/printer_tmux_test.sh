@@ -13,6 +13,7 @@ cd "$folder" || exit 1
 cp "$SUITE_SOURCE_DIR/tests/predictor/fixtures/ao10_2026.dat" ELEMENTS.DAT
 printf '21.3,157.8,1600,"N0CALL TEST",180,0,0,3\r\n' > QTH.DAT
 export ORBIT_MENU=none
+export ORBIT_CLOCK="11-30-2026 12:00:00"
 trap 'tmux_kill; exec 3>&-; rm -rf "$folder"' EXIT
 
 ask() {  # ask PROMPT REPLY: waits for the prompt, types the reply and Enter

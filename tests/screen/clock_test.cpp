@@ -98,6 +98,7 @@ TEST(Clock, SetTimeAcceptsHoursMinutesAndSeconds) {
   }
 }
 
+// About the computer's own clock, which the running clock reads deliberately.
 TEST(Clock, SettingTheRunningClockMovesOnlyItsOffset) {
   Clock clock;
   const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));

@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
+#include "format/calendar.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -39,12 +41,19 @@ TEST(Program, GraphicsEndingWritesThePicture) {
   EXPECT_EQ(run.picture.substr(11, 4), "1100");  // the line from the top left corner
 }
 
+// About the computer's own clock: the run is given no ORBIT_CLOCK, and what it shows
+// lies between the test's own readings of the clock before and after it.
 TEST(Program, TheClockStartsAtTheRealTimeWithoutASetting) {
-  const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-real-clock"), "");
+  const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+  const auto run = RunHeadless(DEMO_PROGRAM, test_support::FreshFolder("demo-real-clock"), "", {{"ORBIT_CLOCK", ""}});
+  const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
   EXPECT_EQ(run.status, 3);
   const std::string row = test_support::ScreenRow(run.screen, 1);
   ASSERT_EQ(row.size(), 24u) << row;
-  EXPECT_GE(std::atoi(row.substr(11, 4).c_str()), 2024) << row;
+  std::int64_t shown = 0;
+  ASSERT_TRUE(format::ParseInstant(row.substr(5), shown)) << row;
+  EXPECT_GE(shown, before) << row;
+  EXPECT_LE(shown, after) << row;
 }
 
 TEST(Program, BadSettingsAndScriptsAreRefusedWithStatusTwo) {
@@ -76,7 +85,7 @@ TEST(Program, AnEscapingExceptionIsAnInternalError) {
 // status and puts standard output and error together in `output`.
 int RunDirectly(const std::string& arguments, std::string& output) {
   const fs::path out = test_support::FreshFolder("demo-direct") / "out";
-  const std::string command = "ORBIT_MENU=none '" + std::string(DEMO_PROGRAM) + "' " + arguments + " </dev/null >'" +
+  const std::string command = "ORBIT_MENU=none ORBIT_CLOCK='" + std::string(test_support::kSampleSetsClock) + "' '" + std::string(DEMO_PROGRAM) + "' " + arguments + " </dev/null >'" +
                               out.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   output = test_support::ReadFile(out);

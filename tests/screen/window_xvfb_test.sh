@@ -10,6 +10,7 @@ set -u
 bin=$(realpath "$1")
 self=$(realpath "$0")
 export SDL_AUDIODRIVER=dummy
+export ORBIT_CLOCK="11-25-2026 12:00:00"
 export LSAN_OPTIONS="suppressions=$SUITE_SOURCE_DIR/tests/screen/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # In a sanitizer build (clang's), the leak check of a program with a window cannot
 # work: the check's thread stopper crashes on the display libraries' threads, and with
@@ -52,7 +53,7 @@ cp "$SUITE_SOURCE_DIR/data/LATLONG.DAT" .
 printf 'Y51.5\n0\n45\nNOCALL\n0\n2\nx' > station.keys
 ORBIT_MENU=none "$bin/station-setup" --keys station.keys 2>/dev/null || fail "station-setup did not write the map"
 : > ELEMENTS.DAT
-export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+export ORBIT_MENU=none
 
 # 1. The map: F9 from the table; the screenshot is the screen dump's picture.
 "$bin/tracker" --window --screen-dump map.txt 2>map.err &

@@ -13,6 +13,7 @@ cd "$work" || exit 1
 # A small coastline: a square of points around 0 N 0 W; its last pair is not drawn.
 printf '10,350\r\n10,10\r\n-10,10\r\n-10,350\r\n0,0\r\n' >LATLONG.DAT
 export ORBIT_MENU=none
+export ORBIT_CLOCK="11-30-2026 12:00:00"
 tmux_start "$setup"
 trap cleanup EXIT
 

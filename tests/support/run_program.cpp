@@ -144,6 +144,7 @@ Run RunWithLimit(int timeoutSeconds, const std::string& binary, const fs::path& 
     FILE* in = std::freopen("/dev/null", "r", stdin);
     (void)in;
     setenv("ORBIT_MENU", "none", 1);
+    setenv("ORBIT_CLOCK", kSampleSetsClock, 1);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<std::string> args = {binary, "--keys", keyFile.string(), "--screen-dump",
                                       dumpFile.string()};

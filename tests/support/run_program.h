@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/sample_clock.h"
+
 namespace test_support {
 
 struct Run {
@@ -32,7 +34,9 @@ std::filesystem::path FreshFolder(const std::string& name);
 constexpr int kDefaultRunSeconds = 120;
 
 // Runs `binary --keys <keys> --screen-dump ...` in `folder` with the environment
-// `env` added (ORBIT_MENU is set to "none" unless given), for kDefaultRunSeconds at most.
+// `env` added, for kDefaultRunSeconds at most. ORBIT_MENU is "none" and ORBIT_CLOCK is
+// kSampleSetsClock unless `env` gives them, so that no run depends on the day the tests
+// run; a test about the computer's own clock gives ORBIT_CLOCK as "" (not set).
 Run RunHeadless(const std::string& binary, const std::filesystem::path& folder,
                 const std::string& keys, const std::map<std::string, std::string>& env = {});
 
