@@ -19,10 +19,12 @@ double Finite(double x) { return std::isfinite(x) ? x : 0.0; }
 
 }  // namespace
 
-Pointing AimAt(double azimuth, double elevation) {
+Pointing AimAt(double azimuth, double elevation, const RotatorRange& range) {
+  double offset = std::fmod(Finite(azimuth) - range.minAzimuth, 360.0);
+  if (offset < 0) offset += 360.0;
   Pointing p;
-  p.azimuth = std::clamp(Finite(azimuth), 0.0, 360.0);
-  p.elevation = std::clamp(Finite(elevation), 0.0, 90.0);
+  p.azimuth = std::min(range.minAzimuth + offset, range.maxAzimuth);
+  p.elevation = std::clamp(Finite(elevation), range.minElevation, range.maxElevation);
   return p;
 }
 

@@ -6,24 +6,27 @@
 #include <optional>
 #include <string>
 
+#include "radio/rotator_range.h"
+
 namespace radio {
 
 using SteadyClock = std::chrono::steady_clock;
 
 // ---- Rotator ----
 
-// An antenna direction as sent: azimuth 0..360 degrees from north through east,
-// elevation 0..90 degrees.
+// An antenna direction as sent, in degrees: azimuth from north through east, elevation
+// from the horizon, both inside the rotator's range (which may reach beyond 360 and 90).
 struct Pointing {
   double azimuth = 0;
   double elevation = 0;
   bool operator==(const Pointing&) const = default;
 };
 
-// The direction for a satellite at `azimuth`, `elevation` (degrees): clamped to 0..360
-// and 0..90; below the horizon the antenna waits at the satellite's azimuth with
-// elevation 0, ready for its rise.
-Pointing AimAt(double azimuth, double elevation);
+// The direction for a satellite at `azimuth`, `elevation` (degrees) as a rotator takes it
+// without turning over or beyond one turn: the azimuth in the 360 degrees from the
+// range's lower stop (0..360 for the common rotator), the elevation inside the range
+// (below the horizon its lowest); a value that is no number as 0.
+Pointing AimAt(double azimuth, double elevation, const RotatorRange& range = {});
 
 // rotctld's set_pos command for it, with two decimals: "P 123.45 6.70".
 std::string SetPositionCommand(const Pointing& p);

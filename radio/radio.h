@@ -4,9 +4,16 @@
 //   endpoint.h  HOST[:PORT] of a daemon
 //   commands.h  the antenna direction and the Doppler-corrected frequencies, the
 //               daemons' commands, when a new value is worth sending
+//   rotator_range.h  what a rotator can turn to: a setting, rotctld's \dump_caps, 0..360/0..90
+//   pass_plan.h  how the antenna follows a pass: unwrapped, over the top, or turning
+//               round; waiting at the rise before it, parked after it
+//   pass_track.h the pass's track from the orbit model, for its plan
 //   link.h      RotatorLink and RigLink: a thread each, fed the newest wanted value
 #pragma once
 
 #include "radio/commands.h"
 #include "radio/endpoint.h"
 #include "radio/link.h"
+#include "radio/pass_plan.h"
+#include "radio/pass_track.h"
+#include "radio/rotator_range.h"

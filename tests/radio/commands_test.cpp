@@ -55,12 +55,12 @@ TEST(Endpoint, RefusedWithWhatIsWrong) {
   }
 }
 
-TEST(Rotator, AimClampsAndWaitsAtTheHorizon) {
+TEST(Rotator, AimInsideTheRangeAndAtTheHorizonBelowIt) {
   struct Case {
     double az, el, wantAz, wantEl;
   } cases[] = {
       {123.4, 45.6, 123.4, 45.6}, {200, -12.5, 200, 0},   // below the horizon: its azimuth, elevation 0
-      {359.99, 90, 359.99, 90},   {360.5, 95, 360, 90},   {-0.5, 10, 0, 10},
+      {359.99, 90, 359.99, 90},   {360.5, 95, 0.5, 90},   {-0.5, 10, 359.5, 10},
       {0, -90, 0, 0},             {NAN, NAN, 0, 0},
   };
   for (const Case& c : cases) {
@@ -69,7 +69,24 @@ TEST(Rotator, AimClampsAndWaitsAtTheHorizon) {
     EXPECT_DOUBLE_EQ(p.azimuth, c.wantAz);
     EXPECT_DOUBLE_EQ(p.elevation, c.wantEl);
   }
+  // Within the 360 degrees from the lower stop of another range, and inside it.
+  struct RangeCase {
+    double az, el;
+    RotatorRange range;
+    double wantAz, wantEl;
+  } ranged[] = {
+      {200, 10, {-180, 180, 0, 90}, -160, 10}, {90, 10, {-180, 180, 0, 90}, 90, 10},
+      {10, 100, {0, 450, 0, 180}, 10, 100},    {355, 2, {0, 450, 5, 90}, 355, 5},
+      {300, 10, {0, 270, 0, 90}, 270, 10},
+  };
+  for (const RangeCase& c : ranged) {
+    SCOPED_TRACE(std::to_string(c.az) + " in " + RangeText(c.range));
+    const Pointing p = AimAt(c.az, c.el, c.range);
+    EXPECT_DOUBLE_EQ(p.azimuth, c.wantAz);
+    EXPECT_DOUBLE_EQ(p.elevation, c.wantEl);
+  }
   EXPECT_EQ(SetPositionCommand({123.456, 6.7}), "P 123.46 6.70");
+  EXPECT_EQ(SetPositionCommand({-118.804, 171.5}), "P -118.80 171.50");
   EXPECT_EQ(PointingText({123.456, 6.7}), "AZ 123.5 EL 6.7");
 }
 

@@ -1,0 +1,120 @@
+#include "radio/rotator_range.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "format/decimal.h"
+#include "format/text.h"
+
+namespace radio {
+
+namespace {
+
+// A degree value with at most two decimals and no trailing zeros: 450, -180.5.
+std::string Degrees(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  if (out == "-0") out = "0";
+  return out;
+}
+
+bool Within(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+}  // namespace
+
+std::string RangeProblem(const RotatorRange& r) {
+  if (!Within(r.minAzimuth, kLowestAzimuth, kHighestAzimuth) || !Within(r.maxAzimuth, kLowestAzimuth, kHighestAzimuth))
+    return "an azimuth is not from " + Degrees(kLowestAzimuth) + " to " + Degrees(kHighestAzimuth);
+  if (!Within(r.minElevation, kLowestElevation, kHighestElevation) ||
+      !Within(r.maxElevation, kLowestElevation, kHighestElevation))
+    return "an elevation is not from " + Degrees(kLowestElevation) + " to " + Degrees(kHighestElevation);
+  if (r.minAzimuth >= r.maxAzimuth) return "the azimuth's minimum is not below its maximum";
+  if (r.minElevation >= r.maxElevation) return "the elevation's minimum is not below its maximum";
+  return {};
+}
+
+bool ParseRotatorLimits(std::string_view text, RotatorRange& out, std::string& error) {
+  std::array<double, 4> values{};
+  std::size_t field = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(':', start);
+    const std::string_view piece = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+    if (field == values.size()) {
+      error = "has more than 4 values (MINAZ:MAXAZ:MINEL:MAXEL)";
+      return false;
+    }
+    const std::optional<double> value = format::ParseDecimal(piece);
+    if (!value) {
+      error = "has \"" + std::string(format::Trim(piece, format::kBlanksAndTabs)) + "\" where a number of degrees belongs";
+      return false;
+    }
+    values[field++] = *value;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (field != values.size()) {
+    error = "has " + std::to_string(field) + " values, not 4 (MINAZ:MAXAZ:MINEL:MAXEL)";
+    return false;
+  }
+  const RotatorRange range{values[0], values[1], values[2], values[3]};
+  error = RangeProblem(range);
+  if (!error.empty()) return false;
+  out = range;
+  return true;
+}
+
+std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines, std::string& problem) {
+  struct Field {
+    std::string_view label;
+    std::optional<double> value;
+  };
+  std::array<Field, 4> fields{{{"Min Azimuth:", {}}, {"Max Azimuth:", {}}, {"Min Elevation:", {}}, {"Max Elevation:", {}}}};
+  bool closed = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("RPRT ", 0) == 0) {
+      if (line != "RPRT 0") {
+        problem = "rotctld answered \\dump_caps with " + line;
+        return std::nullopt;
+      }
+      closed = true;
+      break;
+    }
+    for (Field& f : fields) {
+      if (line.rfind(f.label, 0) != 0) continue;
+      f.value = format::ParseDecimal(std::string_view(line).substr(f.label.size()));
+      if (!f.value) {
+        problem = "rotctld's " + std::string(f.label) + " is no number";
+        return std::nullopt;
+      }
+    }
+  }
+  if (!closed) {
+    problem = "rotctld's \\dump_caps reply has no end";
+    return std::nullopt;
+  }
+  for (const Field& f : fields) {
+    if (!f.value) {
+      problem = "rotctld's \\dump_caps gives no " + std::string(f.label.substr(0, f.label.size() - 1));
+      return std::nullopt;
+    }
+  }
+  const RotatorRange range{*fields[0].value, *fields[1].value, *fields[2].value, *fields[3].value};
+  const std::string wrong = RangeProblem(range);
+  if (!wrong.empty()) {
+    problem = "rotctld's range: " + wrong;
+    return std::nullopt;
+  }
+  return range;
+}
+
+std::string RangeText(const RotatorRange& r) {
+  return Degrees(r.minAzimuth) + ".." + Degrees(r.maxAzimuth) + "/" + Degrees(r.minElevation) + ".." +
+         Degrees(r.maxElevation);
+}
+
+}  // namespace radio

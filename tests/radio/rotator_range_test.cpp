@@ -1,0 +1,100 @@
+// The rotator's range: the station's setting, rotctld's \dump_caps reply, and the text
+// the status row shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "radio/rotator_range.h"
+
+namespace radio {
+namespace {
+
+TEST(RotatorLimits, TheSettingsFourValues) {
+  struct Case {
+    const char* text;
+    RotatorRange range;
+  } cases[] = {
+      {"0:450:0:90", {0, 450, 0, 90}},     {"0:360:0:180", {0, 360, 0, 180}},
+      {"-180:180:0:90", {-180, 180, 0, 90}}, {" -180 : 450 : 0 : 90 ", {-180, 450, 0, 90}},
+      {"0:359.5:-5:85", {0, 359.5, -5, 85}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RotatorRange r;
+    std::string error;
+    ASSERT_TRUE(ParseRotatorLimits(c.text, r, error)) << error;
+    EXPECT_EQ(r, c.range);
+  }
+}
+
+TEST(RotatorLimits, RefusedWithWhatIsWrong) {
+  struct Case {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"", "\"\" where a number"},           {"0:450:0", "3 values, not 4"},
+      {"0:450:0:90:5", "more than 4"},       {"0:east:0:90", "\"east\" where a number"},
+      {"0:450::90", "\"\" where a number"},  {"450:0:0:90", "azimuth's minimum is not below"},
+      {"0:360:90:0", "elevation's minimum is not below"}, {"0:360:45:45", "elevation's minimum"},
+      {"-400:360:0:90", "azimuth is not from -360 to 720"}, {"0:360:0:190", "elevation is not from -90 to 180"},
+      {"0:1e999:0:90", "\"1e999\" where a number"}, {"0x10:360:0:90", "\"0x10\" where"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RotatorRange r{1, 2, 3, 4};
+    std::string error;
+    EXPECT_FALSE(ParseRotatorLimits(c.text, r, error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(r, (RotatorRange{1, 2, 3, 4})) << "left as it was";
+  }
+}
+
+// The tail of rotctld -m 1's reply (Hamlib 4.5), and the same damaged.
+std::vector<std::string> Caps(const std::vector<std::string>& middle, const std::string& end = "RPRT 0") {
+  std::vector<std::string> lines = {"Caps dump for model:\t1", "Model name:\t\tDummy", "Rot type:\t\tAz-El"};
+  lines.insert(lines.end(), middle.begin(), middle.end());
+  lines.push_back("Has priv data:\t\tN");
+  lines.push_back("Overall backend warnings: 0");
+  lines.push_back(end);
+  return lines;
+}
+
+TEST(RotatorCaps, TheFourValuesOfTheDump) {
+  const std::vector<std::string> dummy = {"Min Azimuth:\t\t-180.00", "Max Azimuth:\t\t450.00",
+                                          "Min Elevation:\t\t0.00", "Max Elevation:\t\t90.00"};
+  std::string problem;
+  const auto range = RangeFromCaps(Caps(dummy), problem);
+  ASSERT_TRUE(range) << problem;
+  EXPECT_EQ(*range, (RotatorRange{-180, 450, 0, 90}));
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* says;
+  } cases[] = {
+      {"a refusal", {"RPRT -4"}, "answered \\dump_caps with RPRT -4"},
+      {"no values", Caps({}), "gives no Min Azimuth"},
+      {"one missing", Caps({dummy[0], dummy[1], dummy[2]}), "gives no Max Elevation"},
+      {"not a number", Caps({dummy[0], "Max Azimuth:\t\tlots", dummy[2], dummy[3]}), "Max Azimuth: is no number"},
+      {"empty value", Caps({dummy[0], dummy[1], "Min Elevation:", dummy[3]}), "Min Elevation: is no number"},
+      {"no range", Caps({"Min Azimuth:\t0", "Max Azimuth:\t0", dummy[2], dummy[3]}), "azimuth's minimum"},
+      {"cut short", {dummy[0], dummy[1], dummy[2], dummy[3]}, "has no end"},
+      {"refused at the end", Caps(dummy, "RPRT -1"), "with RPRT -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string says;
+    EXPECT_FALSE(RangeFromCaps(c.lines, says));
+    EXPECT_NE(says.find(c.says), std::string::npos) << says;
+  }
+}
+
+TEST(RotatorRangeText, AsTheStatusRowShowsIt) {
+  EXPECT_EQ(RangeText({}), "0..360/0..90");
+  EXPECT_EQ(RangeText({-180, 450, 0, 180}), "-180..450/0..180");
+  EXPECT_EQ(RangeText({0, 359.5, -0.001, 85.25}), "0..359.5/0..85.25");
+}
+
+}  // namespace
+}  // namespace radio
