@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "file_read/file_read.h"
@@ -18,6 +21,42 @@ std::string MapValuesText(float split, float low, float high) {
 
 // The most of an old MAP.DAT kept in memory to put it back: a map and some.
 constexpr std::size_t kOldMapLimit = 2 * static_cast<std::size_t>(kMapFileSize);
+
+constexpr int kPollMs = 5;
+
+void Sleep(int ms) {
+  timespec pause{0, static_cast<long>(ms) * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
+
+// A lock of `kind` (LOCK_SH, LOCK_EX) on the file at `path`, taken within `waitMs`;
+// never creates the file. `waited` tells whether another program held it first.
+class PairLock {
+ public:
+  PairLock(const std::string& path, int kind, int waitMs) {
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) return;
+    for (int waited = 0; flock(fd_, kind | LOCK_NB) != 0; waited += kPollMs) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+      waited_ = true;
+      Sleep(kPollMs);
+    }
+  }
+  ~PairLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  PairLock(const PairLock&) = delete;
+  PairLock& operator=(const PairLock&) = delete;
+  bool waited() const { return waited_; }
+
+ private:
+  int fd_ = -1;
+  bool waited_ = false;
+};
 
 }  // namespace
 
@@ -60,9 +99,19 @@ Status CheckStationPairFiles(const std::string& stationPath, const std::string& 
   return CheckStationPair(stationPath, station.params, mapPath, map.buffer);
 }
 
+Status ReadAsPair(const std::string& stationPath, const std::function<Status()>& readPair, int waitMs) {
+  Status checked = readPair();
+  if (checked) return checked;
+  const PairLock save(stationPath, LOCK_SH, waitMs);
+  return save.waited() ? readPair() : checked;
+}
+
 PairSave WriteStationPair(const std::string& stationPath, const std::string& mapPath,
                           const StationParameters& station, const MapBuffer& map) {
   PairSave out;
+  // Readers that open the old QTH.DAT while the pair is half saved wait on this lock
+  // (ReadAsPair); it goes when the new QTH.DAT has taken the name.
+  const PairLock saving(stationPath, LOCK_EX, kPairSaveWaitMs);
   // The old MAP.DAT, to put back if QTH.DAT cannot be written.
   const file_read::FileBytes oldMap = file_read::ReadFileHead(mapPath, kOldMapLimit);
 

@@ -13,6 +13,7 @@
 // the new map is the old one, and the pair is still a pair.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,19 @@ Status CheckStationPair(const std::string& stationPath, const StationParameters&
 // own reading of QTH.DAT.
 Status CheckStationPairFiles(const std::string& stationPath, const std::string& mapPath);
 
+// How long a reader waits for a station set-up that is saving the pair: the two files
+// take milliseconds.
+constexpr int kPairSaveWaitMs = 3000;
+
+// Runs `readPair`, which reads both files and returns their check (CheckStationPair, or
+// Ok when either file is missing or unusable). A reader that meets a station set-up
+// between its two files sees the new map beside the old station; the set-up holds a
+// lock on QTH.DAT while it saves, so when the check fails and that lock is held,
+// ReadAsPair waits for the save to end and runs `readPair` once more. Without a save
+// under way a failed check stands at once.
+Status ReadAsPair(const std::string& stationPath, const std::function<Status()>& readPair,
+                  int waitMs = kPairSaveWaitMs);
+
 struct PairSave {
   enum class Outcome {
     Saved,
@@ -56,7 +70,8 @@ struct PairSave {
 };
 
 // Saves the pair for `station` with the map picture `map` (the record added), MAP.DAT
-// first. When QTH.DAT cannot be written, the old MAP.DAT is put back, or the new one
+// first, holding a lock on the QTH.DAT being replaced until both are in place (see
+// ReadAsPair). When QTH.DAT cannot be written, the old MAP.DAT is put back, or the new one
 // removed when there was none, so the two files never come from different runs.
 PairSave WriteStationPair(const std::string& stationPath, const std::string& mapPath,
                           const StationParameters& station, const MapBuffer& map);

@@ -122,13 +122,17 @@ void Predictor::OpenElementFile() {
 
 void Predictor::ReadStation() {
   const screen::Settings& settings = pc_.settings();
-  const files::StationRead read = files::ReadStationFile(settings.DataFile("QTH.DAT"), 4);
-  if (read.outcome == files::StationRead::Outcome::Missing) StationFileMissingScreen();
-  if (read.outcome == files::StationRead::Outcome::Unusable) MessageScreen(read.message);
+  const std::string stationPath = settings.DataFile("QTH.DAT");
   // A station set-up stopped between its two files leaves the old station beside the
   // new map: the station then is not the one just set up.
-  if (const files::Status pair = files::CheckStationPairFiles(settings.DataFile("QTH.DAT"), settings.DataFile("MAP.DAT")); !pair)
-    MessageScreen(pair.message);
+  files::StationRead read;
+  const files::Status pair = files::ReadAsPair(stationPath, [&] {
+    read = files::ReadStationFile(stationPath, 4);
+    return files::CheckStationPairFiles(stationPath, settings.DataFile("MAP.DAT"));
+  });
+  if (read.outcome == files::StationRead::Outcome::Missing) StationFileMissingScreen();
+  if (read.outcome == files::StationRead::Outcome::Unusable) MessageScreen(read.message);
+  if (!pair) MessageScreen(pair.message);
   PageBreakText = "\f\a";
   StationLat = read.params.StationLat;
   StationLong = read.params.StationLong;

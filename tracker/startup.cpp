@@ -95,15 +95,21 @@ void Tracker::Banner() {
 // QTH.DAT is looked for first, MAP.DAT is loaded next, and only then are the station
 // values used: a missing file of either kind gives the same screen.
 void Tracker::ReadFiles() {
-  const files::StationRead qth = files::ReadStationFile(paths_.station, 8);
+  files::StationRead qth;
+  files::MapRead map;
+  const files::Status pair = files::ReadAsPair(paths_.station, [&] {
+    qth = files::ReadStationFile(paths_.station, 8);
+    map = files::ReadMapImage(paths_.map);
+    if (qth.outcome != files::StationRead::Outcome::Ok || map.outcome != files::MapRead::Outcome::Ok)
+      return files::Status::Ok();
+    return files::CheckStationPair(paths_.station, qth.params, paths_.map, map.buffer);
+  });
   if (qth.outcome == files::StationRead::Outcome::Missing) MissingStationFilesScreen();
-  const files::MapRead map = files::ReadMapImage(paths_.map);
   if (map.outcome == files::MapRead::Outcome::Missing) MissingStationFilesScreen();
   if (map.outcome == files::MapRead::Outcome::Unusable) UnusableFileScreen(map.message);
   mapBuffer_ = map.buffer;
   if (qth.outcome == files::StationRead::Outcome::Unusable) UnusableFileScreen(qth.message);
-  if (const files::Status pair = files::CheckStationPair(paths_.station, qth.params, paths_.map, map.buffer); !pair)
-    UnusableFileScreen(pair.message);
+  if (!pair) UnusableFileScreen(pair.message);
 
   station_ = qth.params;
   stationCall_ = files::CutCallSign(station_.StationCall);

@@ -1,10 +1,15 @@
 // Writers of ELEMENTS.DAT run at the same moment: each change must survive.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/element_file.h"
@@ -76,6 +81,67 @@ TEST(ConcurrentWriters, ImportsAtOnceLoseNoSatellite) {
     fs::remove_all(dir);
   }
   EXPECT_EQ(lost, 0) << "satellites lost in " << kRounds * kWriters << " imports";
+}
+
+}  // namespace
+
+namespace {
+
+// The station set-up saves its pair under a lock on the QTH.DAT it replaces, and the
+// tracker that meets a save between the two files (the new map beside the old station)
+// waits on that lock and takes the new pair instead of refusing the files as left by a
+// stopped set-up. The save's moment between its files is too short to meet by chance,
+// so the test holds the lock itself: first as a reader, which the set-up waits for;
+// then as a set-up that has written MAP.DAT and not yet QTH.DAT.
+TEST(ConcurrentWriters, AStationSaveAndItsReadersMeetOnTheLockOfQthDat) {
+  const fs::path dir = test_support::FreshFolder("pair-mid-save");
+  test_support::WriteFile(dir / "LATLONG.DAT",
+                          test_support::ReadFile(fs::path(SUITE_SOURCE_DIR) / "data" / "LATLONG.DAT"));
+  const auto setup = [&](const char* centre) {
+    return data_safety::Spawn(STATION_SETUP_BINARY,
+                              {"--lat", "51.5N", "--lon", "0E", "--call", "G0ABC", "--centre", centre}, dir,
+                              dir / ".setup");
+  };
+  ASSERT_EQ(data_safety::WaitExit(setup("0")), 0) << test_support::ReadFile(dir / ".setup");
+  const std::string qth0 = test_support::ReadFile(dir / "QTH.DAT"), map0 = test_support::ReadFile(dir / "MAP.DAT");
+
+  int held = open((dir / "QTH.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  const pid_t saver = setup("90");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(test_support::ReadFile(dir / "MAP.DAT"), map0) << "the set-up saved while a reader held QTH.DAT";
+  close(held);
+  ASSERT_EQ(data_safety::WaitExit(saver), 0) << test_support::ReadFile(dir / ".setup");
+  const std::string qth90 = test_support::ReadFile(dir / "QTH.DAT"), map90 = test_support::ReadFile(dir / "MAP.DAT");
+  EXPECT_NE(qth90, qth0);
+
+  // Half a save: the map of centre 0 beside the station of centre 90, QTH.DAT locked.
+  test_support::WriteFile(dir / "MAP.DAT", map0);
+  held = open((dir / "QTH.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  test_support::WriteFile(dir / ".keys", "\n\n<Idle 5><Esc>");
+  const pid_t reader = data_safety::Spawn(
+      TRACKER_BINARY, {"--keys", (dir / ".keys").string(), "--screen-dump", (dir / ".screen").string()}, dir,
+      dir / ".tracker");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  test_support::WriteFile(dir / "QTH.DAT.new", qth0);
+  fs::rename(dir / "QTH.DAT.new", dir / "QTH.DAT");
+  close(held);
+  EXPECT_EQ(data_safety::WaitExit(reader), 0) << test_support::ReadFile(dir / ".tracker");
+  const std::string screen = test_support::ReadFile(dir / ".screen");
+  EXPECT_EQ(screen.find("do not belong together"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("REALTIME SATELLITE TRACKING"), std::string::npos) << screen;
+
+  // No save under way: the same half pair is refused at once.
+  fs::remove(dir / ".screen");
+  test_support::WriteFile(dir / "QTH.DAT", qth90);
+  EXPECT_EQ(data_safety::WaitExit(data_safety::Spawn(
+                TRACKER_BINARY, {"--keys", (dir / ".keys").string(), "--screen-dump", (dir / ".screen").string()},
+                dir, dir / ".tracker")),
+            0);
+  EXPECT_NE(test_support::ReadFile(dir / ".screen").find("do not belong together"), std::string::npos);
 }
 
 }  // namespace

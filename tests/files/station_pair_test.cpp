@@ -1,9 +1,14 @@
 // QTH.DAT and MAP.DAT as a pair: the map's record of the map values it was drawn for,
 // checked against QTH.DAT's, and the pair saved map first with its rollback.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "files/map_image.h"
 #include "files/station_file.h"
@@ -108,3 +113,38 @@ TEST(StationPair, ThePairIsSavedWithTheRecordAndRolledBackWhenQthCannotBeWritten
 }
 
 }  // namespace
+
+// A reader that meets a save between its two files (the new map, the old station) waits
+// on the save's lock on QTH.DAT and then reads the finished pair; without a save under
+// way a pair that does not match is refused at once.
+TEST(StationPair, AReaderWaitsForASaveUnderWayBeforeRefusingThePair) {
+  const fs::path dir = test_support::FreshFolder("station-pair-mid-save");
+  const std::string qthPath = (dir / "QTH.DAT").string(), mapPath = (dir / "MAP.DAT").string();
+  ASSERT_TRUE(files::WriteStationFile(qthPath, Station(0)));
+  ASSERT_TRUE(files::WriteMapImage(mapPath, files::WithPairRecord({}, *files::MapSettingsForCentre(90))));
+  int reads = 0;
+  const auto readPair = [&] {
+    ++reads;
+    const files::StationRead qth = files::ReadStationFile(qthPath, 8);
+    const files::MapRead map = files::ReadMapImage(mapPath);
+    return files::CheckStationPair(qthPath, qth.params, mapPath, map.buffer);
+  };
+  EXPECT_FALSE(files::ReadAsPair(qthPath, readPair));
+  EXPECT_EQ(reads, 1);
+
+  // A save under way: the lock a saver holds on the old QTH.DAT, let go once the new one
+  // has taken the name.
+  const int saver = open(qthPath.c_str(), O_RDONLY);
+  ASSERT_GE(saver, 0);
+  ASSERT_EQ(flock(saver, LOCK_EX), 0);
+  std::thread finish([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(files::WriteStationFile(qthPath, Station(90)));
+    close(saver);
+  });
+  reads = 0;
+  const files::Status pair = files::ReadAsPair(qthPath, readPair);
+  finish.join();
+  EXPECT_TRUE(pair) << pair.message;
+  EXPECT_EQ(reads, 2);
+}
