@@ -1,22 +1,19 @@
 #include "files/horizon_file.h"
 
-#include <charconv>
-#include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "file_read/file_read.h"
+#include "format/decimal.h"
 
 namespace files {
 
 namespace {
 
-// A whole field as a decimal number (an optional sign, digits, a point, an exponent).
 bool ReadDegrees(const std::string& field, double& value) {
-  std::string_view text = field;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
+  const std::optional<double> number = format::ParseDecimal(field);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 constexpr std::size_t kProblemsShown = 3;
