@@ -1,5 +1,6 @@
 #include "passes/command.h"
 
+#include "files/horizon_file.h"
 #include "names/satellite_name.h"
 #include "passes/options.h"
 #include "passes/output.h"
@@ -16,7 +17,7 @@ names::Satellite NamesOf(const orbit::Satellite& sat) {
 }
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
-                               "[--format text|csv|json] [--local] (passes --help tells more)";
+                               "[--format text|csv|json] [--local] [--horizon FILE|none] (passes --help tells more)";
 
 }  // namespace
 
@@ -70,7 +71,21 @@ int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTim
     err << "passes: " << o.elements << ": " << problem << "\n";
     return 2;
   }
-  const PassList list = ListPasses(in.station, sats, from, o.days, o.minElevation);
+  sky::Horizon horizon;
+  if (const std::string path = HorizonPath(o); !path.empty()) {
+    const files::HorizonFile file = files::ReadHorizonFile(path);
+    if (!file.found && !o.horizon.empty()) {
+      err << "passes: --horizon " << path << ": there is no such file\n";
+      return 1;
+    }
+    if (!file.problems.empty()) {
+      err << "passes: " << files::HorizonProblemsText(file) << "\n"
+          << "passes: " << path << " is not used; --horizon none lists the passes over the 0-degree horizon\n";
+      return 1;
+    }
+    horizon = file.horizon;
+  }
+  const PassList list = ListPasses(in.station, sats, from, o.days, o.minElevation, horizon);
   for (const LeftOutSet& set : list.leftOut) err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
   switch (o.form) {
     case OutputForm::Text:

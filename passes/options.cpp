@@ -1,6 +1,7 @@
 #include "passes/options.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "format/calendar.h"
 #include "format/decimal.h"
@@ -53,7 +54,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       hasValue = true;
     }
     const bool takesValue = arg == "--from" || arg == "--days" || arg == "--sat" || arg == "--min-elevation" ||
-                            arg == "--format" || arg == "--elements" || arg == "--station";
+                            arg == "--format" || arg == "--elements" || arg == "--station" || arg == "--horizon";
     if (takesValue && !hasValue) {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       value = args[++i];
@@ -96,6 +97,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--station") {
       if (value.empty()) return fail("--station needs a file name");
       o.station = value;
+    } else if (arg == "--horizon") {
+      if (value.empty()) return fail("--horizon needs a file name or none");
+      o.horizon = value;
     } else {
       return fail("unknown argument \"" + arg + "\"");
     }
@@ -103,10 +107,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   return parsed;
 }
 
+std::string HorizonPath(const Options& options) {
+  if (options.horizon == "none") return {};
+  if (!options.horizon.empty()) return options.horizon;
+  return (std::filesystem::path(options.station).parent_path() / "HORIZON.TXT").string();
+}
+
 std::string HelpText() {
   return
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG]\n"
       "              [--format text|csv|json] [--local] [--elements FILE] [--station FILE]\n"
+      "              [--horizon FILE|none]\n"
       "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
       "\n"
       "When each satellite of the element file can be worked from the station: lists the\n"
@@ -131,6 +142,11 @@ std::string HelpText() {
       "  --local               text and csv times in the local time zone (TZ) instead of UTC\n"
       "  --elements FILE       the element file (default ELEMENTS.DAT)\n"
       "  --station FILE        the station file (default QTH.DAT)\n"
+      "  --horizon FILE|none   the station's own horizon (default HORIZON.TXT beside the\n"
+      "                        station file, when there is one): AOS and LOS where the\n"
+      "                        satellite crosses it, a pass hidden in the middle split in\n"
+      "                        two; json keeps the 0-degree times as aos_0deg and los_0deg.\n"
+      "                        none: the 0-degree horizon all round\n"
       "  --screen              the menu's pass screen: the next two days of passes of all\n"
       "                        satellites, a screenful at a time (Space or PgDn next, PgUp\n"
       "                        back, Esc or 0 back to the menu)\n"
@@ -138,7 +154,8 @@ std::string HelpText() {
       "\n"
       "Files, in the current folder unless named: ELEMENTS.DAT (read; every set must be of\n"
       "the start year or the year before, others are named on standard error and left\n"
-      "out) and QTH.DAT (read). Nothing is written.\n"
+      "out), QTH.DAT (read) and HORIZON.TXT (read when there: a point a line, azimuth\n"
+      "and elevation in degrees, # comments; see orbit-suite(5)). Nothing is written.\n"
       "\n"
       "Exit status: 0 done; 1 a file is missing or unusable; 2 a bad argument.\n"
       "\n"

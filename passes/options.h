@@ -21,7 +21,12 @@ struct Options {
   bool local = false;                  // times in the local time zone (text and CSV)
   std::string elements = "ELEMENTS.DAT";
   std::string station = "QTH.DAT";
+  std::string horizon;                 // empty: HORIZON.TXT beside the station file; "none": 0 all round
 };
+
+// The station's own horizon file the options name: HORIZON.TXT in the station file's
+// folder unless --horizon names one; empty for --horizon none.
+std::string HorizonPath(const Options& options);
 
 constexpr double kMostDays = 60;
 

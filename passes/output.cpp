@@ -141,7 +141,8 @@ std::string TextOutput(const PassList& list, const Station& station, bool local)
   if (const std::string endZone = ZoneName(end, local); endZone != zone) zone += " and " + endZone;  // summer time
   std::string out = "Passes over " + (station.call.empty() ? std::string("the station") : NameText(station.call)) +
                     " at " + StationPosition(station) + " from " + DateTime(list.from, local) + " to " +
-                    DateTime(end, local) + ", times in " + zone + "\n";
+                    DateTime(end, local) + ", times in " + zone + (list.ownHorizon ? ", over the station's own horizon" : "") +
+                    "\n";
   out += "SATELLITE  DATE        AOS       AZ  TCA       MAX EL  AZ  LOS       AZ  DURATION  ORBIT\n";
   for (const SteadySatellite& s : list.steady) out += SteadyText(s) + "\n";
   if (list.steady.empty() && list.passes.empty()) out += "No pass in this span.\n";
@@ -186,6 +187,10 @@ std::string JsonOutput(const PassList& list) {
     o["max_elevation"] = OneDecimal(p.pass.maxElevation);
     o["orbit"] = static_cast<long long>(p.pass.aosOrbit);
     o["in_progress"] = p.pass.inProgress;
+    if (list.ownHorizon) {
+      o["aos_0deg"] = iso(p.aos0);
+      o["los_0deg"] = iso(p.los0);
+    }
     array.push_back(std::move(o));
   }
   return array.dump(2) + "\n";

@@ -9,6 +9,8 @@
 #include "files/satellite_table.h"
 #include "format/calendar.h"
 #include "orbit/orbit_model.h"
+#include "passes/horizon_passes.h"
+#include "passes/sky_track.h"
 
 namespace passes {
 
@@ -84,10 +86,11 @@ double DayNumberOf(UnixTime instant, float epochYear) {
 }
 
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
-                    double days, float minElevation) {
+                    double days, float minElevation, const sky::Horizon& horizon) {
   PassList list;
   list.from = from;
   list.days = days;
+  list.ownHorizon = !horizon.Flat();
   orbit::OrbitModel model;
   model.station = orbit::SetupStationPredictor(station.lat, station.westLong, station.height);
   model.BuildYearTable();
@@ -108,27 +111,63 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
       continue;
     }
     const pass_search::SearchResult found = pass_search::FindPasses(model, sat, start, start + days);
-    if (found.visibility != pass_search::Visibility::Passes) {
+    const auto unix = [&](double t) { return static_cast<double>(from) + (t - start) * 86400.0; };
+    const auto listedOf = [&](const pass_search::Pass& pass) {
+      ListedPass listed;
+      listed.satellite = sat.SatName;
+      listed.pass = pass;
+      listed.aos = pass.inProgress ? from : static_cast<UnixTime>(std::floor(unix(pass.aos)));
+      listed.tca = static_cast<UnixTime>(std::floor(unix(pass.tca) + 0.5));
+      listed.los = static_cast<UnixTime>(std::ceil(unix(pass.los)));
+      return listed;
+    };
+    std::vector<ListedPass> own;
+    if (found.visibility == pass_search::Visibility::AlwaysUp && !horizon.Flat()) {
+      // Up over the whole span, but perhaps not always over the station's own horizon:
+      // the whole span as one pass, with its highest point still to be found.
+      pass_search::Pass whole;
+      whole.aos = start;
+      whole.los = start + days;
+      whole.tca = start - 1.0;
+      whole.inProgress = true;
+      own.push_back(listedOf(whole));
+    } else if (found.visibility != pass_search::Visibility::Passes) {
       const bool up = found.visibility == pass_search::Visibility::AlwaysUp;
       if (up && found.startElevation < minElevation) continue;
       list.steady.push_back({sat.SatName, up, found.startAzimuth, found.startElevation});
       continue;
     }
-    std::vector<ListedPass> own;
     for (const pass_search::Pass& pass : found.passes) {
-      ListedPass listed;
-      listed.satellite = sat.SatName;
-      listed.pass = pass;
-      const auto unix = [&](double t) { return static_cast<double>(from) + (t - start) * 86400.0; };
-      listed.aos = pass.inProgress ? from : static_cast<UnixTime>(std::floor(unix(pass.aos)));
-      listed.tca = static_cast<UnixTime>(std::floor(unix(pass.tca) + 0.5));
-      listed.los = static_cast<UnixTime>(std::ceil(unix(pass.los)));
+      const ListedPass listed = listedOf(pass);
       if (!own.empty() && listed.aos <= own.back().los)
         Join(own.back(), listed);
       else
         own.push_back(listed);
     }
-    for (const ListedPass& listed : own)
+    orbit::Satellite evaluated = sat;
+    const LookAt look = [&](double t) { return ModelLook(model, evaluated, t); };
+    std::vector<ListedPass> parts;
+    for (const ListedPass& zero : own) {
+      for (const pass_search::Pass& part : OverHorizon(zero.pass, horizon, look)) {
+        ListedPass listed = listedOf(part);
+        listed.zeroDegree = zero.pass;
+        listed.aos0 = zero.aos;
+        listed.los0 = zero.los;
+        parts.push_back(listed);
+      }
+    }
+    if (found.visibility == pass_search::Visibility::AlwaysUp && parts.size() == 1 &&
+        parts.front().pass.aos == start && parts.front().pass.los == start + days) {
+      // Over the station's own horizon throughout as well.
+      if (!(found.startElevation < minElevation))
+        list.steady.push_back({sat.SatName, true, found.startAzimuth, found.startElevation});
+      continue;
+    }
+    if (found.visibility == pass_search::Visibility::AlwaysUp && parts.empty()) {
+      list.steady.push_back({sat.SatName, false, found.startAzimuth, found.startElevation});
+      continue;
+    }
+    for (const ListedPass& listed : parts)
       if (!(listed.pass.maxElevation < minElevation)) list.passes.push_back(listed);
   }
   std::stable_sort(list.passes.begin(), list.passes.end(),

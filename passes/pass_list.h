@@ -11,6 +11,7 @@
 #include "files/station_file.h"
 #include "orbit/satellite.h"
 #include "pass_search/pass_search.h"
+#include "sky/horizon.h"
 
 namespace passes {
 
@@ -34,11 +35,14 @@ Inputs ReadInputs(const std::string& elementsPath, const std::string& stationPat
 
 // One pass of the list, its instants in Unix seconds: AOS rounded down and LOS rounded
 // up to the second (so the list covers every second the model has the satellite up),
-// TCA to the nearest second.
+// TCA to the nearest second. Over the station's own horizon, the pass is the part of a
+// pass over the 0-degree horizon above it, and that pass is kept beside it.
 struct ListedPass {
   std::string satellite;
   pass_search::Pass pass;
   UnixTime aos = 0, tca = 0, los = 0;
+  pass_search::Pass zeroDegree;  // the pass over the 0-degree horizon it lies in
+  UnixTime aos0 = 0, los0 = 0;   // its AOS and LOS, rounded as aos and los
 };
 
 // A satellite with no list of passes: above the horizon throughout, or never above it.
@@ -60,6 +64,7 @@ struct LeftOutSet {
 struct PassList {
   UnixTime from = 0;
   double days = 0;
+  bool ownHorizon = false;               // listed over a horizon that is not flat
   std::vector<ListedPass> passes;        // by AOS, then by satellite
   std::vector<SteadySatellite> steady;   // in file order
   std::vector<LeftOutSet> leftOut;       // in file order
@@ -76,8 +81,9 @@ float InquiryYearOf(UnixTime instant);
 // satellites) whose highest elevation is below `minElevation`. Element sets the model
 // cannot evaluate, those not of the inquiry year or the year before, and those whose
 // orbit is not a finite number over the span (as the predictor refuses them), are left
-// out and named in `leftOut`.
+// out and named in `leftOut`. Over `horizon` (the station's own, HORIZON.TXT) when it
+// is not flat: AOS and LOS where the satellite crosses it.
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
-                    double days, float minElevation);
+                    double days, float minElevation, const sky::Horizon& horizon = sky::Horizon());
 
 }  // namespace passes

@@ -121,15 +121,21 @@ struct Listed {
   bool inProgress = false;
 };
 
-std::vector<Listed> FromJson(const std::string& text) {
+// The fields of every pass; over the station's own horizon, also the 0-degree AOS and LOS.
+const std::set<std::string> kJsonKeys = {"satellite", "aos", "tca", "los", "aos_azimuth", "tca_azimuth",
+                                         "los_azimuth", "max_elevation", "orbit", "in_progress"};
+const std::set<std::string> kHorizonKeys = {"aos_0deg", "los_0deg"};
+
+std::vector<Listed> FromJson(const std::string& text, bool ownHorizon = false) {
   std::vector<Listed> list;
   const nlohmann::json array = nlohmann::json::parse(text);
   EXPECT_TRUE(array.is_array());
+  std::set<std::string> expected = kJsonKeys;
+  if (ownHorizon) expected.insert(kHorizonKeys.begin(), kHorizonKeys.end());
   for (const nlohmann::json& o : array) {
     std::set<std::string> keys;
     for (auto it = o.begin(); it != o.end(); ++it) keys.insert(it.key());
-    EXPECT_EQ(keys, (std::set<std::string>{"satellite", "aos", "tca", "los", "aos_azimuth", "tca_azimuth",
-                                           "los_azimuth", "max_elevation", "orbit", "in_progress"}));
+    EXPECT_EQ(keys, expected);
     EXPECT_TRUE(o["satellite"].is_string() && o["aos"].is_string() && o["tca"].is_string() && o["los"].is_string());
     EXPECT_TRUE(o["aos_azimuth"].is_number() && o["tca_azimuth"].is_number() && o["los_azimuth"].is_number() &&
                 o["max_elevation"].is_number());
@@ -642,6 +648,72 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
   fs::rename(dir / "QTH.DAT", dir / "home.qth");
   fs::rename(dir / "ELEMENTS.DAT", dir / "sats.dat");
   EXPECT_EQ(Passes(dir, With(kDecember, {"--station", "home.qth", "--elements", "sats.dat"})).status, 0);
+}
+
+TEST(PassesHorizon, TheStationsOwnHorizonMovesAosAndLosAndJsonKeepsTheZeroDegreeTimes) {
+  const fs::path dir = StationFolder("own-horizon");
+  const std::vector<std::string> args = With(kDecember, {"--format", "json"});
+  const std::vector<Listed> open = FromJson(Passes(dir, args).out);
+  // Trees of 10 degrees all round.
+  WriteFile(dir / "HORIZON.TXT", "# trees\n0 10\n");
+  const Result r = Passes(dir, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<Listed> walled = FromJson(r.out, true);
+  ASSERT_FALSE(walled.empty());
+  EXPECT_LT(walled.size(), open.size()) << "passes below 10 degrees are gone";
+  const nlohmann::json array = nlohmann::json::parse(r.out);
+  for (std::size_t i = 0; i < walled.size(); ++i) {
+    const Listed& w = walled[i];
+    EXPECT_GE(w.maxEl, 10.0);
+    // The pass over the 0-degree horizon it lies in, with the same times as without the file.
+    const std::int64_t aos0 = ParseIso(array[i]["aos_0deg"]), los0 = ParseIso(array[i]["los_0deg"]);
+    const auto zero = std::find_if(open.begin(), open.end(), [&](const Listed& o) {
+      return o.satellite == w.satellite && o.aos == aos0 && o.los == los0;
+    });
+    ASSERT_NE(zero, open.end()) << w.satellite << " " << array[i]["aos_0deg"];
+    EXPECT_GT(w.aos, zero->aos) << "the rise 10 degrees up comes later";
+    EXPECT_LT(w.los, zero->los);
+  }
+  // The text says the list is over the station's own horizon.
+  const Result text = Passes(dir, kDecember);
+  EXPECT_NE(text.out.substr(0, text.out.find('\n')).find("over the station's own horizon"), std::string::npos);
+
+  // --horizon none: the list without the file, byte for byte.
+  const Result none = Passes(dir, With(args, {"--horizon", "none"}));
+  fs::remove(dir / "HORIZON.TXT");
+  EXPECT_EQ(none.out, Passes(dir, args).out);
+  // A horizon file named on the command line.
+  WriteFile(dir / "trees.txt", "0 10\n");
+  EXPECT_EQ(Passes(dir, With(args, {"--horizon", "trees.txt"})).out, r.out);
+  // The default is the file beside the station file named with --station.
+  fs::create_directories(dir / "home");
+  fs::copy_file(dir / "QTH.DAT", dir / "home" / "QTH.DAT");
+  WriteFile(dir / "home" / "HORIZON.TXT", "0 10\n");
+  EXPECT_EQ(Passes(dir, With(args, {"--station", "home/QTH.DAT"})).out, r.out);
+}
+
+TEST(PassesHorizon, AHorizonFileThatCannotBeUsedIsNamedWithStatus1) {
+  const fs::path dir = StationFolder("bad-horizon");
+  struct Case {
+    const char* bytes;  // nullptr: no file, but named with --horizon
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {"0 10\n90 high\n", {}, "passes: HORIZON.TXT line 2: the elevation \"high\" is not a number of degrees from 0 to 90\n"
+                              "passes: HORIZON.TXT is not used; --horizon none lists the passes over the 0-degree horizon\n"},
+      {"# nothing\n", {}, "passes: HORIZON.TXT holds no point (azimuth and elevation a line)\n"},
+      {nullptr, {"--horizon", "mine.txt"}, "passes: --horizon mine.txt: there is no such file\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "HORIZON.TXT");
+    if (c.bytes != nullptr) WriteFile(dir / "HORIZON.TXT", c.bytes);
+    const Result r = Passes(dir, With(kDecember, c.args));
+    EXPECT_EQ(r.status, 1) << c.named;
+    EXPECT_EQ(r.err.rfind(c.named, 0), 0u) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+  // --horizon none passes by a bad file.
+  EXPECT_EQ(Passes(dir, With(kDecember, {"--horizon", "none"})).status, 0);
 }
 
 // Six sample sets: the first usable, the second one the model cannot evaluate, the

@@ -1,0 +1,54 @@
+#include "passes/sky_track.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pass_search/pass_search.h"
+
+namespace passes {
+
+Look ModelLook(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
+  model.UpdateSecular(sat, t);
+  model.ComputeLookAngles(sat, t, false);
+  return {model.Elevation, model.Azimuth, model.OrbitNumber,
+          {static_cast<double>(model.InertialX), static_cast<double>(model.InertialY),
+           static_cast<double>(model.InertialZ)}};
+}
+
+namespace {
+
+// The edge between `in` (holds) and `out` (does not), to the search's resolution: the
+// instant nearest the edge on the side where it holds.
+double Edge(double in, double out, const std::function<bool(double)>& holds) {
+  while (std::fabs(out - in) > pass_search::kResolution) {
+    const double mid = (in + out) / 2;
+    if (holds(mid))
+      in = mid;
+    else
+      out = mid;
+  }
+  return in;
+}
+
+}  // namespace
+
+std::vector<Span> SpansWhere(double begin, double end, const std::function<bool(double)>& holds) {
+  std::vector<Span> spans;
+  if (!(end >= begin)) return spans;
+  const long steps = std::max(1L, static_cast<long>(std::ceil((end - begin) / kSpanSample)));
+  double before = begin;
+  bool wasIn = holds(begin);
+  double spanBegin = begin;
+  for (long i = 1; i <= steps; ++i) {
+    const double t = i == steps ? end : begin + static_cast<double>(i) * (end - begin) / static_cast<double>(steps);
+    const bool in = holds(t);
+    if (in && !wasIn) spanBegin = Edge(t, before, holds);
+    if (!in && wasIn) spans.push_back({spanBegin, Edge(before, t, holds)});
+    wasIn = in;
+    before = t;
+  }
+  if (wasIn) spans.push_back({spanBegin, end});
+  return spans;
+}
+
+}  // namespace passes
