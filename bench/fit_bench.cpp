@@ -6,8 +6,8 @@
 
 #include "element-import/fit_step.h"
 #include "element-import/importer.h"
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "file_read/file_read.h"
 
 namespace {
@@ -15,14 +15,14 @@ namespace {
 // The 20 sample sets as text; empty when the file cannot be read.
 std::string SampleText() { return file_read::ReadWholeFile(SUITE_SOURCE_DIR "/data/amateur-sample.tle").bytes; }
 
-std::vector<element_import::PublishedSet> SampleSets() {
-  return element_import::ReadTleText(SampleText(), "amateur-sample.tle").sets;
+std::vector<elements::PublishedSet> SampleSets() {
+  return elements::ReadTleText(SampleText(), "amateur-sample.tle").sets;
 }
 
 void FitOne(benchmark::State& state, const char* key) {
   for (const auto& set : SampleSets()) {
     if (!element_import::MatchesKey(set, key)) continue;
-    const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 0);
+    const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
     for (auto _ : state)
       benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, element_import::kDefaultFitDays));
     return;
@@ -37,8 +37,8 @@ void BM_FitGeostationary(benchmark::State& state) { FitOne(state, "ES'HAIL 2"); 
 void BM_ImportTwentySampleSets(benchmark::State& state) {
   const std::string text = SampleText();
   for (auto _ : state) {
-    for (const auto& set : element_import::ReadTleText(text, "amateur-sample.tle").sets) {
-      const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 0);
+    for (const auto& set : elements::ReadTleText(text, "amateur-sample.tle").sets) {
+      const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
       benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, element_import::kDefaultFitDays));
     }
   }

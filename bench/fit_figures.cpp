@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "element-import/fit_step.h"
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/element_sets.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "file_read/file_read.h"
 #include "fit/fit.h"
-#include "sgp4/two_line.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
     return 1;
   }
-  const auto read = element_import::ReadTleText(file.bytes, path);
+  const auto read = elements::ReadTleText(file.bytes, path);
   if (read.sets.empty()) {
     std::fprintf(stderr, "%s: no element sets\n", path.c_str());
     return 1;
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   std::printf("%-10s %-17s %s\n", "", "", "rms km, straight / fitted: days 0-1      1-3          3-7        10-14");
   std::map<std::string, std::pair<Sums, Sums>> classes;
   for (const auto& set : read.sets) {
-    const sgp4::Elements truth = element_import::Sgp4ElementsOf(set);
-    const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 0);
+    const sgp4::Elements truth = elements::Sgp4ElementsOf(set);
+    const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
     const fit::Track window = fit::ReferenceTrack(truth, 7.0);
     const fit::Outcome fitted = fit::FitRecord(straight, window);
     const fit::Track all = fit::ReferenceTrack(truth, 14.0);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "file_read/file_read.h"
 #include "files/element_file.h"
 #include "files/satellite_table.h"
@@ -24,11 +24,11 @@ std::vector<orbit::Satellite> SampleSatellites() {
   const std::string path = std::string(SUITE_SOURCE_DIR) + "/data/amateur-sample.tle";
   std::vector<orbit::Satellite> sats;
   int slot = 0;
-  for (const element_import::PublishedSet& set :
-       element_import::ReadTleText(file_read::ReadWholeFile(path).bytes, path).sets) {
-    const std::string name = element_import::RecordName(set);
+  for (const elements::PublishedSet& set :
+       elements::ReadTleText(file_read::ReadWholeFile(path).bytes, path).sets) {
+    const std::string name = elements::RecordName(set);
     const files::Result<files::RawRecord> raw =
-        files::EncodeElementRecord(element_import::ToRecord(set, name, 145.8f));
+        files::EncodeElementRecord(elements::ToRecord(set, name, 145.8f));
     sats.push_back(files::ToSatellite(files::ListedSatellite{++slot, name, files::DecodeElementRecord(*raw)}));
   }
   return sats;

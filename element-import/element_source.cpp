@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "element-import/set_checks.h"
+#include "elements/set_checks.h"
 #include "file_read/file_read.h"
 #include "files/status.h"
 #include "format/calendar.h"
@@ -86,7 +86,7 @@ std::optional<std::string> NotElementText(const std::string& body, const std::st
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) return "the reply is empty";
   if (Lower(contentType).find("html") != std::string::npos)
     return "the reply is an HTML page (" + contentType + "), not element sets";
-  if (FirstContentChar(body) == '<') return "the reply is an HTML or XML page, not element sets";
+  if (elements::FirstContentChar(body) == '<') return "the reply is an HTML or XML page, not element sets";
   return std::nullopt;
 }
 

@@ -42,7 +42,7 @@ double EpochUnixSeconds(int twoDigitYear, double epochDay) {
   return StartOfYear(FullEpochYear(twoDigitYear)) + (epochDay - 1.0) * kSecondsPerDay;
 }
 
-bool EpochAllows(const PublishedSet& set, const std::string& name, const files::ElementRecord* replaced,
+bool EpochAllows(const elements::PublishedSet& set, const std::string& name, const files::ElementRecord* replaced,
                  const EpochPolicy& policy, std::vector<std::string>& log) {
   const std::string epoch = EpochWords(set.epochYear, set.epochDay);
   const std::string forced = policy.force ? "; imported because of --force" : "";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "element-import/published_set.h"
+#include "elements/published_set.h"
 #include "files/element_file.h"
 
 namespace element_import {
@@ -23,7 +23,7 @@ inline constexpr double kStaleDays = 30;
 
 // True when `set` may be stored over `replaced` (nullptr: a new slot). What is refused,
 // warned or forced is told in `log`, naming the satellite as `name` (its record name).
-bool EpochAllows(const PublishedSet& set, const std::string& name, const files::ElementRecord* replaced,
+bool EpochAllows(const elements::PublishedSet& set, const std::string& name, const files::ElementRecord* replaced,
                  const EpochPolicy& policy, std::vector<std::string>& log);
 
 // The four-digit year of a two-digit epoch year: 57..99 are 1957..1999, 00..56 2000..2056.

@@ -2,23 +2,18 @@
 
 #include <cstdio>
 
+#include "elements/element_sets.h"
 
 namespace element_import {
 
-sgp4::Elements Sgp4ElementsOf(const PublishedSet& set) {
-  return sgp4::FromPublished(set.epochYear, set.epochDay, set.bstar.value_or(0.0), set.precise.inclination,
-                             set.precise.raan, set.precise.eccentricity, set.precise.argPerigee,
-                             set.precise.meanAnomaly, set.meanMotion);
-}
-
-FitStep FitToSgp4(const PublishedSet& set, const files::ElementRecord& straight, int days) {
+FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, int days) {
   FitStep step{straight, {}};
   const std::string name = straight.SatName;
   if (!set.bstar) {
     step.log = name + ": straight, not fitted (no B* drag term published)";
     return step;
   }
-  return FitToTrack(straight, fit::ReferenceTrack(Sgp4ElementsOf(set), days), days);
+  return FitToTrack(straight, fit::ReferenceTrack(elements::Sgp4ElementsOf(set), days), days);
 }
 
 FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& reference, int days) {

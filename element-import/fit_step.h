@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "element-import/published_set.h"
+#include "elements/published_set.h"
 #include "files/element_file.h"
 #include "fit/fit.h"
 #include "sgp4/sgp4.h"
@@ -14,9 +14,6 @@ namespace element_import {
 constexpr int kDefaultFitDays = 7;  // --fit-days
 constexpr int kMinFitDays = 3;
 
-// The published mean elements in the units of SGP4 (B* 0 when none was published).
-sgp4::Elements Sgp4ElementsOf(const PublishedSet& set);
-
 struct FitStep {
   files::ElementRecord record;  // the fitted record, or the straight one
   std::string log;              // "ISS: fitted, 2.1 km rms over 7 days (straight 9.8 km)"
@@ -25,7 +22,7 @@ struct FitStep {
 // Fits `straight` (the set converted as published) to SGP4 over [epoch, epoch + days],
 // sampled every 10 minutes. The fitted record is taken only when its rms beats the
 // straight one's; otherwise the straight one stays and the log says why.
-FitStep FitToSgp4(const PublishedSet& set, const files::ElementRecord& straight, int days);
+FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, int days);
 
 // The same against a given track (SGP4's, as a rule); `days` is the window asked for.
 FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& reference, int days);

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "element-import/fit_step.h"
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "format/decimal.h"
 #include "format/text.h"
 #include "names/satellite_name.h"
@@ -19,12 +19,12 @@ namespace {
 
 using files::element_layout::kSatNameWidth;
 
-std::string Describe(const PublishedSet& set) {
+std::string Describe(const elements::PublishedSet& set) {
   std::string name = set.name.empty() ? "(no name)" : set.name;
   return name + " " + set.catalog;
 }
 
-std::string EpochText(const PublishedSet& set) {
+std::string EpochText(const elements::PublishedSet& set) {
   char text[40];
   std::snprintf(text, sizeof text, "%02d%012.8f", set.epochYear, set.epochDay);
   return text;
@@ -33,14 +33,14 @@ std::string EpochText(const PublishedSet& set) {
 // Two-digit years: 57..99 come before 00..56.
 int FullYear(int twoDigitYear) { return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
 
-bool HasLaterEpoch(const PublishedSet& a, const PublishedSet& b) {
+bool HasLaterEpoch(const elements::PublishedSet& a, const elements::PublishedSet& b) {
   if (FullYear(a.epochYear) != FullYear(b.epochYear)) return FullYear(a.epochYear) > FullYear(b.epochYear);
   return a.epochDay > b.epochDay;
 }
 
 // A set on its way into the file, under the record name it gets.
 struct NamedSet {
-  const PublishedSet* set;
+  const elements::PublishedSet* set;
   std::string name;
 };
 
@@ -53,12 +53,12 @@ struct MergedSlots {
 
 // The sets that --sat asks for (all when it is not given): every set of the satellite
 // each key names. A key that names none, or more than one, is told in the log.
-std::vector<const PublishedSet*> PickSets(const std::vector<PublishedSet>& sets, const ImportOptions& options,
-                                          std::vector<std::string>& log) {
+std::vector<const elements::PublishedSet*> PickSets(const std::vector<elements::PublishedSet>& sets,
+                                                    const ImportOptions& options, std::vector<std::string>& log) {
   // In the order of --sat, which becomes the order of new slots (the tracker shows the
   // first eight); without --sat in the order of the files.
-  std::vector<const PublishedSet*> picked;
-  auto take = [&](const PublishedSet& set) {
+  std::vector<const elements::PublishedSet*> picked;
+  auto take = [&](const elements::PublishedSet& set) {
     if (std::find(picked.begin(), picked.end(), &set) == picked.end()) picked.push_back(&set);
   };
   if (options.sats.empty())
@@ -76,20 +76,20 @@ std::vector<const PublishedSet*> PickSets(const std::vector<PublishedSet>& sets,
 
 // One set per satellite: the latest epoch wins, the others are told as skipped (of two
 // with the same epoch, the first read). Linear in the number of sets.
-std::vector<const PublishedSet*> KeepLatestPerSatellite(const std::vector<const PublishedSet*>& picked,
-                                                        std::vector<std::string>& log) {
-  std::vector<const PublishedSet*> latest;
+std::vector<const elements::PublishedSet*> KeepLatestPerSatellite(
+    const std::vector<const elements::PublishedSet*>& picked, std::vector<std::string>& log) {
+  std::vector<const elements::PublishedSet*> latest;
   std::unordered_map<long, std::size_t> bySatellite;  // catalogue number -> index in `latest`
-  for (const PublishedSet* set : picked) {
+  for (const elements::PublishedSet* set : picked) {
     const auto [found, isNew] = bySatellite.try_emplace(set->catalogNumber, latest.size());
     if (isNew) {
       latest.push_back(set);
       continue;
     }
-    const PublishedSet*& kept = latest[found->second];
+    const elements::PublishedSet*& kept = latest[found->second];
     const bool later = HasLaterEpoch(*set, *kept);
     const bool same = !later && !HasLaterEpoch(*kept, *set);
-    const PublishedSet* skipped = later ? kept : set;
+    const elements::PublishedSet* skipped = later ? kept : set;
     if (later) kept = set;
     log.push_back("skipped " + Describe(*skipped) + " (" + skipped->file + ":" + std::to_string(skipped->line) +
                   (same ? "): an element set of the same satellite with the same epoch is imported"
@@ -101,22 +101,22 @@ std::vector<const PublishedSet*> KeepLatestPerSatellite(const std::vector<const 
 // The record name of each set: its own, or the one --name gives (the last for a
 // satellite); a set left without a name is skipped. A key that names none of the sets,
 // or more than one satellite, is told in the log.
-std::vector<NamedSet> NameSets(const std::vector<const PublishedSet*>& sets, const ImportOptions& options,
+std::vector<NamedSet> NameSets(const std::vector<const elements::PublishedSet*>& sets, const ImportOptions& options,
                                std::vector<std::string>& log) {
   std::vector<std::string> recordNames;
   std::vector<names::Satellite> known;
-  for (const PublishedSet* set : sets) {
-    recordNames.push_back(RecordName(*set));
+  for (const elements::PublishedSet* set : sets) {
+    recordNames.push_back(elements::RecordName(*set));
     known.push_back(NamesOf(*set));
   }
   for (const auto& [key, wanted] : options.names) {
     const names::Lookup lookup = names::Find(key, known);
     if (!lookup.problem.empty()) log.push_back("--name " + key + " " + lookup.problem);
-    for (std::size_t i : lookup.found) recordNames[i] = RecordNameOf(wanted);
+    for (std::size_t i : lookup.found) recordNames[i] = elements::RecordNameOf(wanted);
   }
   std::vector<NamedSet> named;
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    const PublishedSet* set = sets[i];
+    const elements::PublishedSet* set = sets[i];
     const std::string& name = recordNames[i];
     if (name.empty()) {
       log.push_back("skipped " + Describe(*set) + ": it has no name of letters or digits; give one with --name");
@@ -131,7 +131,7 @@ std::vector<NamedSet> NameSets(const std::vector<const PublishedSet*>& sets, con
 // once, with the first sets that would take it. Linear in the number of sets.
 bool ReportNameClashes(const std::vector<NamedSet>& named, std::vector<std::string>& log) {
   constexpr std::size_t kNamedInMessage = 3;
-  std::vector<std::vector<const PublishedSet*>> groups;
+  std::vector<std::vector<const elements::PublishedSet*>> groups;
   std::unordered_map<std::string, std::size_t> byName;  // record name -> index in `groups`
   for (const NamedSet& entry : named) {
     const auto [found, isNew] = byName.try_emplace(entry.name, groups.size());
@@ -140,7 +140,7 @@ bool ReportNameClashes(const std::vector<NamedSet>& named, std::vector<std::stri
   }
   bool clash = false;
   for (const NamedSet& entry : named) {
-    const std::vector<const PublishedSet*>& group = groups[byName.at(entry.name)];
+    const std::vector<const elements::PublishedSet*>& group = groups[byName.at(entry.name)];
     if (group.size() < 2 || group.front() != entry.set) continue;  // told at its first set
     std::string sets;
     const std::size_t listed = std::min(group.size(), kNamedInMessage);
@@ -215,7 +215,7 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
       if (!EpochAllows(*entry.set, entry.name, replaced ? &*replaced : nullptr, *options.epochs, log)) continue;
     }
     const float beacon = BeaconOf(given[n], replacing ? &slots[*at] : nullptr);
-    files::ElementRecord record = ToRecord(*entry.set, entry.name, beacon);
+    files::ElementRecord record = elements::ToRecord(*entry.set, entry.name, beacon);
     std::string fitLine;
     if (options.fit) {
       FitStep fitted = FitToSgp4(*entry.set, record, options.fitDays);
@@ -239,7 +239,7 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     char line[200];
     std::snprintf(line, sizeof line, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %.7g MHz",
                   replacing ? "replaced" : "added", entry.name.c_str(), static_cast<int>(*at) + 1,
-                  Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(), RecordEpochOrbit(*entry.set),
+                  Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(), elements::RecordEpochOrbit(*entry.set),
                   entry.set->revolution, static_cast<double>(beacon));
     merged.report.push_back(line);
     if (!fitLine.empty()) merged.report.push_back("  " + fitLine);
@@ -270,17 +270,18 @@ std::optional<float> BeaconMHz(std::string_view text) {
   return mhz;
 }
 
-names::Satellite NamesOf(const PublishedSet& set) {
+names::Satellite NamesOf(const elements::PublishedSet& set) {
   names::Satellite satellite;
   if (!set.name.empty()) satellite.names.push_back(set.name);
-  if (std::string record = RecordName(set); record != set.name) satellite.names.push_back(record);
+  if (std::string record = elements::RecordName(set); record != set.name) satellite.names.push_back(record);
   if (set.catalogNumber >= 0) satellite.catalog = set.catalogNumber;
   return satellite;
 }
 
-bool MatchesKey(const PublishedSet& set, const std::string& key) { return names::Matches(key, NamesOf(set)); }
+bool MatchesKey(const elements::PublishedSet& set, const std::string& key) { return names::Matches(key, NamesOf(set)); }
 
-ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions& options, files::ElementFile& file) {
+ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const ImportOptions& options,
+                     files::ElementFile& file) {
   ImportOutcome outcome;
   std::vector<std::string>& log = outcome.log;
 

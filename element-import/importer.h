@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "element-import/epoch_rules.h"
-#include "element-import/published_set.h"
+#include "elements/published_set.h"
 #include "files/element_file.h"
 #include "names/satellite_name.h"
 
@@ -32,8 +32,8 @@ std::optional<float> BeaconMHz(std::string_view text);
 // What a set answers to as a KEY of --sat, --beacon and --name (names/satellite_name.h):
 // its published name ("SAUDISAT 1C (SO-50)", with its designation), the record name it
 // gets from it and its catalogue number.
-names::Satellite NamesOf(const PublishedSet& set);
-bool MatchesKey(const PublishedSet& set, const std::string& key);
+names::Satellite NamesOf(const elements::PublishedSet& set);
+bool MatchesKey(const elements::PublishedSet& set, const std::string& key);
 
 struct ImportOutcome {
   bool written = false;           // ELEMENTS.DAT was changed
@@ -45,7 +45,7 @@ struct ImportOutcome {
 // go into the empty slots, the first first (so a gap between records is filled), and
 // no other record moves; all in one atomic write, or nothing when anything stands in
 // the way.
-ImportOutcome Import(const std::vector<PublishedSet>& sets, const ImportOptions& options,
+ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const ImportOptions& options,
                      files::ElementFile& file);
 
 }  // namespace element_import

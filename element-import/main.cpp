@@ -13,11 +13,9 @@
 #include "element-import/element_source.h"
 #include "element-import/importer.h"
 #include "element-import/saved_update.h"
-#include "element-import/set_checks.h"
-#include "element-import/omm_reader.h"
-#include "element-import/printable.h"
-#include "element-import/tle_reader.h"
 #include "element-import/fit_step.h"
+#include "elements/element_sets.h"
+#include "elements/printable.h"
 #include "files/element_file.h"
 #include "file_read/file_read.h"
 #include "net/http_fetch.h"
@@ -137,15 +135,6 @@ bool ReadInput(const std::string& name, std::string& text, std::string& error) {
   return true;
 }
 
-element_import::ReadResult ReadAny(const std::string& text, const std::string& file) {
-  if (const char first = element_import::FirstContentChar(text); first == '[' || first == '{')
-    return element_import::ReadOmmJson(text, file);
-  std::string head = text.substr(0, text.find('\n'));
-  if (head.find("NORAD_CAT_ID") != std::string::npos || head.find("OBJECT_NAME") != std::string::npos)
-    return element_import::ReadOmmCsv(text, file);
-  return element_import::ReadTleText(text, file);
-}
-
 bool SplitPair(const std::string& arg, std::string& key, std::string& value) {
   std::size_t eq = arg.rfind('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size()) return false;
@@ -155,7 +144,7 @@ bool SplitPair(const std::string& arg, std::string& key, std::string& value) {
 }
 
 int Usage(const std::string& what) {
-  std::cerr << "element-import: " << element_import::Printable(what) << "\nTry 'element-import --help'.\n";
+  std::cerr << "element-import: " << elements::Printable(what) << "\nTry 'element-import --help'.\n";
   return 2;
 }
 
@@ -242,7 +231,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
 bool TakeSavedUpdate(Arguments& args) {
   const element_import::SavedUpdateRead read = element_import::ReadSavedUpdate(element_import::kSavedUpdateFile);
   if (!read.error.empty()) {
-    std::cerr << "error: " << element_import::Printable(read.error) << "; nothing written\n";
+    std::cerr << "error: " << elements::Printable(read.error) << "; nothing written\n";
     return false;
   }
   if (!read.update) {
@@ -269,7 +258,7 @@ bool TakeSavedUpdate(Arguments& args) {
   for (const auto& [key, mhz] : saved.beacons) {
     const std::optional<float> value = element_import::BeaconMHz(mhz);
     if (!value) {
-      std::cerr << "error: " << element_import::kSavedUpdateFile << ": beacon " << element_import::Printable(key + "=" + mhz)
+      std::cerr << "error: " << element_import::kSavedUpdateFile << ": beacon " << elements::Printable(key + "=" + mhz)
                 << ": not a frequency in MHz; nothing written\n";
       return false;
     }
@@ -303,7 +292,7 @@ void SaveChoice(const Arguments& args) {
     std::cout << "saved this choice in " << element_import::kSavedUpdateFile
               << ": the next update is element-import --update\n";
   else
-    std::cerr << "warning: the choice could not be saved: " << element_import::Printable(error) << "\n";
+    std::cerr << "warning: the choice could not be saved: " << elements::Printable(error) << "\n";
 }
 
 // The element text of a URL, kept in ELEMENTS.SRC once it is found to hold sets; false
@@ -315,26 +304,27 @@ bool FetchUrl(const std::string& url, const Arguments& args, std::int64_t now, s
   settings.timeoutSeconds = args.timeoutSeconds;
   const element_import::SourceFetch fetch = element_import::FetchElementSource(url, settings);
   if (fetch.outcome == element_import::SourceFetch::Outcome::Failed) {
-    std::cerr << element_import::Printable(fetch.message) << "\n";
+    std::cerr << elements::Printable(fetch.message) << "\n";
     return false;
   }
-  std::cout << element_import::Printable(fetch.message) << "\n";
+  std::cout << elements::Printable(fetch.message) << "\n";
   text = fetch.source.text;
   if (fetch.outcome == element_import::SourceFetch::Outcome::Recent) return true;
-  if (fetch.outcome == element_import::SourceFetch::Outcome::Fetched && ReadAny(text, url).sets.empty()) {
-    std::cerr << "error: " << element_import::Printable(url) << ": the reply holds no element set; nothing written\n";
+  if (fetch.outcome == element_import::SourceFetch::Outcome::Fetched &&
+      elements::ReadElementText(text, url).sets.empty()) {
+    std::cerr << "error: " << elements::Printable(url) << ": the reply holds no element set; nothing written\n";
     return false;
   }
   std::string error;
   if (!element_import::SaveElementSource(fetch.source, element_import::kSourceFile, error))
-    std::cerr << "warning: " << element_import::Printable(error) << " (the sets are imported all the same)\n";
+    std::cerr << "warning: " << elements::Printable(error) << " (the sets are imported all the same)\n";
   return true;
 }
 
 // The element sets of every input, in order; what cannot be read or used is told on
 // standard error and passed over.
-std::vector<element_import::PublishedSet> ReadSets(const Arguments& args, std::int64_t now, bool& fetchFailed) {
-  std::vector<element_import::PublishedSet> sets;
+std::vector<elements::PublishedSet> ReadSets(const Arguments& args, std::int64_t now, bool& fetchFailed) {
+  std::vector<elements::PublishedSet> sets;
   for (const auto& name : args.inputs) {
     std::string text, error;
     if (net::IsHttpUrl(name)) {
@@ -343,15 +333,15 @@ std::vector<element_import::PublishedSet> ReadSets(const Arguments& args, std::i
         return {};
       }
     } else if (!ReadInput(name, text, error)) {
-      std::cerr << element_import::Printable(error) << "\n";
+      std::cerr << elements::Printable(error) << "\n";
       continue;
     }
     const std::string label = name == "-" ? "standard input" : name;
-    auto result = ReadAny(text, label);
+    auto result = elements::ReadElementText(text, label);
     for (const auto& problem : result.problems)
-      std::cerr << "skipped: " << element_import::Printable(problem.Text()) << "\n";
+      std::cerr << "skipped: " << elements::Printable(problem.Text()) << "\n";
     if (result.sets.empty() && result.problems.empty())
-      std::cerr << element_import::Printable(label) << ": holds no element set\n";
+      std::cerr << elements::Printable(label) << ": holds no element set\n";
     sets.insert(sets.end(), result.sets.begin(), result.sets.end());
   }
   return sets;
@@ -375,19 +365,19 @@ int main(int argc, char** argv) {
   if (!TakeSavedUpdate(args)) return 1;
   args.options.epochs = element_import::EpochPolicy{now, args.force};
   bool fetchFailed = false;
-  const std::vector<element_import::PublishedSet> sets = ReadSets(args, now, fetchFailed);
+  const std::vector<elements::PublishedSet> sets = ReadSets(args, now, fetchFailed);
   if (fetchFailed) return 1;
 
   // Read, merged and written under the file's lock, so that two imports (or an
   // import and the editor) never lose each other's changes.
   auto file = files::ElementFile::OpenForChange("ELEMENTS.DAT", kLockWaitMs);
   if (!file) {
-    std::cerr << element_import::Printable(file.message) << "\n";
+    std::cerr << elements::Printable(file.message) << "\n";
     return 1;
   }
   auto outcome = element_import::Import(sets, args.options, *file);
   // Names and file names come from outside: their control bytes are shown escaped.
-  for (const auto& line : outcome.log) std::cout << element_import::Printable(line) << "\n";
+  for (const auto& line : outcome.log) std::cout << elements::Printable(line) << "\n";
   if (outcome.written && choiceGiven && !args.noSave && !args.update) SaveChoice(args);
   return outcome.written ? 0 : 1;
 }

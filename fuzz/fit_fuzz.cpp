@@ -4,18 +4,18 @@
 #include <cmath>
 
 #include "element-import/fit_step.h"
-#include "element-import/omm_reader.h"
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/omm_reader.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "files/element_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  for (auto read : {element_import::ReadTleText, element_import::ReadOmmCsv, element_import::ReadOmmJson}) {
-    const element_import::ReadResult result = read(text, "input");
+  for (auto read : {elements::ReadTleText, elements::ReadOmmCsv, elements::ReadOmmJson}) {
+    const elements::ReadResult result = read(text, "input");
     if (result.sets.empty()) continue;
-    const element_import::PublishedSet& set = result.sets.front();
-    const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 0);
+    const elements::PublishedSet& set = result.sets.front();
+    const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
     const element_import::FitStep step = element_import::FitToSgp4(set, straight, element_import::kMinFitDays);
     if (step.log.empty()) __builtin_trap();
     // A fitted record (one that differs from the straight one) must be storable.

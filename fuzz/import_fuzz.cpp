@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "element-import/importer.h"
-#include "element-import/omm_reader.h"
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/omm_reader.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "files/element_file.h"
 #include "fuzz/fuzz_file.h"
 
@@ -52,9 +52,9 @@ std::string Expand(const std::string& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = Expand(std::string(reinterpret_cast<const char*>(data), size));
-  std::vector<element_import::PublishedSet> sets;
-  for (auto read : {element_import::ReadTleText, element_import::ReadOmmCsv, element_import::ReadOmmJson}) {
-    element_import::ReadResult result = read(text, "input");
+  std::vector<elements::PublishedSet> sets;
+  for (auto read : {elements::ReadTleText, elements::ReadOmmCsv, elements::ReadOmmJson}) {
+    elements::ReadResult result = read(text, "input");
     for (const auto& problem : result.problems)
       if (problem.what.empty()) __builtin_trap();
     for (auto& set : result.sets) {
@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           !(set.epochDay >= 1.0 && set.epochDay < 367.0) || set.epochYear < 0 || set.epochYear > 99 ||
           set.revolution < 0)
         __builtin_trap();
-      std::string name = element_import::RecordName(set);
+      std::string name = elements::RecordName(set);
       if (name.size() > 10) __builtin_trap();
-      (void)element_import::ToRecord(set, name, 145.9f);
+      (void)elements::ToRecord(set, name, 145.9f);
       sets.push_back(std::move(set));
     }
   }

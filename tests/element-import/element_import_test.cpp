@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "element-import/importer.h"
-#include "element-import/omm_reader.h"
-#include "element-import/printable.h"
-#include "element-import/record_mapping.h"
-#include "element-import/set_checks.h"
-#include "element-import/tle_reader.h"
+#include "elements/omm_reader.h"
+#include "elements/printable.h"
+#include "elements/record_mapping.h"
+#include "elements/set_checks.h"
+#include "elements/tle_reader.h"
 #include "files/element_file.h"
 #include "files/satellite_table.h"
 #include "orbit/orbit_model.h"
@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using namespace element_import;
+using namespace elements;
 using test_support::Fixture;
 using test_support::FixturePath;
 using test_support::FreshFolder;
@@ -122,7 +123,7 @@ TEST(ElementImport, RecordNamesOfTypedTextKeepLettersAndDigitsUpToTen) {
   const std::pair<const char*, const char*> cases[] = {
       {"AO-7", "AO7"}, {"OSCAR 7 AGAIN", "OSCAR7AGAI"}, {"Fox-1B", "Fox1B"}, {"--", ""}, {"", ""},
   };
-  for (const auto& [typed, name] : cases) EXPECT_EQ(element_import::RecordNameOf(typed), name) << typed;
+  for (const auto& [typed, name] : cases) EXPECT_EQ(elements::RecordNameOf(typed), name) << typed;
 }
 
 // What decides between JSON, a web page and text: the first character past blanks,
@@ -133,7 +134,7 @@ TEST(ElementImport, TheFirstContentCharacterIsPastBlanksAndAByteOrderMark) {
       {"ISS (ZARYA)\n", 'I'}, {"", '\0'},          {" \r\n", '\0'},        {"\xEF\xBB\xBF\n", '\0'},
       {"\xBB[", '\xBB'},  // a stray byte of a mark is content
   };
-  for (const auto& [text, first] : cases) EXPECT_EQ(element_import::FirstContentChar(text), first) << text;
+  for (const auto& [text, first] : cases) EXPECT_EQ(elements::FirstContentChar(text), first) << text;
 }
 
 TEST(ElementImport, EpochOrbitKeepsThreeDigitsCountedFromPerigee) {

@@ -23,8 +23,8 @@ using element_import::EpochPolicy;
 // 2026-12-01 10:00:00 UTC.
 constexpr std::int64_t kNow = 1796119200;
 
-element_import::PublishedSet SetAt(int year, double day) {
-  element_import::PublishedSet set;
+elements::PublishedSet SetAt(int year, double day) {
+  elements::PublishedSet set;
   set.name = "ISS (ZARYA)";
   set.epochYear = year;
   set.epochDay = day;

@@ -6,15 +6,16 @@
 #include <cmath>
 
 #include "element-import/fit_step.h"
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/element_sets.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "files/element_file.h"
 #include "fit/fit.h"
 
 namespace {
 
-element_import::PublishedSet SetOf(const std::string& threeLines) {
-  auto read = element_import::ReadTleText(threeLines, "test");
+elements::PublishedSet SetOf(const std::string& threeLines) {
+  auto read = elements::ReadTleText(threeLines, "test");
   EXPECT_EQ(read.sets.size(), 1u);
   return read.sets.at(0);
 }
@@ -46,9 +47,9 @@ TEST(Fit, BringsTheModelCloserForEachKindOfOrbit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const element_import::PublishedSet set = SetOf(c.set);
-    const files::ElementRecord straight = element_import::ToRecord(set, element_import::RecordName(set), 145.8f);
-    const fit::Track truth = fit::ReferenceTrack(element_import::Sgp4ElementsOf(set), 7.0);
+    const elements::PublishedSet set = SetOf(c.set);
+    const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 145.8f);
+    const fit::Track truth = fit::ReferenceTrack(elements::Sgp4ElementsOf(set), 7.0);
     ASSERT_EQ(truth.minutes.size(), 7u * 144 + 1);
     const fit::Outcome out = fit::FitRecord(straight, truth);
     ASSERT_TRUE(out.Better());
@@ -69,7 +70,7 @@ TEST(Fit, BringsTheModelCloserForEachKindOfOrbit) {
     // The mean anomaly stays on the straight one's turn.
     EXPECT_LT(std::fabs(stored.MeanAnomaly - straight.MeanAnomaly), 180.0f);
     // Still closer a week past the window.
-    const fit::Track later = fit::ReferenceTrack(element_import::Sgp4ElementsOf(set), 14.0);
+    const fit::Track later = fit::ReferenceTrack(elements::Sgp4ElementsOf(set), 14.0);
     EXPECT_LT(fit::RmsDistance(fit::ModelPositions(stored, later.minutes), later.positions),
               fit::RmsDistance(fit::ModelPositions(straight, later.minutes), later.positions));
   }
@@ -77,8 +78,8 @@ TEST(Fit, BringsTheModelCloserForEachKindOfOrbit) {
 
 TEST(Fit, TheStraightRecordStaysWhenAFitCannotDoBetter) {
   // A track the straight record's model follows exactly: no fit can beat it.
-  const element_import::PublishedSet set = SetOf(kIss);
-  const files::ElementRecord straight = element_import::ToRecord(set, "ISS", 0);
+  const elements::PublishedSet set = SetOf(kIss);
+  const files::ElementRecord straight = elements::ToRecord(set, "ISS", 0);
   fit::Track own;
   for (int i = 0; i <= 3 * 144; ++i) own.minutes.push_back(i * 10.0);
   own.positions = fit::ModelPositions(straight, own.minutes);
@@ -97,17 +98,17 @@ TEST(Fit, TheStraightRecordStaysWhenAFitCannotDoBetter) {
   const element_import::FitStep none = element_import::FitToTrack(straight, brief, 3);
   EXPECT_EQ(files::EncodeElementRecord(none.record).value, files::EncodeElementRecord(straight).value);
   EXPECT_NE(none.log.find("ISS: straight, not fitted"), std::string::npos) << none.log;
-  element_import::PublishedSet noDrag = set;
+  elements::PublishedSet noDrag = set;
   noDrag.bstar.reset();
   EXPECT_EQ(element_import::FitToSgp4(noDrag, straight, 7).log,
             "ISS: straight, not fitted (no B* drag term published)");
 }
 
 TEST(Fit, TheLogLineNamesBothFigures) {
-  const element_import::PublishedSet set = SetOf(kIss);
-  const files::ElementRecord straight = element_import::ToRecord(set, "ISS", 0);
+  const elements::PublishedSet set = SetOf(kIss);
+  const files::ElementRecord straight = elements::ToRecord(set, "ISS", 0);
   const element_import::FitStep step = element_import::FitToSgp4(set, straight, 7);
-  const fit::Track truth = fit::ReferenceTrack(element_import::Sgp4ElementsOf(set), 7.0);
+  const fit::Track truth = fit::ReferenceTrack(elements::Sgp4ElementsOf(set), 7.0);
   char expected[120];
   std::snprintf(expected, sizeof expected, "ISS: fitted, %.1f km rms over 7 days (straight %.1f km)",
                 fit::RmsDistance(fit::ModelPositions(step.record, truth.minutes), truth.positions),
@@ -120,14 +121,14 @@ TEST(Fit, TheLogLineNamesBothFigures) {
 
 TEST(Fit, AnOrbitThatDecaysIsFittedOverTheDaysSgp4Gives) {
   // SL-14 DEB of the SGP4 verification set: SGP4 stops (decayed) before 440 minutes.
-  const element_import::PublishedSet set =
+  const elements::PublishedSet set =
       SetOf("SL-14 DEB\n"
             "1 29141U 85108AA  06170.26783845  .99999999  00000-0  13519-0 0   718\n"
             "2 29141  82.4288 273.4882 0015848 277.2124  83.9133 15.93343074  6828\n");
-  const fit::Track truth = fit::ReferenceTrack(element_import::Sgp4ElementsOf(set), 7.0);
+  const fit::Track truth = fit::ReferenceTrack(elements::Sgp4ElementsOf(set), 7.0);
   ASSERT_GT(truth.minutes.size(), 36u);
   ASSERT_LT(truth.minutes.back(), 440.0);
-  const files::ElementRecord straight = element_import::ToRecord(set, "SL14DEB", 0);
+  const files::ElementRecord straight = elements::ToRecord(set, "SL14DEB", 0);
   const element_import::FitStep step = element_import::FitToSgp4(set, straight, 7);
   char days[20];
   std::snprintf(days, sizeof days, "%.1f days", truth.Days());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "element-import/record_mapping.h"
-#include "element-import/tle_reader.h"
+#include "elements/record_mapping.h"
+#include "elements/tle_reader.h"
 #include "files/element_file.h"
 #include "files/satellite_table.h"
 #include "orbit/satellite.h"
@@ -17,12 +17,12 @@ namespace test_support {
 
 inline std::vector<orbit::Satellite> SampleSatellites() {
   const std::string path = std::string(SUITE_SOURCE_DIR) + "/data/amateur-sample.tle";
-  const element_import::ReadResult read = element_import::ReadTleText(ReadFile(path), path);
+  const elements::ReadResult read = elements::ReadTleText(ReadFile(path), path);
   std::vector<orbit::Satellite> sats;
   int slot = 0;
-  for (const element_import::PublishedSet& set : read.sets) {
-    const std::string name = element_import::RecordName(set);
-    const files::ElementRecord record = element_import::ToRecord(set, name, 145.8f);
+  for (const elements::PublishedSet& set : read.sets) {
+    const std::string name = elements::RecordName(set);
+    const files::ElementRecord record = elements::ToRecord(set, name, 145.8f);
     // Through the file's encoding, as the programs read it.
     const files::Result<files::RawRecord> raw = files::EncodeElementRecord(record);
     sats.push_back(files::ToSatellite(files::ListedSatellite{++slot, name, files::DecodeElementRecord(*raw)}));

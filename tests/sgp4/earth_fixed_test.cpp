@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "sgp4/sgp4.h"
-#include "sgp4/two_line.h"
 
 TEST(Sgp4Time, JulianDatesOfYearStarts) {
   struct Case {
@@ -48,18 +47,3 @@ TEST(Sgp4Time, EarthFixedTurnsBySiderealAngle) {
   EXPECT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), std::sqrt(14.0e6), 1e-9);
 }
 
-TEST(Sgp4TwoLine, ExponentFields) {
-  struct Case {
-    const char* field;
-    double value;
-  } cases[] = {{" 28098-4", 0.28098e-4}, {"-13525-3", -0.13525e-3}, {" 00000-0", 0.0},
-               {" 14311-1", 0.14311e-1}, {"+14841-3", 0.14841e-3}, {" 10000+1", 1.0}};
-  for (const auto& c : cases) {
-    auto v = sgp4::ParseExponentField(c.field);
-    ASSERT_TRUE(v.has_value()) << c.field;
-    EXPECT_NEAR(*v, c.value, 1e-15) << c.field;
-  }
-  EXPECT_FALSE(sgp4::ParseExponentField(" 2809X-4").has_value());
-  EXPECT_FALSE(sgp4::ParseExponentField("        ").has_value());
-  EXPECT_FALSE(sgp4::ParseTwoLine("1 25544U", "2 25544").has_value());
-}

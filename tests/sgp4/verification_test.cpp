@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "elements/element_sets.h"
+#include "elements/tle_reader.h"
 #include "sgp4/sgp4.h"
-#include "sgp4/two_line.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -105,9 +106,10 @@ TEST(Sgp4Verification, EveryListedStateAndEveryError) {
     const Expected& want = expected[i];
     SCOPED_TRACE("case " + std::to_string(i) + ", satellite " + want.satellite);
     ASSERT_EQ(std::stol(c.line1.substr(2, 5)), std::stol(want.satellite));
-    auto elements = sgp4::ParseTwoLine(c.line1, c.line2);
-    ASSERT_TRUE(elements.has_value());
-    sgp4::Propagator propagator(*elements);
+    // The lines carry the driver's times after column 69, which the parser does not read.
+    const elements::TwoLineSet parsed = elements::ParseTwoLine(c.line1, c.line2);
+    ASSERT_TRUE(parsed.set.has_value()) << parsed.problem;
+    sgp4::Propagator propagator(elements::Sgp4ElementsOf(*parsed.set));
     deepCases += propagator.deepSpace() ? 1 : 0;
 
     // Each time until an error ends the run.

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "elements/element_sets.h"
+#include "elements/tle_reader.h"
 #include "sgp4/sgp4.h"
-#include "sgp4/two_line.h"
 #include "sky/sky.h"
 
 namespace sky {
@@ -67,18 +68,19 @@ TEST(Shadow, FarSatelliteSeesTheEarthInsideTheSun) {
 TEST(Shadow, IssEclipseOn25November2026) {
   // The ISS's element set of 25 November 2026 (CelesTrak), propagated by SGP4 over the
   // orbit after its epoch; the Sun from the same instants.
-  const auto elements =
-      sgp4::ParseTwoLine("1 25544U 98067A   26329.13827942  .00005490  00000+0  10559-3 0  9998",
-                         "2 25544  51.6318 223.5847 0007441  62.8824 297.2922 15.49581740596707");
-  ASSERT_TRUE(elements.has_value());
-  sgp4::Propagator propagator(*elements);
+  const elements::TwoLineSet iss =
+      elements::ParseTwoLine("1 25544U 98067A   26329.13827942  .00005490  00000+0  10559-3 0  9998",
+                             "2 25544  51.6318 223.5847 0007441  62.8824 297.2922 15.49581740596707");
+  ASSERT_TRUE(iss.set.has_value()) << iss.problem;
+  const sgp4::Elements sgp4Elements = elements::Sgp4ElementsOf(*iss.set);
+  sgp4::Propagator propagator(sgp4Elements);
   const double periodSeconds = 86400.0 / 15.49581740596707;
   struct Sample {
     Vector3 position;
     Shadow shadow;
   };
   auto sample = [&](double seconds) {
-    const double jd = elements->epochJd + seconds / 86400.0;
+    const double jd = sgp4Elements.epochJd + seconds / 86400.0;
     const sgp4::State state = propagator.AtJulianDate(jd);
     const Vector3 r{state.position[0], state.position[1], state.position[2]};
     return Sample{r, ShadowAt(r, SunPositionEquatorial(jd))};
@@ -122,7 +124,7 @@ TEST(Shadow, IssEclipseOn25November2026) {
   const auto& p = atEpoch.position;
   const auto& v = atEpoch.velocity;
   const Vector3 normal{p[1] * v[2] - p[2] * v[1], p[2] * v[0] - p[0] * v[2], p[0] * v[1] - p[1] * v[0]};
-  const Vector3 sun = SunPositionEquatorial(elements->epochJd);
+  const Vector3 sun = SunPositionEquatorial(sgp4Elements.epochJd);
   const double beta = std::asin((normal.x * sun.x + normal.y * sun.y + normal.z * sun.z) /
                                 (std::hypot(normal.x, normal.y, normal.z) * std::hypot(sun.x, sun.y, sun.z)));
   auto ellipsoidRadius = [](double geocentricLatitude) {

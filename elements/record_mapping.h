@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "element-import/published_set.h"
+#include "elements/published_set.h"
 #include "files/element_file.h"
 
-namespace element_import {
+namespace elements {
 
 // The record name: letters and digits only, at most 10. From a designator in
 // parentheses when the name has one ("SAUDISAT 1C (SO-50)" gives SO50), else from the
@@ -36,4 +36,4 @@ int RecordEpochOrbit(const PublishedSet& set);
 
 files::ElementRecord ToRecord(const PublishedSet& set, const std::string& name, float beaconMHz);
 
-}  // namespace element_import
+}  // namespace elements

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace element_import {
+namespace elements {
 
 struct PublishedSet {
   std::string name;          // as published, trailing blanks removed; may be empty (2-line sets)
@@ -45,4 +45,4 @@ struct ReadResult {
   std::vector<ReadProblem> problems;
 };
 
-}  // namespace element_import
+}  // namespace elements

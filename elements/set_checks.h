@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace element_import {
+namespace elements {
 
 // A byte-order mark at the start of a text (UTF-8).
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -23,4 +23,4 @@ constexpr int kLastEpochYear = 2056;
 // The largest revolution number taken (the record keeps its last three digits).
 constexpr double kMaxRevolution = 999999999.0;
 
-}  // namespace element_import
+}  // namespace elements

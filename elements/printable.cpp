@@ -1,8 +1,8 @@
-#include "element-import/printable.h"
+#include "elements/printable.h"
 
 #include <cstdint>
 
-namespace element_import {
+namespace elements {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-}  // namespace element_import
+}  // namespace elements

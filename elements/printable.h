@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace element_import {
+namespace elements {
 
 // `text` with every control byte (00h-1Fh, 7Fh), every C1 control character (U+0080 to
 // U+009F) and every byte that is not part of well-formed UTF-8 written as \xHH.
 // Printable ASCII and well-formed UTF-8 stay as they are.
 std::string Printable(std::string_view text);
 
-}  // namespace element_import
+}  // namespace elements

@@ -1,4 +1,4 @@
-#include "element-import/omm_reader.h"
+#include "elements/omm_reader.h"
 
 #include <cctype>
 #include <cmath>
@@ -9,14 +9,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "element-import/json_guard.h"
-#include "element-import/set_checks.h"
-#include "element-import/tle_reader.h"
+#include "elements/json_guard.h"
+#include "elements/set_checks.h"
+#include "elements/tle_reader.h"
 #include "format/calendar.h"
 #include "format/decimal.h"
 #include "format/text.h"
 
-namespace element_import {
+namespace elements {
 
 namespace {
 
@@ -217,4 +217,4 @@ ReadResult ReadOmmJson(const std::string& text, const std::string& file) {
   return result;
 }
 
-}  // namespace element_import
+}  // namespace elements

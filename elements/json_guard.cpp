@@ -1,10 +1,10 @@
-#include "element-import/json_guard.h"
+#include "elements/json_guard.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-namespace element_import {
+namespace elements {
 
 namespace {
 
@@ -62,4 +62,4 @@ JsonGuard GuardJson(const std::string& text) {
   return guard;
 }
 
-}  // namespace element_import
+}  // namespace elements

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "element-import/published_set.h"
+#include "elements/published_set.h"
 
-namespace element_import {
+namespace elements {
 
 ReadResult ReadOmmCsv(const std::string& text, const std::string& file);
 ReadResult ReadOmmJson(const std::string& text, const std::string& file);
@@ -15,4 +15,4 @@ ReadResult ReadOmmJson(const std::string& text, const std::string& file);
 // fraction, rounded to the 8 decimals of a two-line set so that both forms agree.
 bool ParseOmmEpoch(const std::string& text, int& twoDigitYear, double& day);
 
-}  // namespace element_import
+}  // namespace elements

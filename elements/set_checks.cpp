@@ -1,6 +1,6 @@
-#include "element-import/set_checks.h"
+#include "elements/set_checks.h"
 
-namespace element_import {
+namespace elements {
 
 std::string_view WithoutBom(std::string_view text) {
   return text.substr(0, kUtf8Bom.size()) == kUtf8Bom ? text.substr(kUtf8Bom.size()) : text;
@@ -14,4 +14,4 @@ char FirstContentChar(std::string_view text) {
   return at == std::string_view::npos ? '\0' : text[at];
 }
 
-}  // namespace element_import
+}  // namespace elements

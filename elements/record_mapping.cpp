@@ -1,9 +1,9 @@
-#include "element-import/record_mapping.h"
+#include "elements/record_mapping.h"
 
 #include <cctype>
 #include <cmath>
 
-namespace element_import {
+namespace elements {
 
 namespace {
 
@@ -90,4 +90,4 @@ files::ElementRecord ToRecord(const PublishedSet& set, const std::string& name, 
   return r;
 }
 
-}  // namespace element_import
+}  // namespace elements

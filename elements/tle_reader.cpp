@@ -1,28 +1,30 @@
-#include "element-import/tle_reader.h"
-
-#include "sgp4/two_line.h"
+#include "elements/tle_reader.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <type_traits>
 #include <vector>
 
-#include "element-import/set_checks.h"
+#include "elements/set_checks.h"
 #include "format/decimal.h"
 #include "format/text.h"
 #include "names/satellite_name.h"
 
-namespace element_import {
+namespace elements {
 
 namespace {
 
 std::string Trim(std::string_view text) { return std::string(format::Trim(text, " ")); }
 
-// Columns are counted from 1 as the format documents them.
-std::string Columns(const std::string& line, int first, int last) {
-  return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+// Columns are counted from 1 as the format documents them; those beyond a short line
+// are empty.
+std::string Columns(std::string_view line, int first, int last) {
+  const std::size_t from = static_cast<std::size_t>(first - 1);
+  if (from >= line.size()) return {};
+  return std::string(line.substr(from, static_cast<std::size_t>(last - first + 1)));
 }
 
 // The columns hold fixed-point numbers, read in the precision of `value`: float as
@@ -122,36 +124,57 @@ std::optional<SetLines> NextSetLines(const std::vector<std::string>& lines, std:
   return std::nullopt;
 }
 
-// The set the two lines hold, or the first problem found in them: length, checksum,
-// catalogue numbers, then each field.
+// The set the two lines hold, or the first problem found in them: length and
+// checksum, then the fields.
 std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& file,
                                      std::vector<ReadProblem>& problems) {
-  const std::string& l1 = lines.line1;
-  const std::string& l2 = lines.line2;
-  if (std::string p = CheckLine(l1, '1'); !p.empty()) {
+  if (std::string p = CheckLine(lines.line1, '1'); !p.empty()) {
     problems.push_back({file, lines.line1At, p});
     return std::nullopt;
   }
-  if (std::string p = CheckLine(l2, '2'); !p.empty()) {
+  if (std::string p = CheckLine(lines.line2, '2'); !p.empty()) {
     problems.push_back({file, lines.line2At, p});
     return std::nullopt;
   }
+  TwoLineSet parsed = ParseTwoLine(lines.line1, lines.line2);
+  if (!parsed.set) {
+    problems.push_back({file, parsed.line == 1 ? lines.line1At : lines.line2At, parsed.problem});
+    return std::nullopt;
+  }
+  parsed.set->name = lines.name;
+  parsed.set->file = file;
+  parsed.set->line = lines.first;
+  return parsed.set;
+}
 
+}  // namespace
+
+std::optional<double> ParseExponentField(std::string_view field) {
+  if (field.size() != 8) return std::nullopt;
+  const std::string m(field.substr(0, 6));
+  const std::size_t firstDigit = m.find_first_not_of(" +-");
+  if (firstDigit == std::string::npos) return std::nullopt;
+  const bool negative = m.find('-') != std::string::npos && m.find('-') < firstDigit;
+  const std::optional<double> digits = format::ParseDecimal("0." + m.substr(firstDigit), format::Exponent::None);
+  const std::optional<double> power = format::ParseDecimal(field.substr(6, 2), format::Exponent::None);
+  if (!digits || !power) return std::nullopt;
+  const double v = *digits * std::pow(10.0, *power);
+  return negative ? -v : v;
+}
+
+TwoLineSet ParseTwoLine(std::string_view l1, std::string_view l2) {
+  TwoLineSet parsed;
+  auto fail = [&](int line, std::string problem) {
+    parsed.line = line;
+    parsed.problem = std::move(problem);
+    return parsed;
+  };
   PublishedSet set;
-  set.name = lines.name;
-  set.file = file;
-  set.line = lines.first;
   set.catalog = Trim(Columns(l1, 3, 7));
   set.catalogNumber = DecodeCatalogNumber(set.catalog);
-  if (set.catalogNumber < 0) {
-    problems.push_back({file, lines.line1At, "catalogue number \"" + set.catalog + "\" is not a number"});
-    return std::nullopt;
-  }
-  if (DecodeCatalogNumber(Columns(l2, 3, 7)) != set.catalogNumber) {
-    problems.push_back({file, lines.line2At,
-                        "line 2 is for catalogue number " + Trim(Columns(l2, 3, 7)) + ", line 1 for " + set.catalog});
-    return std::nullopt;
-  }
+  if (set.catalogNumber < 0) return fail(1, "catalogue number \"" + set.catalog + "\" is not a number");
+  if (DecodeCatalogNumber(Columns(l2, 3, 7)) != set.catalogNumber)
+    return fail(2, "line 2 is for catalogue number " + Trim(Columns(l2, 3, 7)) + ", line 1 for " + set.catalog);
 
   // Line 1: epoch year (19-20), epoch day (21-32), first derivative / 2 (34-43).
   // Line 2: inclination (9-16), RAAN (18-25), eccentricity with an assumed point
@@ -159,42 +182,32 @@ std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& f
   // revolution number (64-68).
   long year = 0;
   const std::string eccText = "." + Columns(l2, 27, 33);
-  const int at1 = lines.line1At, at2 = lines.line2At;
   const struct {
     const char* label;
     bool ok;
-    int at;
+    int line;
   } checks[] = {
-      {"epoch year (columns 19-20)", ParseLong(Columns(l1, 19, 20), year), at1},
-      {"epoch day (columns 21-32)", ParseDecimal(Columns(l1, 21, 32), set.epochDay), at1},
+      {"epoch year (columns 19-20)", ParseLong(Columns(l1, 19, 20), year), 1},
+      {"epoch day (columns 21-32)", ParseDecimal(Columns(l1, 21, 32), set.epochDay), 1},
       {"first derivative of the mean motion (columns 34-43)", ParseDecimal(Columns(l1, 34, 43), set.meanMotionDot),
-       at1},
-      {"inclination (columns 9-16)", ParseDecimal(Columns(l2, 9, 16), set.inclination), at2},
-      {"right ascension of the node (columns 18-25)", ParseDecimal(Columns(l2, 18, 25), set.raan), at2},
+       1},
+      {"inclination (columns 9-16)", ParseDecimal(Columns(l2, 9, 16), set.inclination), 2},
+      {"right ascension of the node (columns 18-25)", ParseDecimal(Columns(l2, 18, 25), set.raan), 2},
       {"eccentricity (columns 27-33)",
-       Columns(l2, 27, 33).find(' ') == std::string::npos && ParseDecimal(eccText, set.eccentricity), at2},
-      {"argument of perigee (columns 35-42)", ParseDecimal(Columns(l2, 35, 42), set.argPerigee), at2},
-      {"mean anomaly (columns 44-51)", ParseDecimal(Columns(l2, 44, 51), set.meanAnomaly), at2},
-      {"mean motion (columns 53-63)", ParseDecimal(Columns(l2, 53, 63), set.meanMotion), at2},
-      {"revolution number (columns 64-68)", ParseLong(Columns(l2, 64, 68), set.revolution), at2},
+       Columns(l2, 27, 33).find(' ') == std::string::npos && ParseDecimal(eccText, set.eccentricity), 2},
+      {"argument of perigee (columns 35-42)", ParseDecimal(Columns(l2, 35, 42), set.argPerigee), 2},
+      {"mean anomaly (columns 44-51)", ParseDecimal(Columns(l2, 44, 51), set.meanAnomaly), 2},
+      {"mean motion (columns 53-63)", ParseDecimal(Columns(l2, 53, 63), set.meanMotion), 2},
+      {"revolution number (columns 64-68)", ParseLong(Columns(l2, 64, 68), set.revolution), 2},
   };
-  for (const auto& check : checks) {
-    if (!check.ok) {
-      problems.push_back({file, check.at, std::string("the ") + check.label + " is not a number"});
-      return std::nullopt;
-    }
-  }
+  for (const auto& check : checks)
+    if (!check.ok) return fail(check.line, std::string("the ") + check.label + " is not a number");
   // What the orbit model cannot use. The eccentricity's seven digits after an assumed
   // point are always from 0 to below 1.
-  if (!(set.epochDay >= kFirstEpochDay && set.epochDay < kEndEpochDay)) {
-    problems.push_back({file, at1, "the epoch day (columns 21-32) " + Trim(Columns(l1, 21, 32)) +
-                                       " is not from 1 to below 367"});
-    return std::nullopt;
-  }
-  if (!(set.meanMotion > 0.0)) {
-    problems.push_back({file, at2, "the mean motion (columns 53-63) " + Trim(Columns(l2, 53, 63)) + " is not above 0"});
-    return std::nullopt;
-  }
+  if (!(set.epochDay >= kFirstEpochDay && set.epochDay < kEndEpochDay))
+    return fail(1, "the epoch day (columns 21-32) " + Trim(Columns(l1, 21, 32)) + " is not from 1 to below 367");
+  if (!(set.meanMotion > 0.0))
+    return fail(2, "the mean motion (columns 53-63) " + Trim(Columns(l2, 53, 63)) + " is not above 0");
   set.epochYear = static_cast<int>(year);
   // The same fields once more in double precision, and B* (columns 54-61), for SGP4.
   ParseDecimal(Columns(l2, 9, 16), set.precise.inclination);
@@ -202,11 +215,10 @@ std::optional<PublishedSet> ParseSet(const SetLines& lines, const std::string& f
   ParseDecimal(eccText, set.precise.eccentricity);
   ParseDecimal(Columns(l2, 35, 42), set.precise.argPerigee);
   ParseDecimal(Columns(l2, 44, 51), set.precise.meanAnomaly);
-  set.bstar = sgp4::ParseExponentField(Columns(l1, 54, 61));
-  return set;
+  set.bstar = ParseExponentField(Columns(l1, 54, 61));
+  parsed.set = std::move(set);
+  return parsed;
 }
-
-}  // namespace
 
 int TleChecksum(std::string_view line) {
   int sum = 0;
@@ -232,4 +244,4 @@ ReadResult ReadTleText(const std::string& text, const std::string& file) {
   return result;
 }
 
-}  // namespace element_import
+}  // namespace elements

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace element_import {
+namespace elements {
 
 // OMM JSON is an array of flat objects: two levels. The limit leaves room for wrappers.
 constexpr int kMaxJsonDepth = 64;
@@ -20,4 +20,4 @@ struct JsonGuard {
 
 JsonGuard GuardJson(const std::string& text);
 
-}  // namespace element_import
+}  // namespace elements

@@ -1,0 +1,23 @@
+#include "elements/element_sets.h"
+
+#include "elements/omm_reader.h"
+#include "elements/set_checks.h"
+#include "elements/tle_reader.h"
+
+namespace elements {
+
+ReadResult ReadElementText(const std::string& text, const std::string& file) {
+  if (const char first = FirstContentChar(text); first == '[' || first == '{') return ReadOmmJson(text, file);
+  const std::string head = text.substr(0, text.find('\n'));
+  if (head.find("NORAD_CAT_ID") != std::string::npos || head.find("OBJECT_NAME") != std::string::npos)
+    return ReadOmmCsv(text, file);
+  return ReadTleText(text, file);
+}
+
+sgp4::Elements Sgp4ElementsOf(const PublishedSet& set) {
+  return sgp4::FromPublished(set.epochYear, set.epochDay, set.bstar.value_or(0.0), set.precise.inclination,
+                             set.precise.raan, set.precise.eccentricity, set.precise.argPerigee,
+                             set.precise.meanAnomaly, set.meanMotion);
+}
+
+}  // namespace elements
