@@ -232,6 +232,24 @@ LineSocket::Outcome LineSocket::Watch(SteadyClock::time_point deadline, int wake
   return Outcome::Done;  // something unasked for: dropped
 }
 
+LineSocket::Outcome LineSocket::DropUnread(std::string& error) {
+  pending_.clear();
+  char bytes[512];
+  for (;;) {
+    const ssize_t n = ::recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (n > 0) continue;
+    if (n == 0) {
+      error = "closed by the daemon";
+      return Outcome::Closed;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return Outcome::Done;
+    if (errno != EINTR) {
+      error = ErrorText(errno);
+      return Outcome::Failed;
+    }
+  }
+}
+
 void LineSocket::Shutdown(SteadyClock::time_point deadline) {
   if (fd_ < 0) return;
   if (!connecting_) {

@@ -56,6 +56,11 @@ class LineSocket {
   // or the wake-up (Woken).
   Outcome Watch(SteadyClock::time_point deadline, int wakeFd, std::string& error);
 
+  // Drops every line received but not yet read, and whatever has arrived unread, without
+  // waiting (before a command, so that its reply is not met by an old one). Closed or
+  // Failed when the daemon has gone meanwhile, else Done.
+  Outcome DropUnread(std::string& error);
+
   // Says goodbye: ends the sending side and reads what the daemon still sends until it
   // closes its side or `deadline`; then closes.
   void Shutdown(SteadyClock::time_point deadline);

@@ -12,14 +12,6 @@ namespace {
 
 constexpr auto kFarAway = std::chrono::hours(1);
 
-// "RPRT 0" is success; "RPRT -n" an error code; anything else is no reply of rotctld's
-// or rigctld's to a set command.
-enum class Reply { Ok, Refused, Foreign };
-Reply Classify(const std::string& line) {
-  if (line.rfind("RPRT ", 0) != 0) return Reply::Foreign;
-  return line == "RPRT 0" ? Reply::Ok : Reply::Refused;
-}
-
 }  // namespace
 
 Link::Link(std::string daemon, Endpoint endpoint, LinkTiming timing)
@@ -73,6 +65,8 @@ SteadyClock::time_point Link::Limit(SteadyClock::time_point deadline) const {
   return stopping_.load() ? std::min(deadline, closeBy_) : deadline;
 }
 
+// The connection alone proves nothing (a program that takes connections and never
+// answers): the state stays as it was until a command is answered.
 bool Link::ConnectNow(SteadyClock::time_point deadline) {
   std::string error;
   for (;;) {
@@ -86,71 +80,109 @@ bool Link::ConnectNow(SteadyClock::time_point deadline) {
       Fail(error);
       return false;
     }
-    {
-      std::lock_guard lock(mutex_);
-      Reconnected();
-    }
-    const std::string none;
-    SetState(LinkState::Phase::Connected, nullptr, &none);
+    echoes_ = false;
+    std::lock_guard lock(mutex_);
+    Reconnected();
     return true;
   }
 }
 
-bool Link::Send(const Plan& plan, SteadyClock::time_point deadlineOrMax) {
+bool Link::Exchange(const std::string& command, SteadyClock::time_point deadline, Answer& answer) {
+  const WireCommand wire = ExtendedForm(daemon_, command);
+  std::string error, line;
+  LineSocket::Outcome outcome = socket_->DropUnread(error);
+  if (outcome == LineSocket::Outcome::Done) {
+    do {
+      outcome = socket_->SendLine(wire.line, Limit(deadline), stopping_.load() ? -1 : wake_->fd(), error);
+      if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
+    } while (outcome == LineSocket::Outcome::Woken);
+  }
+  ReplyReader reader(wire.name, echoes_);
+  while (outcome == LineSocket::Outcome::Done) {
+    do {
+      outcome = socket_->ReadLine(line, Limit(deadline), stopping_.load() ? -1 : wake_->fd(), error);
+      // A newer value while the reply is awaited: it waits its turn.
+      if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
+    } while (outcome == LineSocket::Outcome::Woken);
+    if (outcome != LineSocket::Outcome::Done) break;
+    const ReplyReader::Step step = reader.Take(line);
+    if (step == ReplyReader::Step::Foreign) {
+      Fail("not " + daemon_ + ": \"" + line.substr(0, 20) + "\"");
+      return false;
+    }
+    if (step == ReplyReader::Step::Done) {
+      if (reader.echoSeen()) echoes_ = true;
+      answer = Answer{command, reader.rprt(), reader.lines()};
+      if (answer.rprt == 0) taken_.fetch_add(1);
+      std::lock_guard lock(mutex_);
+      state_.phase = LinkState::Phase::Connected;
+      if (answer.rprt != 0) {
+        state_.error = "RPRT " + std::to_string(answer.rprt) + " to " + command;
+        refusedAt_ = SteadyClock::now();
+      }
+      ++state_.version;
+      return true;
+    }
+  }
+  Fail(error);
+  return false;
+}
+
+bool Link::SendProbe(SteadyClock::time_point deadline) {
+  Answer answer;
+  if (!Exchange(Probe(), deadline, answer)) return false;
+  std::lock_guard lock(mutex_);
+  Answered(answer);
+  // The trouble before is over, and whether the device can answer the query is none of
+  // the link's.
+  state_.error.clear();
+  ++state_.version;
+  return true;
+}
+
+bool Link::Send(const Plan& plan, SteadyClock::time_point deadlineOrMax, bool& hold) {
+  hold = false;
+  std::vector<Answer> answers;
+  bool refused = false;
   for (const std::string& command : plan.commands) {
     if (stopping_.load() && SteadyClock::now() >= closeBy_) {
       Fail("closed before the answer");
       return false;
     }
     const SteadyClock::time_point deadline = std::min(deadlineOrMax, SteadyClock::now() + timing_.replyTimeout);
-    std::string error, reply;
-    LineSocket::Outcome outcome;
-    do {
-      outcome = socket_->SendLine(command, Limit(deadline), stopping_.load() ? -1 : wake_->fd(), error);
-      if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
-    } while (outcome == LineSocket::Outcome::Woken);
-    if (outcome == LineSocket::Outcome::Done) {
-      do {
-        outcome = socket_->ReadLine(reply, Limit(deadline), stopping_.load() ? -1 : wake_->fd(), error);
-        // A newer value while the reply is awaited: it waits its turn.
-        if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
-      } while (outcome == LineSocket::Outcome::Woken);
-    }
-    if (outcome != LineSocket::Outcome::Done) {
-      Fail(error);
-      return false;
-    }
-    switch (Classify(reply)) {
-      case Reply::Ok:
-        taken_.fetch_add(1);
-        break;
-      case Reply::Refused: {
-        const std::string refused = reply + " to " + command;
-        SetState(LinkState::Phase::Connected, nullptr, &refused);
-        return true;  // the connection stands; the value is tried again later
-      }
-      case Reply::Foreign:
-        Fail("not " + daemon_ + ": \"" + reply.substr(0, 20) + "\"");
-        return false;
-    }
-  }
-  {
+    Answer answer;
+    if (!Exchange(command, deadline, answer)) return false;
+    refused = refused || answer.rprt != 0;
+    answers.push_back(answer);
     std::lock_guard lock(mutex_);
-    Taken(SteadyClock::now());
-    state_.phase = LinkState::Phase::Connected;
-    state_.sent = Wanting() ? plan.shown : std::string();
+    if (!Answered(answers.back())) break;
+  }
+  std::lock_guard lock(mutex_);
+  std::string shown = plan.shown;
+  hold = Finished(SteadyClock::now(), answers, shown);
+  state_.sent = Wanting() ? shown : std::string();
+  if (!refused && SteadyClock::now() >= refusedAt_ + timing_.retry) state_.error.clear();
+  ++state_.version;
+  return true;
+}
+
+void Link::ExpireRefusal(SteadyClock::time_point now, SteadyClock::time_point& wakeAt) {
+  std::lock_guard lock(mutex_);
+  if (state_.error.empty() || state_.phase != LinkState::Phase::Connected) return;
+  if (now >= refusedAt_ + timing_.retry) {
     state_.error.clear();
     ++state_.version;
+  } else {
+    wakeAt = std::min(wakeAt, refusedAt_ + timing_.retry);
   }
-  return true;
 }
 
 void Link::Run() {
   SteadyClock::time_point retryAt = SteadyClock::now();
-  SteadyClock::time_point holdUntil{};  // after a refused command: no command before then
+  SteadyClock::time_point holdUntil{};  // after a refused value: no command before then
   bool attempted = false;               // a connection has been tried
   while (!stopping_.load()) {
-    const SteadyClock::time_point now = SteadyClock::now();
+    SteadyClock::time_point now = SteadyClock::now();
     if (!socket_->open()) {
       if (now < retryAt) {
         // A wake-up drained since the loop's test may have been the stop's: look again
@@ -159,10 +191,11 @@ void Link::Run() {
         continue;
       }
       attempted = true;
-      if (!ConnectNow(now + timing_.connectTimeout)) {
+      if (!ConnectNow(now + timing_.connectTimeout) || !SendProbe(SteadyClock::now() + timing_.replyTimeout)) {
         retryAt = SteadyClock::now() + timing_.retry;
         continue;
       }
+      now = SteadyClock::now();
     }
     Plan plan;
     SteadyClock::time_point wakeAt = now + kFarAway;
@@ -174,6 +207,7 @@ void Link::Run() {
     }
     if (plan.commands.empty()) {
       if (stopping_.load()) continue;
+      ExpireRefusal(now, wakeAt);
       std::string error;
       const LineSocket::Outcome outcome = socket_->Watch(wakeAt, wake_->fd(), error);
       if (outcome == LineSocket::Outcome::Woken) wake_->Drain();
@@ -183,9 +217,10 @@ void Link::Run() {
       }
       continue;
     }
-    if (!Send(plan, SteadyClock::time_point::max())) {
+    bool hold = false;
+    if (!Send(plan, SteadyClock::time_point::max(), hold)) {
       retryAt = SteadyClock::now() + timing_.retry;
-    } else if (!State().error.empty()) {
+    } else if (hold) {
       holdUntil = SteadyClock::now() + timing_.retry;  // refused: asked again later
     }
   }
@@ -197,16 +232,19 @@ void Link::Run() {
     std::lock_guard lock(mutex_);
     plan = Due(SteadyClock::now(), true, ignored);
   }
-  // A link closed before it ever tried to connect tries once, so that its state says
-  // whether the daemon was there.
+  // A link closed before it ever tried to connect tries once (with the probe when it has
+  // nothing to send), so that its state says whether a daemon answers there.
   const bool tryOnce = !attempted || !plan.commands.empty();
-  if (tryOnce && SteadyClock::now() < closeBy_ && (socket_->open() || ConnectNow(closeBy_)) &&
-      !plan.commands.empty())
-    Send(plan, closeBy_);
-  // A link that ended in trouble keeps saying what it was.
+  if (tryOnce && SteadyClock::now() < closeBy_) {
+    const bool ready =
+        socket_->open() || (ConnectNow(closeBy_) && (!plan.commands.empty() || SendProbe(closeBy_)));
+    bool hold = false;
+    if (ready && !plan.commands.empty()) Send(plan, closeBy_, hold);
+  }
+  // A link that ended in trouble, or was never answered, keeps saying what it was.
   const bool open = socket_->open();
   socket_->Shutdown(std::max(closeBy_, SteadyClock::now() + std::chrono::milliseconds(100)));
-  if (open) SetState(LinkState::Phase::Closed, nullptr, nullptr);
+  if (open && State().phase == LinkState::Phase::Connected) SetState(LinkState::Phase::Closed, nullptr, nullptr);
 }
 
 // ---- Rotator ----
@@ -239,9 +277,15 @@ Link::Plan RotatorLink::Due(SteadyClock::time_point now, bool closing, SteadyClo
   return {{SetPositionCommand(*want_)}, PointingText(*want_)};
 }
 
-void RotatorLink::Taken(SteadyClock::time_point now) {
+bool RotatorLink::Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) {
+  const bool taken = !answers.empty() && answers.back().rprt == 0;
+  if (!taken) {
+    shown = sent_ ? PointingText(*sent_) : std::string();
+    return true;  // tried again after `retry`
+  }
   sent_ = inFlight_;
   sentAt_ = now;
+  return false;
 }
 
 void RotatorLink::Reconnected() { sent_.reset(); }
@@ -272,29 +316,49 @@ Link::Plan RigLink::Due(SteadyClock::time_point now, bool closing, SteadyClock::
     return {};
   }
   if (!RigChanged(*want_, sent_, pacing_)) return {};
+  // The receive frequency first: a radio that cannot do the rest still hears the satellite.
   Plan plan;
-  const bool split = want_->uplink > 0;
-  splitInFlight_ = split_;
-  if (split ? split_ != true : split_ == true) {
-    plan.commands.push_back(SetSplitCommand(split));
-    splitInFlight_ = split;
-  }
   plan.commands.push_back(SetFrequencyCommand(want_->downlink));
+  const bool split = want_->uplink > 0 && !splitRefused_;
+  splitInFlight_ = split_;
+  if (want_->uplink > 0 ? split && split_ != true : split_ == true) {
+    plan.commands.push_back(SetSplitCommand(want_->uplink > 0));
+    splitInFlight_ = want_->uplink > 0;
+  }
   if (split) plan.commands.push_back(SetSplitFrequencyCommand(want_->uplink));
   plan.shown = TuningText(*want_);
   inFlight_ = want_;
   return plan;
 }
 
-void RigLink::Taken(SteadyClock::time_point now) {
+bool RigLink::Answered(const Answer& answer) {
+  // A radio without split mode is told so once; its transmit frequency is not set.
+  if (answer.rprt != 0 && answer.command == SetSplitCommand(true)) {
+    splitRefused_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool RigLink::Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) {
+  if (answers.empty() || answers.front().rprt != 0) {
+    shown = sent_ ? TuningText(*sent_) : std::string();
+    return true;  // the receive frequency refused: tried again after `retry`
+  }
   sent_ = inFlight_;
-  split_ = splitInFlight_;
   sentAt_ = now;
+  bool splitTaken = true;
+  for (const Answer& a : answers)
+    if (a.command.rfind("S ", 0) == 0 && a.rprt != 0) splitTaken = false;
+  if (splitTaken) split_ = splitInFlight_;
+  if (splitRefused_ && sent_->uplink > 0) shown = TuningText(Tuning{sent_->downlink, 0}) + " split unavailable";
+  return false;
 }
 
 void RigLink::Reconnected() {
   sent_.reset();
   split_.reset();
+  splitRefused_ = false;
 }
 
 // ---- State for a screen ----

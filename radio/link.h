@@ -1,13 +1,16 @@
 // Links to Hamlib's daemons: rotctld for an antenna rotator, rigctld for a radio.
 //
-// Each link runs on a thread of its own and speaks the daemon's TCP text protocol (one
-// command a line, "RPRT 0" for success). The program only hands it the newest wanted
-// value; a newer one replaces one not yet sent, so commands never queue up behind a
-// slow device, and nothing the program does waits for the network. A refused or lost
-// connection, a daemon that stops answering or answers with an error: the link says so
-// in its state and tries again every `retry`. Closing a link (its destructor) still
-// sends the newest value not yet sent if the daemon takes it within `closeGrace` (a
-// link that has not tried to connect yet tries once), then ends the connection.
+// Each link runs on a thread of its own and speaks the daemon's TCP text protocol in its
+// extended form (protocol.h: every reply ends with "RPRT n"). The program only hands it
+// the newest wanted value; a newer one replaces one not yet sent, so commands never queue
+// up behind a slow device, and nothing the program does waits for the network. Right
+// after connecting, a query (the probe) asks whether a daemon answers: the link counts as
+// connected only once a command was answered. A refused or lost connection, a daemon that
+// stops answering: the link says so in its state and tries again every `retry`. A command
+// the device refuses is named in the state for `retry` at least, and the plan's other
+// commands still go out. Closing a link (its destructor) still sends the newest value
+// not yet sent if the daemon takes it within `closeGrace` (a link that has not tried to
+// connect yet tries once), then ends the connection.
 #pragma once
 
 #include <atomic>
@@ -21,14 +24,17 @@
 
 #include "radio/commands.h"
 #include "radio/endpoint.h"
+#include "radio/protocol.h"
 
 namespace radio {
 
 struct LinkState {
+  // Connecting: no command answered yet on this link; Connected: the last command was
+  // answered (taken or refused by the device); Failed: the connection is given up for now.
   enum class Phase { Connecting, Connected, Failed, Closed };
   Phase phase = Phase::Connecting;
   std::string sent;    // the last value the device took ("AZ 123.4 EL 6.7"), empty before
-  std::string error;   // the last trouble, while Failed or after a refused command
+  std::string error;   // the last trouble, while Failed or for a while after a refusal
   std::uint64_t version = 0;  // grows with every change of the state
 };
 
@@ -72,10 +78,20 @@ class Link {
     std::string shown;
   };
   virtual Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) = 0;
-  // Under `mutex_`: every command of the last plan was taken, or the connection was
-  // made afresh (the device's state is then unknown).
-  virtual void Taken(SteadyClock::time_point now) = 0;
+  // Under `mutex_`: the answer to one command of the plan, as it comes; false leaves the
+  // plan's later commands unsent (a query that showed them to be wrong).
+  virtual bool Answered(const Answer& answer) {
+    (void)answer;
+    return true;
+  }
+  // Under `mutex_`: the plan has ended with `answers` (every command answered, or as many
+  // as Answered let go out). `shown` starts as the plan's text and may be changed; true
+  // holds the link for `retry` (a refused value is tried again then, not at once).
+  virtual bool Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) = 0;
+  // Under `mutex_`: the connection was made afresh (the device's state is then unknown).
   virtual void Reconnected() = 0;
+  // The query sent after connecting ("p", "f"); its answer goes to Answered too.
+  virtual std::string Probe() const = 0;
   // Under `mutex_`: whether a value is wanted at all. While none is, the state shows no
   // value as sent, so that a screen never shows an old direction as the present one.
   virtual bool Wanting() const = 0;
@@ -87,8 +103,13 @@ class Link {
   void Run();
   bool ConnectNow(SteadyClock::time_point deadline);
   // Sends the plan's commands, each answered before the next. False when the connection
-  // is to be given up.
-  bool Send(const Plan& plan, SteadyClock::time_point deadlineOrMax);
+  // is to be given up; `hold` says whether the derived link asked to wait.
+  bool Send(const Plan& plan, SteadyClock::time_point deadlineOrMax, bool& hold);
+  // One command and its reply, read by the protocol.
+  bool Exchange(const std::string& command, SteadyClock::time_point deadline, Answer& answer);
+  bool SendProbe(SteadyClock::time_point deadline);
+  // Clears a refusal shown for long enough; the instant it is due otherwise.
+  void ExpireRefusal(SteadyClock::time_point now, SteadyClock::time_point& wakeAt);
   void Fail(const std::string& what);
   void SetState(LinkState::Phase phase, const std::string* sent, const std::string* error);
   SteadyClock::time_point Limit(SteadyClock::time_point deadline) const;
@@ -97,6 +118,8 @@ class Link {
   const Endpoint endpoint_;
   const LinkTiming timing_;
   LinkState state_;                 // under mutex_
+  SteadyClock::time_point refusedAt_{};  // under mutex_: when state_.error last named a refusal
+  bool echoes_ = false;             // the daemon echoes commands on this connection
   std::atomic<bool> stopping_{false};
   SteadyClock::time_point closeBy_{};  // set before stopping_
   std::atomic<std::uint64_t> taken_{0};
@@ -116,8 +139,9 @@ class RotatorLink : public Link {
 
  private:
   Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
-  void Taken(SteadyClock::time_point now) override;
+  bool Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) override;
   void Reconnected() override;
+  std::string Probe() const override { return "p"; }
   bool Wanting() const override { return want_.has_value(); }
 
   const RotatorPacing pacing_;
@@ -126,8 +150,10 @@ class RotatorLink : public Link {
 };
 
 // A radio behind rigctld. Want() the Doppler-corrected frequencies (TuneFor) while a
-// satellite is followed, nullopt when none. With an uplink the radio is put in split
-// mode once (transmit on VFO B) and its transmit frequency set with each change.
+// satellite is followed, nullopt when none. The receive frequency goes out first; with
+// an uplink the radio is put in split mode once (transmit on VFO B) and its transmit
+// frequency set with each change. A radio that refuses split keeps getting its receive
+// frequency, and its state says "split unavailable".
 class RigLink : public Link {
  public:
   RigLink(Endpoint endpoint, LinkTiming timing = {}, RigPacing pacing = {});
@@ -136,13 +162,16 @@ class RigLink : public Link {
 
  private:
   Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
-  void Taken(SteadyClock::time_point now) override;
+  bool Answered(const Answer& answer) override;
+  bool Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) override;
   void Reconnected() override;
+  std::string Probe() const override { return "f"; }
   bool Wanting() const override { return want_.has_value(); }
 
   const RigPacing pacing_;
   std::optional<Tuning> want_, inFlight_, sent_;
   std::optional<bool> split_, splitInFlight_;  // what the radio's split mode was set to
+  bool splitRefused_ = false;                  // the radio refused split on this connection
   SteadyClock::time_point sentAt_{};
 };
 

@@ -8,6 +8,7 @@
 //   pass_plan.h  how the antenna follows a pass: unwrapped, over the top, or turning
 //               round; waiting at the rise before it, parked after it
 //   pass_track.h the pass's track from the orbit model, for its plan
+//   protocol.h  the daemons' extended replies, read up to their RPRT line
 //   link.h      RotatorLink and RigLink: a thread each, fed the newest wanted value
 #pragma once
 
@@ -16,4 +17,5 @@
 #include "radio/link.h"
 #include "radio/pass_plan.h"
 #include "radio/pass_track.h"
+#include "radio/protocol.h"
 #include "radio/rotator_range.h"

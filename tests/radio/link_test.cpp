@@ -8,6 +8,7 @@
 #include "radio/radio.h"
 #include "tests/support/hamlib_daemon.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scripted_daemon.h"
 
 namespace radio {
 namespace {
@@ -57,8 +58,10 @@ TEST(RotatorLink, SentAgainAfterTheRefreshTime) {
   test_support::FakeDaemon fake("RPRT 0", 0ms);
   RotatorLink link(Local(fake.port()), Quick(), RotatorPacing{1.0, 300ms});
   link.Want(Pointing{45, 30});
-  ASSERT_TRUE(Eventually([&] { return fake.Received().size() >= 3; }));
-  for (const std::string& line : fake.Received()) EXPECT_EQ(line, "P 45.00 30.00");
+  ASSERT_TRUE(Eventually([&] { return fake.Received().size() >= 4; }));
+  const auto received = fake.Received();
+  EXPECT_EQ(received.front(), "+\\get_pos") << "the probe after connecting";
+  for (std::size_t k = 1; k < received.size(); ++k) EXPECT_EQ(received[k], "+\\set_pos 45.00 30.00");
   link.Want(std::nullopt);
   const std::size_t after = fake.Received().size();
   std::this_thread::sleep_for(700ms);
@@ -106,10 +109,12 @@ TEST(RigLink, AtMostFourTimesASecond) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 145.011900"; }));
-  const auto received = fake.Received();
-  EXPECT_GE(received.size(), 2u);
+  auto received = fake.Received();
+  ASSERT_GE(received.size(), 3u);
+  EXPECT_EQ(received.front(), "+\\get_freq") << "the probe after connecting";
+  received.erase(received.begin());
   EXPECT_LE(static_cast<double>(received.size()), 4.0 * (seconds + 0.25) + 1.0);
-  for (const std::string& line : received) EXPECT_EQ(line.rfind("F ", 0), 0u) << line;
+  for (const std::string& line : received) EXPECT_EQ(line.rfind("+\\set_freq ", 0), 0u) << line;
 }
 
 TEST(Links, NoDaemonListening) {
@@ -145,9 +150,9 @@ TEST(Links, DaemonKilledAndStartedAgain) {
   EXPECT_EQ(set.back(), std::make_pair(70.0, 8.0));
 }
 
-// A daemon that answers only after 3 s: the values wanted meanwhile replace one another
-// instead of queueing, on the same connection, and closing does not wait for the answer
-// beyond its grace.
+// A daemon that answers only after 3 s: the values wanted while the probe is answered
+// replace one another instead of queueing, on the same connection, and closing does not
+// wait for the answer beyond its grace.
 TEST(Links, SlowDaemonGetsOnlyTheNewestValue) {
   test_support::FakeDaemon slow("RPRT 0", 3000ms);
   auto link = std::make_unique<RotatorLink>(Local(slow.port()));
@@ -156,7 +161,8 @@ TEST(Links, SlowDaemonGetsOnlyTheNewestValue) {
   for (int k = 0; k < 1000; ++k) link->Want(Pointing{20.0 + k * 0.1, 2});
   EXPECT_EQ(slow.Received().size(), 1u);
   ASSERT_TRUE(Eventually([&] { return slow.Received().size() == 2; }, 6s)) << "after the answer, the newest";
-  EXPECT_EQ(slow.Received()[1], "P 119.90 2.00");
+  EXPECT_EQ(slow.Received()[0], "+\\get_pos");
+  EXPECT_EQ(slow.Received()[1], "+\\set_pos 119.90 2.00");
   EXPECT_EQ(slow.connections(), 1) << "values wanted while a reply is awaited keep the connection";
   EXPECT_EQ(link->State().phase, LinkState::Phase::Connected) << link->State().error;
   link.reset();  // a reply still outstanding: closed within the grace
@@ -192,7 +198,85 @@ TEST(Links, AHostNameIsResolved) {
   RotatorLink link(Endpoint{"localhost", fake.port()}, Quick());
   link.Want(Pointing{12, 3});
   ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 12.0 EL 3.0"; })) << link.State().error;
-  EXPECT_EQ(fake.Received(), std::vector<std::string>{"P 12.00 3.00"});
+  EXPECT_EQ(fake.Received(), (std::vector<std::string>{"+\\get_pos", "+\\set_pos 12.00 3.00"}));
+}
+
+// A program that takes the connection and never answers is never "connected": the state
+// says "no answer" from the first timeout on, also while the link connects again.
+TEST(Links, ConnectedOnlyOnceAnAnswerCame) {
+  test_support::ScriptedDaemon silent([](const std::string&) { return std::vector<std::string>{}; });
+  RigLink link(Local(silent.port()), Quick());
+  link.Want(Tuning{145'800'000, 0});
+  bool everConnected = false, sawNoAnswer = false, connectingAfter = false;
+  const auto end = std::chrono::steady_clock::now() + 3s;
+  while (std::chrono::steady_clock::now() < end) {
+    const LinkState state = link.State();
+    everConnected = everConnected || state.phase == LinkState::Phase::Connected;
+    if (state.phase == LinkState::Phase::Failed) {
+      EXPECT_EQ(state.error, "no answer");
+      sawNoAnswer = true;
+    } else if (sawNoAnswer) {
+      connectingAfter = true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_FALSE(everConnected);
+  EXPECT_TRUE(sawNoAnswer);
+  EXPECT_FALSE(connectingAfter) << "the state went back from \"no answer\" before any answer";
+  EXPECT_GE(silent.connections(), 2) << "it tried again";
+}
+
+// A daemon that answers every command twice, the second copy a little late: each answer
+// still goes with its own command, so that the refusal of split is never taken for a
+// refused frequency, and the receive frequency keeps going out.
+TEST(Links, TwoRepliesPerCommandShiftNothing) {
+  auto answer = [](const std::string& line) {
+    const int rprt = line.rfind("+\\set_split_vfo 1", 0) == 0 ? -11 : 0;
+    std::vector<std::string> values;
+    if (line == "+\\get_freq") values = {"Frequency: 145800000"};
+    const std::string reply = test_support::ExtendedReply(line, rprt, values);
+    return std::vector<std::string>{reply, reply};
+  };
+  test_support::ScriptedDaemon twice(answer, 30ms);
+  RigLink link(Local(twice.port()), Quick());
+  for (int k = 0; k < 8; ++k) {
+    link.Want(Tuning{145'800'000.0 + 100.0 * k, 435'000'000.0});
+    std::this_thread::sleep_for(300ms);
+    const LinkState state = link.State();
+    EXPECT_EQ(state.error.find("to F "), std::string::npos) << state.error;
+    EXPECT_EQ(state.error.find("to I "), std::string::npos) << state.error;
+  }
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 145.800700 split unavailable"; }))
+      << link.State().sent << " / " << link.State().error;
+  EXPECT_EQ(twice.connections(), 1);
+}
+
+// A radio that refuses split (RPRT -11) still gets its receive frequency with every
+// change; split is asked once, no transmit frequency is sent, and the state says so.
+TEST(RigLink, ARadioWithoutSplitStillGetsItsDownlink) {
+  auto answer = [](const std::string& line) {
+    const int rprt = line.rfind("+\\set_split_vfo", 0) == 0 ? -11 : 0;
+    return std::vector<std::string>{test_support::ExtendedReply(line, rprt)};
+  };
+  test_support::ScriptedDaemon noSplit(answer);
+  RigLink link(Local(noSplit.port()), Quick());
+  link.Want(Tuning{145'980'123, 435'099'876});
+  ASSERT_TRUE(Eventually([&] { return !link.State().error.empty(); }));
+  EXPECT_EQ(link.State().error, "RPRT -11 to S 1 VFOB");
+  link.Want(Tuning{145'980'523, 435'099'476});
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 145.980523 split unavailable"; }))
+      << link.State().sent;
+  ASSERT_TRUE(Eventually([&] { return link.State().error.empty(); })) << "the refusal is named for a while";
+  const auto received = noSplit.Received();
+  int splits = 0, receive = 0;
+  for (const std::string& line : received) {
+    if (line.rfind("+\\set_split_vfo", 0) == 0) ++splits;
+    if (line.rfind("+\\set_freq ", 0) == 0) ++receive;
+    EXPECT_EQ(line.rfind("+\\set_split_freq", 0), std::string::npos) << "a transmit frequency without split";
+  }
+  EXPECT_EQ(splits, 1);
+  EXPECT_EQ(receive, 2);
+  EXPECT_EQ(received.back(), "+\\set_freq 145980523");
 }
 
 TEST(Links, NotADaemonOfHamlib) {

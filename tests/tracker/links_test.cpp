@@ -13,6 +13,7 @@
 #include "screen/clock.h"
 #include "tests/support/hamlib_daemon.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scripted_daemon.h"
 #include "tests/tracker/station_folder.h"
 
 namespace {
@@ -264,6 +265,49 @@ TEST(TrackerLinks, SlowDaemonNeverHoldsTheLoop) {
   ASSERT_TRUE(test_support::Eventually([&] { return !slow.Received().empty(); }));
   EXPECT_EQ(slow.Received().size(), 1u) << "the newer directions replaced one another";
   EXPECT_EQ(ScreenRow(run.screen, 1), "RISING: ROT no answer (" + Local(slow.port()) + ")");
+}
+
+// A program on the port that takes the connection and never answers: the links' row never
+// says "connected", and at the end it says why nothing went out.
+TEST(TrackerLinks, ASilentDaemonIsNeverConnected) {
+  const auto folder = Station("silent");
+  test_support::ScriptedDaemon silent([](const std::string&) { return std::vector<std::string>{}; });
+  const test_support::Run run = test_support::RunHeadlessFor(
+      30, TRACKER_BINARY, folder, "\n\n<Idle 20><Esc>",
+      {{"ORBIT_CLOCK", tracker_test::kClock}, {"ORBIT_ROTATOR", Local(silent.port())}});
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_EQ(ScreenRow(run.screen, 25), "ROT no answer (" + Local(silent.port()) + ")");
+  ASSERT_FALSE(silent.Received().empty());
+  EXPECT_EQ(silent.Received().front(), "+\\get_pos") << "the probe";
+}
+
+// A radio that refuses split: the tracker still sets its receive frequency, Doppler-
+// corrected, as the satellite moves; split is asked once and the row says it is missing.
+TEST(TrackerLinks, ARadioWithoutSplitStillHearsTheSatellite) {
+  const auto folder = Station("no-split");
+  test_support::WriteFile(folder / "RADIO.TXT", "RISING 145.9775 435.1\n");
+  auto answer = [](const std::string& line) {
+    const int rprt = line.rfind("+\\set_split_vfo", 0) == 0 ? -11 : 0;
+    return std::vector<std::string>{test_support::ExtendedReply(line, rprt)};
+  };
+  test_support::ScriptedDaemon noSplit(answer);
+  const test_support::Run run = test_support::RunHeadlessFor(
+      30, TRACKER_BINARY, folder, "\n\nTRISING\n<Idle 3><Advance 420><Idle 3><Esc>",
+      {{"ORBIT_CLOCK", tracker_test::kClock}, {"ORBIT_RIG", Local(noSplit.port())}});
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  std::vector<double> receive;
+  int splits = 0;
+  for (const std::string& line : noSplit.Received()) {
+    if (line.rfind("+\\set_freq ", 0) == 0) receive.push_back(std::stod(line.substr(11)));
+    if (line.rfind("+\\set_split_vfo", 0) == 0) ++splits;
+  }
+  EXPECT_EQ(splits, 1);
+  ASSERT_FALSE(receive.empty());
+  const double factor = 1.0 - ModelAt(Rising(), 420).RangeRate / radio::kSpeedOfLight;
+  EXPECT_NEAR(receive.back(), 145.9775e6 * factor, 10.0);
+  const std::string row = ScreenRow(run.screen, 25);
+  EXPECT_EQ(row.rfind("RISING: RIG RX 145.9", 0), 0u) << row;
+  EXPECT_NE(row.find(" split unavailable"), std::string::npos) << row;
 }
 
 TEST(TrackerLinks, BadSettingIsNamed) {
