@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
-  return screen::RunProgram(argc, argv, {"element-editor", element_editor::kHelp},
+  return screen::RunProgram(argc, argv, {screen::Program::ElementEditor, "element-editor", element_editor::kHelp},
                             [](screen::Pc& pc) { element_editor::ElementEditor(pc).Run(); });
 }

@@ -172,7 +172,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
     };
     std::string text, key, rest;
     if (arg == "--help" || arg == "-h") {
-      std::cout << kHelp;
+      std::cout << kHelp << screen::EnvironmentHelp({screen::Program::ElementImport});
       return 0;
     } else if (arg == "--sat") {
       if (!value(text)) return Usage("--sat needs a KEY");
@@ -355,7 +355,7 @@ int main(int argc, char** argv) {
   if (int status = ParseArguments(argc, argv, args); status >= 0) return status;
   // The current time: ORBIT_CLOCK's instant, else the computer's clock.
   screen::Settings settings;
-  if (std::string error; !screen::ReadSetting("ORBIT_CLOCK", settings, error)) {
+  if (std::string error; !screen::ReadSettings(screen::Program::ElementImport, settings, error)) {
     std::cerr << "element-import: " << error << "\n";
     return 2;
   }

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
-  const screen::ProgramInfo info{"orbhome", orbhome::kHelp};
+  const screen::ProgramInfo info{screen::Program::Orbhome, "orbhome", orbhome::kHelp};
   return screen::RunProgram(argc, argv, info, [](screen::Pc& pc) {
     orbhome::Menu menu(pc, orbhome::ProgramFolder());
     menu.Run();

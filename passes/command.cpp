@@ -38,8 +38,8 @@ std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>
   return sats;
 }
 
-int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTime>& clockStart,
-               const std::string& clockError, UnixTime now, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup& lookup, UnixTime now,
+               std::ostream& out, std::ostream& err) {
   const ParsedOptions parsed = ParseOptions(args);
   if (!parsed.error.empty()) {
     err << "passes: " << parsed.error << "\n" << kUsage << "\n";
@@ -50,15 +50,14 @@ int RunCommand(const std::vector<std::string>& args, const std::optional<UnixTim
     out << HelpText();
     return 0;
   }
-  UnixTime from = now;
-  if (o.from) {
-    from = *o.from;
-  } else if (!clockError.empty()) {
-    err << "passes: " << clockError << "\n";
+  screen::SettingSource source{lookup, {}};
+  if (o.from) source.overridden.push_back("ORBIT_CLOCK");
+  screen::Settings settings;
+  if (std::string error; !screen::ReadSettings(screen::Program::Passes, settings, error, source)) {
+    err << "passes: " << error << "\n";
     return 2;
-  } else if (clockStart) {
-    from = *clockStart;
   }
+  const UnixTime from = o.from ? *o.from : settings.clockStart.value_or(now);
 
   const Inputs in = ReadInputs(o.elements, o.station);
   if (!in.error.empty()) {

@@ -9,7 +9,6 @@
 #include "passes/command.h"
 #include "passes/pass_screen.h"
 #include "screen/program.h"
-#include "screen/settings.h"
 
 int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
@@ -24,16 +23,11 @@ int main(int argc, char** argv) {
   }
   if (screenMode) {
     screenArgv.push_back(nullptr);
-    const screen::ProgramInfo info{"passes --screen", passes::ScreenHelpText()};
+    const screen::ProgramInfo info{screen::Program::PassScreen, "passes --screen", passes::ScreenHelpText()};
     return screen::RunProgram(static_cast<int>(screenArgv.size()) - 1, screenArgv.data(), info, [](screen::Pc& pc) {
       passes::PassScreen program(pc);
       program.Run();
     });
   }
-  // The command uses the clock setting alone: the screen's settings do not stop it.
-  screen::Settings settings;
-  std::string clockError;
-  screen::ReadSetting("ORBIT_CLOCK", settings, clockError);
-  return passes::RunCommand(args, settings.clockStart, clockError, static_cast<passes::UnixTime>(std::time(nullptr)),
-                            std::cout, std::cerr);
+  return passes::RunCommand(args, {}, static_cast<passes::UnixTime>(std::time(nullptr)), std::cout, std::cerr);
 }

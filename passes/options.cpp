@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "format/calendar.h"
+#include "screen/settings.h"
 #include "format/decimal.h"
 
 namespace passes {
@@ -114,7 +115,7 @@ std::string HorizonPath(const Options& options) {
 }
 
 std::string HelpText() {
-  return
+  return std::string(
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG]\n"
       "              [--format text|csv|json] [--local] [--elements FILE] [--station FILE]\n"
       "              [--horizon FILE|none]\n"
@@ -157,13 +158,8 @@ std::string HelpText() {
       "out), QTH.DAT (read) and HORIZON.TXT (read when there: a point a line, azimuth\n"
       "and elevation in degrees, # comments; see orbit-suite(5)). Nothing is written.\n"
       "\n"
-      "Exit status: 0 done; 1 a file is missing or unusable; 2 a bad argument.\n"
-      "\n"
-      "Settings (environment):\n"
-      "  ORBIT_CLOCK  \"MM-DD-YYYY HH:MM:SS\" (UTC): the suite's clock, the instant of --from now\n"
-      "  ORBIT_MENU   the menu the pass screen returns to (default: orbhome beside this\n"
-      "               program; \"none\": none)\n"
-      "  TZ           the time zone of --local\n";
+      "Exit status: 0 done; 1 a file is missing or unusable; 2 a bad argument.\n") +
+      screen::EnvironmentHelp({screen::Program::Passes, screen::Program::PassScreen});
 }
 
 }  // namespace passes

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
-  const screen::ProgramInfo info{"predictor", predictor::HelpText()};
+  const screen::ProgramInfo info{screen::Program::Predictor, "predictor", predictor::HelpText()};
   return screen::RunProgram(argc, argv, info, [](screen::Pc& pc) {
     predictor::Predictor program(pc);
     program.Run();

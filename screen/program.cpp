@@ -136,7 +136,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Options& optio
 void PrintHelp(const ProgramInfo& info) {
   std::cout << info.help;
   if (!info.help.empty() && info.help.back() != '\n') std::cout << '\n';
-  std::cout << SettingsHelp();
+  std::cout << SettingsHelp(info.program);
 }
 
 // The front-end and the clock of the run: the key script's, on a clock that stands
@@ -214,7 +214,7 @@ fs::path OwnFolder() {
   return self.parent_path();
 }
 
-std::string SettingsHelp() {
+std::string SettingsHelp(Program program) {
   std::string text;
   text += "\nOptions:\n";
   text += "  --window            run in a desktop window instead of the terminal (as ORBIT_FRONTEND=window)\n";
@@ -224,7 +224,7 @@ std::string SettingsHelp() {
   text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s), << for <\n";
   text += "  --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)\n";
   text += "  --help              show this text\n";
-  text += EnvironmentHelp();
+  text += EnvironmentHelp({program});
   text += "\n";
   text += TerminalKeysHelp();
   if (!text.empty() && text.back() != '\n') text += '\n';
@@ -239,7 +239,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     return 0;
   }
   Settings settings;
-  if (std::string error; !ReadSettings(settings, error)) {
+  SettingSource source;
+  if (options.window) source.overridden.push_back("ORBIT_FRONTEND");
+  if (std::string error; !ReadSettings(info.program, settings, error, source) ||
+                         (info.checkSettings && !info.checkSettings(settings, error))) {
     std::cerr << info.name << ": " << error << "\n";
     return 2;
   }

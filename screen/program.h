@@ -4,8 +4,8 @@
 //   --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)
 //   --help              print `help` and exit
 //
-// Settings: the ORBIT_* variables, read here once into the PC's Settings
-// (screen/settings.h).
+// Settings: the ORBIT_* variables the program uses, read here once into the PC's
+// Settings (screen/settings.h).
 #pragma once
 
 #include <filesystem>
@@ -13,20 +13,27 @@
 #include <string>
 
 #include "screen/pc.h"
+#include "screen/settings.h"
 
 namespace screen {
 
 struct ProgramInfo {
-  std::string name;   // the command name, e.g. "predictor"
-  std::string help;   // what the program does and its files; settings are appended
+  Program program;   // whose settings are read, checked and listed in --help
+  std::string name;  // the command name, e.g. "predictor"
+  std::string help;  // what the program does and its files; options and settings are appended
+  // Checks the program's own settings, which it parses itself (the tracker's daemons),
+  // once they are read and before the front-end starts: false with the message, and
+  // the program ends with status 2. None: nothing more to check.
+  std::function<bool(const Settings& settings, std::string& error)> checkSettings = {};
 };
 
 // The folder of the running executable, where the programs of the suite are found
 // beside one another; empty when it cannot be told.
 std::filesystem::path OwnFolder();
 
-// The options, the settings and the front-end keys, as every program's --help lists them.
-std::string SettingsHelp();
+// The options, the settings of `program` and the front-end keys, as a program's --help
+// lists them.
+std::string SettingsHelp(Program program);
 
 // Parses the options, sets up the front-end, runs `body`, and on its end (ProgramEnd)
 // writes the screen dump, restores the terminal and starts the menu in this process's

@@ -1,29 +1,75 @@
-// The suite's settings: the ORBIT_* environment variables, read once by the program
-// frame (RunProgram) into one Settings value that the virtual PC carries, and the folder
-// of the data files. Nothing below the program frame reads the environment.
+// The suite's settings: the ORBIT_* environment variables (and TZ), read once when a
+// program starts into one Settings value that the virtual PC carries, and the folder of
+// the data files. Nothing below the program's start reads the environment.
 //
-// A new setting is a field here and a row of the table in settings.cpp (its name, its
-// --help text and how its text becomes the field); ReadSettings and EnvironmentHelp pick
-// it up from there.
+// Each setting is one row of the table in screen/settings_table.cpp: its variable, the
+// programs that use it, its --help text and how its value is taken. A program reads,
+// checks and lists in --help the rows that name it, and no others; CONTRIBUTING.md says
+// how to add one.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "radio/endpoint.h"
+#include <vector>
 
 namespace screen {
 
 constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
 
+// The programs of the suite, as the settings table names the ones that use a setting.
+// PassScreen is `passes --screen` (the menu's pass screen on the virtual PC), Passes the
+// pass list on the command line; Launcher is the installed `orbit-suite` script.
+enum class Program : std::uint8_t {
+  Orbhome,
+  Predictor,
+  Tracker,
+  ElementEditor,
+  StationSetup,
+  PassScreen,
+  Passes,
+  ElementImport,
+  Launcher,
+};
+inline constexpr Program kEveryProgram[] = {
+    Program::Orbhome,    Program::Predictor, Program::Tracker,       Program::ElementEditor, Program::StationSetup,
+    Program::PassScreen, Program::Passes,    Program::ElementImport, Program::Launcher};
+
+// The command as the user types it: "element-editor", "passes --screen", "orbit-suite".
+std::string_view ProgramName(Program program);
+
+// A set of programs.
+class Programs {
+ public:
+  constexpr Programs() = default;
+  constexpr Programs(std::initializer_list<Program> programs) {
+    for (Program p : programs) bits_ = static_cast<std::uint16_t>(bits_ | Bit(p));
+  }
+  constexpr bool Has(Program p) const { return (bits_ & Bit(p)) != 0; }
+  constexpr bool Meets(Programs other) const { return (bits_ & other.bits_) != 0; }
+  constexpr Programs operator|(Programs other) const { return FromBits(static_cast<std::uint16_t>(bits_ | other.bits_)); }
+  constexpr bool operator==(const Programs&) const = default;
+
+ private:
+  static constexpr std::uint16_t Bit(Program p) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(p)); }
+  static constexpr Programs FromBits(std::uint16_t bits) {
+    Programs set;
+    set.bits_ = bits;
+    return set;
+  }
+  std::uint16_t bits_ = 0;
+};
+
 // ORBIT_GRAPHICS: how the terminal shows the graphics screen; Auto asks the terminal.
 enum class GraphicsKind { Auto, Braille, Ascii, Sixel, Kitty };
 
 struct Settings {
+  // The settings the program frame acts on, taken from their text by their rows.
   // ORBIT_PRINTER: where "LPT1:" goes, a file the output is appended to, or
   // "|command" to pipe it into a print command.
   std::string printer = kDefaultPrinterFile;
@@ -38,16 +84,17 @@ struct Settings {
   bool window = false;
   // ORBIT_GRAPHICS: "braille", "ascii", "sixel" or "kitty"; unset: Auto.
   GraphicsKind graphics = GraphicsKind::Auto;
-  // ORBIT_ROTATOR and ORBIT_RIG: the rotctld and the rigctld the tracker drives for the
-  // chosen satellite; none: no link.
-  std::optional<radio::Endpoint> rotator;
-  std::optional<radio::Endpoint> rig;
   // The folder the programs read and write their data files in (ELEMENTS.DAT, QTH.DAT,
   // MAP.DAT, LATLONG.DAT) and a relative printer file; empty: the current folder. No
   // variable sets it: the programs work in the folder they are started in, and a
   // program run inside a test gets the test's own folder.
   std::filesystem::path dataFolder;
+  // The value of every setting read that is set and not empty, by its variable. A
+  // program's own settings (ORBIT_ROTATOR) are read from here and parsed by the program.
+  std::map<std::string, std::string, std::less<>> text;
 
+  // The value of `name` as it was set; empty when it is unset, empty or not read.
+  std::string_view Text(std::string_view name) const;
   // Where the data file `name` is: `name` itself when dataFolder is empty (so the
   // messages that name the path say just "QTH.DAT"), else `name` in dataFolder; an
   // absolute `name` as it is.
@@ -60,17 +107,27 @@ struct Settings {
 // Looks a variable up: its value, or null when it is not set.
 using SettingLookup = std::function<const char*(const char* name)>;
 
-// The settings from `lookup` (the process environment by default); a variable that is
-// unset or empty keeps the default. False, with a message naming the variable, when a
-// value cannot be used.
-bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& lookup = {});
+// Where the settings are read from.
+struct SettingSource {
+  SettingLookup lookup;  // null: the process environment
+  // Settings whose value the command line gave instead (--window for ORBIT_FRONTEND,
+  // --from for ORBIT_CLOCK): neither read nor checked.
+  std::vector<std::string_view> overridden;
+};
 
-// The one setting of the variable `name` (e.g. "ORBIT_CLOCK"), as ReadSettings takes it,
-// for a command that uses no other: the other variables are neither read nor checked.
-// False, with the message, when its value cannot be used or `name` is no setting.
-bool ReadSetting(std::string_view name, Settings& settings, std::string& error, const SettingLookup& lookup = {});
+// The settings `program` uses, each one its row names it in; a variable that is unset or
+// empty keeps the default. False, with a message naming the variable and its value, when
+// a value cannot be used.
+bool ReadSettings(Program program, Settings& settings, std::string& error, const SettingSource& source = {});
 
-// The "Settings (environment)" part of every program's --help.
-std::string EnvironmentHelp();
+// Whether `program` uses the setting `name`.
+bool Uses(Program program, std::string_view name);
+
+// The message for a value that cannot be used: NAME="value" followed by `problem`.
+std::string SettingProblem(std::string_view name, std::string_view value, std::string_view problem);
+
+// The "Settings (environment)" part of --help: the settings any of `programs` uses, in
+// the table's order, each one's text beside the names and wrapped to 79 columns.
+std::string EnvironmentHelp(Programs programs);
 
 }  // namespace screen

@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
   if (station_setup::IsCommandLineSetUp(args))
     return station_setup::RunCommandLine(args, std::cout, std::cerr);
   const std::string help = std::string(station_setup::kHelp) + "\n" + station_setup::kCommandLineHelp;
-  return screen::RunProgram(argc, argv, {"station-setup", help},
+  return screen::RunProgram(argc, argv, {screen::Program::StationSetup, "station-setup", help},
                             [](screen::Pc& pc) { station_setup::StationSetup(pc).Run(); });
 }

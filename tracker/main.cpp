@@ -1,6 +1,9 @@
 // tracker: the live satellite table and world map of the orbit suite.
+#include <string>
+
 #include "files/replace_file.h"
 #include "screen/program.h"
+#include "tracker/link_settings.h"
 #include "tracker/tracker.h"
 
 namespace {
@@ -55,8 +58,13 @@ const char* const kHelp =
 
 int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
-  return screen::RunProgram(argc, argv, screen::ProgramInfo{"tracker", kHelp}, [](screen::Pc& pc) {
-    tracker::Tracker program(pc, {}, tracker::LinkSettings{pc.settings().rotator, pc.settings().rig});
+  tracker::LinkSettings links;
+  const screen::ProgramInfo info{screen::Program::Tracker, "tracker", kHelp,
+                                 [&links](const screen::Settings& settings, std::string& error) {
+                                   return tracker::ReadLinkSettings(settings, links, error);
+                                 }};
+  return screen::RunProgram(argc, argv, info, [&links](screen::Pc& pc) {
+    tracker::Tracker program(pc, {}, links);
     program.Run();
   });
 }

@@ -29,6 +29,7 @@
 #include "orbit/satellite.h"
 #include "radio/radio.h"
 #include "screen/pc.h"
+#include "tracker/link_settings.h"
 #include "tracker/table.h"
 
 namespace tracker {
@@ -39,13 +40,6 @@ struct Paths {
   std::string station = "QTH.DAT";
   std::string map = "MAP.DAT";
   std::string radio = "RADIO.TXT";  // read only with a radio link
-};
-
-// The daemons the tracker drives (ORBIT_ROTATOR, ORBIT_RIG); none: no link at all, and
-// the tracker behaves as without them.
-struct LinkSettings {
-  std::optional<radio::Endpoint> rotator;  // rotctld
-  std::optional<radio::Endpoint> rig;      // rigctld
 };
 
 // The bottom row, where both views put their questions and the picked satellite, and

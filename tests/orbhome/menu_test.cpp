@@ -220,8 +220,10 @@ TEST(MenuHelp, NamesTheProgramsAndTheSettings) {
   const auto [status, text] = test_support::RunShell(command);
   EXPECT_EQ(status, 0);
   for (const char* word : {"station-setup", "element-editor", "predictor", "tracker", "passes", "ORBIT_MENU",
-                           "ORBIT_PRINTER", "ORBIT_CLOCK", "Ctrl-N", "Ctrl-T"})
+                           "ORBIT_FRONTEND", "ORBIT_CLOCK", "Ctrl-N", "Ctrl-T"})
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+  // The menu prints nothing: the printer's setting is the predictor's.
+  EXPECT_EQ(text.find("ORBIT_PRINTER"), std::string::npos) << text;
 }
 
 }  // namespace

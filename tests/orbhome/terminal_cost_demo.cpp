@@ -7,8 +7,9 @@
 #include "screen/program.h"
 
 int main(int argc, char** argv) {
+  // It reads the settings the tracker reads, whose loop it copies.
   const screen::ProgramInfo info{
-      "terminal-cost-demo",
+      screen::Program::Tracker, "terminal-cost-demo",
       "terminal-cost-demo: loops on the non-waiting key test, printing the clock time and a\n"
       "counter on row 12 at every turn and the code of the last key typed on row 14\n"
       "(\"KEY 0144 NUMBER 3\": hexadecimal, 1xx for a two-code key), until Esc hands over\n"

@@ -5,7 +5,8 @@
 #include "screen/program.h"
 
 int main(int argc, char** argv) {
-  screen::ProgramInfo info{"demo", "demo: asks a name and greets.\n"};
+  // It reads the settings the predictor reads, the printer among them.
+  screen::ProgramInfo info{screen::Program::Predictor, "demo", "demo: asks a name and greets.\n"};
   return screen::RunProgram(argc, argv, info, [](screen::Pc& pc) {
     pc.SetTextMode();
     pc.PrintLine("DEMO " + pc.clock().DateText() + " " + pc.clock().TimeText());

@@ -178,9 +178,10 @@ TEST(GraphicsSetting, NamesAndRefusals) {
   for (const Case& c : cases) {
     Settings settings;
     std::string error;
-    const bool ok = ReadSettings(settings, error, [&c](const char* name) -> const char* {
+    const SettingSource source{[&c](const char* name) -> const char* {
       return std::string(name) == "ORBIT_GRAPHICS" ? c.text.c_str() : nullptr;
-    });
+    }, {}};
+    const bool ok = ReadSettings(Program::Tracker, settings, error, source);
     EXPECT_EQ(ok, c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(settings.graphics, c.kind) << c.text;

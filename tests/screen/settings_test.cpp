@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <sstream>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -13,14 +16,17 @@
 
 namespace {
 
+using screen::Program;
 using Environment = std::map<std::string, std::string>;
 
-screen::SettingLookup From(const Environment& environment) {
+screen::SettingLookup Lookup(const Environment& environment) {
   return [&environment](const char* name) -> const char* {
     auto it = environment.find(name);
     return it == environment.end() ? nullptr : it->second.c_str();
   };
 }
+
+screen::SettingSource From(const Environment& environment) { return {Lookup(environment), {}}; }
 
 TEST(Settings, ReadOnceFromTheVariables) {
   std::int64_t noon = 0;
@@ -47,11 +53,16 @@ TEST(Settings, ReadOnceFromTheVariables) {
   for (const auto& c : cases) {
     screen::Settings settings;
     std::string error;
-    ASSERT_TRUE(screen::ReadSettings(settings, error, From(c.environment))) << c.label << ": " << error;
+    ASSERT_TRUE(screen::ReadSettings(Program::Predictor, settings, error, From(c.environment)))
+        << c.label << ": " << error;
     EXPECT_EQ(settings.printer, c.printer) << c.label;
     EXPECT_EQ(settings.menu, c.menu) << c.label;
     EXPECT_EQ(settings.clockStart, c.clockStart) << c.label;
     EXPECT_EQ(settings.window, c.window) << c.label;
+    for (const auto& [name, value] : c.environment) {
+      const bool isSetting = name.rfind("ORBIT_", 0) == 0 && name != "ORBIT_PRINTERS";
+      EXPECT_EQ(settings.Text(name), isSetting ? value : "") << name;
+    }
   }
 }
 
@@ -66,48 +77,127 @@ TEST(Settings, AValueThatCannotBeUsedIsNamed) {
       {"ORBIT_CLOCK", "13-01-2026 00:00:00", "ORBIT_CLOCK=\"13-01-2026 00:00:00" + notATime},
       {"ORBIT_CLOCK", "11-25-2026", "ORBIT_CLOCK=\"11-25-2026" + notATime},
       {"ORBIT_FRONTEND", "Window", "ORBIT_FRONTEND=\"Window\" is neither \"window\" nor \"terminal\""},
-      {"ORBIT_ROTATOR", "shack:0",
-       "ORBIT_ROTATOR=\"shack:0\" has a port that is not a number from 1 to 65535 (HOST[:PORT] is wanted)"},
-      {"ORBIT_RIG", "::1", "ORBIT_RIG=\"::1\" has more than one ':' (write an IPv6 address in brackets: [::1]:4533) "
-                           "(HOST[:PORT] is wanted)"},
+      {"ORBIT_GRAPHICS", "paper",
+       "ORBIT_GRAPHICS=\"paper\" is none of \"braille\", \"ascii\", \"sixel\" and \"kitty\""},
   };
   for (const auto& c : cases) {
     Environment environment = {{c.name, c.value}};
     screen::Settings settings;
     std::string error;
-    EXPECT_FALSE(screen::ReadSettings(settings, error, From(environment))) << c.value;
+    EXPECT_FALSE(screen::ReadSettings(Program::Tracker, settings, error, From(environment))) << c.value;
     EXPECT_EQ(error, c.error);
   }
 }
 
-// The rotator and the radio: HOST[:PORT], each with its daemon's default port; unset,
-// no link.
-TEST(Settings, RotatorAndRigEndpoints) {
-  screen::Settings none;
-  std::string error;
-  ASSERT_TRUE(screen::ReadSettings(none, error, From({})));
-  EXPECT_FALSE(none.rotator);
-  EXPECT_FALSE(none.rig);
-  const Environment both = {{"ORBIT_ROTATOR", "shack"}, {"ORBIT_RIG", "127.0.0.1:4600"}};
-  screen::Settings settings;
-  ASSERT_TRUE(screen::ReadSettings(settings, error, From(both))) << error;
-  ASSERT_TRUE(settings.rotator);
-  ASSERT_TRUE(settings.rig);
-  EXPECT_EQ(settings.rotator->Text(), "shack:4533");
-  EXPECT_EQ(settings.rig->Text(), "127.0.0.1:4600");
+// A program reads and checks the settings its rows name, and no others: a value only
+// another program uses can neither stop it nor reach it.
+TEST(Settings, EachProgramReadsAndChecksItsOwn) {
+  Environment environment = {{"ORBIT_CLOCK", "11-25-2026 12:00:00"},
+                             {"ORBIT_FRONTEND", "desk"},
+                             {"ORBIT_PRINTER", "table.prn"},
+                             {"ORBIT_MENU", "none"},
+                             {"ORBIT_ROTATOR", "shack"}};
+  std::int64_t noon = 0;
+  ASSERT_TRUE(screen::Clock::ParseInstant("11-25-2026 12:00:00", noon));
+  struct Case {
+    Program program;
+    bool ok;              // with ORBIT_FRONTEND="desk", which only the programs on the PC read
+    const char* printer;  // settings.printer
+    const char* menu;     // settings.menu
+    const char* rotator;  // settings.Text("ORBIT_ROTATOR")
+  } cases[] = {
+      {Program::Predictor, false, "table.prn", "none", ""},
+      {Program::Tracker, false, "LPT1.TXT", "none", "shack"},
+      {Program::ElementEditor, false, "LPT1.TXT", "none", ""},
+      {Program::Orbhome, false, "LPT1.TXT", "", ""},
+      {Program::PassScreen, false, "LPT1.TXT", "none", ""},
+      {Program::Passes, true, "LPT1.TXT", "", ""},
+      {Program::ElementImport, true, "LPT1.TXT", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(screen::ProgramName(c.program));
+    screen::Settings settings;
+    std::string error;
+    const bool ok = screen::ReadSettings(c.program, settings, error, From(environment));
+    EXPECT_EQ(ok, c.ok) << error;
+    EXPECT_EQ(error, ok ? "" : "ORBIT_FRONTEND=\"desk\" is neither \"window\" nor \"terminal\"");
+  }
+  environment["ORBIT_FRONTEND"] = "terminal";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(screen::ProgramName(c.program));
+    screen::Settings settings;
+    std::string error;
+    ASSERT_TRUE(screen::ReadSettings(c.program, settings, error, From(environment))) << error;
+    EXPECT_EQ(settings.clockStart, noon);
+    EXPECT_EQ(settings.printer, c.printer);
+    EXPECT_EQ(settings.Text("ORBIT_PRINTER"), std::string(c.printer) == "LPT1.TXT" ? "" : c.printer);
+    EXPECT_EQ(settings.menu, c.menu);
+    EXPECT_EQ(settings.Text("ORBIT_ROTATOR"), c.rotator);
+  }
 }
 
-TEST(Settings, TheHelpNamesEverySettingOnceInOrder) {
-  const std::string help = screen::EnvironmentHelp();
-  std::size_t at = 0;
-  for (const char* name :
-       {"\n  ORBIT_PRINTER  ", "\n  ORBIT_CLOCK    ", "\n  ORBIT_MENU     ", "\n  ORBIT_FRONTEND ",
-        "\n  ORBIT_ROTATOR  ", "\n  ORBIT_RIG      "}) {
-    const std::size_t found = help.find(name);
-    ASSERT_NE(found, std::string::npos) << name << "\n" << help;
-    EXPECT_GT(found, at) << name;
-    EXPECT_EQ(help.find(name, found + 1), std::string::npos) << name;
-    at = found;
+// A value the command line gave instead (--from, --window) is neither read nor checked.
+TEST(Settings, AnOverriddenSettingIsLeftAlone) {
+  const Environment environment = {{"ORBIT_CLOCK", "soon"}, {"ORBIT_FRONTEND", "desk"}, {"ORBIT_MENU", "none"}};
+  struct Case {
+    std::vector<std::string_view> overridden;
+    bool ok;
+  } cases[] = {
+      {{}, false},
+      {{"ORBIT_CLOCK"}, false},
+      {{"ORBIT_FRONTEND"}, false},
+      {{"ORBIT_CLOCK", "ORBIT_FRONTEND"}, true},
+  };
+  for (const Case& c : cases) {
+    screen::Settings settings;
+    std::string error;
+    const bool ok =
+        screen::ReadSettings(Program::PassScreen, settings, error, screen::SettingSource{Lookup(environment), c.overridden});
+    EXPECT_EQ(ok, c.ok) << c.overridden.size() << ": " << error;
+    if (!ok) continue;
+    EXPECT_EQ(settings.clockStart, std::nullopt);
+    EXPECT_FALSE(settings.window);
+    EXPECT_EQ(settings.Text("ORBIT_CLOCK"), "");
+    EXPECT_EQ(settings.menu, "none");
+  }
+}
+
+// Each program's --help lists the settings it uses, in the table's order, the texts in
+// one column just past the longest name and no line beyond 79 columns.
+TEST(Settings, TheHelpListsAProgramsOwnSettingsInOneColumn) {
+  struct Case {
+    screen::Programs programs;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{Program::Predictor}, {"ORBIT_PRINTER", "ORBIT_CLOCK", "ORBIT_MENU", "ORBIT_FRONTEND", "ORBIT_GRAPHICS"}},
+      {{Program::Tracker},
+       {"ORBIT_CLOCK", "ORBIT_MENU", "ORBIT_FRONTEND", "ORBIT_GRAPHICS", "ORBIT_ROTATOR", "ORBIT_RIG"}},
+      {{Program::Orbhome}, {"ORBIT_CLOCK", "ORBIT_FRONTEND", "ORBIT_GRAPHICS"}},
+      {{Program::Passes}, {"ORBIT_CLOCK", "TZ"}},
+      {{Program::Passes, Program::PassScreen}, {"ORBIT_CLOCK", "ORBIT_MENU", "ORBIT_FRONTEND", "ORBIT_GRAPHICS", "TZ"}},
+      {{Program::ElementImport}, {"ORBIT_CLOCK"}},
+  };
+  for (const Case& c : cases) {
+    const std::string help = screen::EnvironmentHelp(c.programs);
+    ASSERT_EQ(help.rfind("\nSettings (environment):\n", 0), 0u) << help;
+    std::size_t longest = 0;
+    for (const std::string& name : c.names) longest = std::max(longest, name.size());
+    const std::size_t column = 2 + longest + 2;
+    std::vector<std::string> listed;
+    std::istringstream lines(help.substr(std::string("\nSettings (environment):\n").size()));
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79u) << line;
+      ASSERT_GT(line.size(), column) << line;
+      EXPECT_NE(line[column], ' ') << line;
+      EXPECT_EQ(line[column - 1], ' ') << line;
+      EXPECT_EQ(line.substr(0, 2), "  ") << line;
+      if (line[2] != ' ') {
+        listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+      } else {
+        EXPECT_EQ(line.find_first_not_of(' '), column) << line;
+      }
+    }
+    EXPECT_EQ(listed, c.names) << help;
   }
 }
 
@@ -119,28 +209,6 @@ TEST(Settings, ThePcCarriesThemToItsPrinter) {
   std::string error;
   EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
   EXPECT_FALSE(error.empty());
-}
-
-TEST(Settings, OneSettingAloneIsReadAndCheckedAlone) {
-  const Environment environment = {
-      {"ORBIT_CLOCK", "11-25-2026 12:00:00"}, {"ORBIT_GRAPHICS", "paper"}, {"ORBIT_MENU", "none"}};
-  std::int64_t noon = 0;
-  ASSERT_TRUE(screen::Clock::ParseInstant("11-25-2026 12:00:00", noon));
-  screen::Settings settings;
-  std::string error;
-  ASSERT_TRUE(screen::ReadSetting("ORBIT_CLOCK", settings, error, From(environment))) << error;
-  EXPECT_EQ(settings.clockStart, noon);
-  EXPECT_EQ(settings.menu, "");  // not read
-  EXPECT_FALSE(screen::ReadSettings(settings, error, From(environment)));  // ORBIT_GRAPHICS
-  struct Case {
-    const char* name;
-    const char* error;
-  } refused[] = {{"ORBIT_GRAPHICS", "ORBIT_GRAPHICS=\"paper\""}, {"ORBIT_COLOUR", "ORBIT_COLOUR is no setting"}};
-  for (const Case& c : refused) {
-    error.clear();
-    EXPECT_FALSE(screen::ReadSetting(c.name, settings, error, From(environment))) << c.name;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
-  }
 }
 
 // No folder: the bare names, which the programs open in the current folder and their

@@ -1,0 +1,98 @@
+// The suite's settings, one row each. A new setting is a row here, with the programs that
+// read it, and its line in the README's table of settings (a test compares the two).
+#include "screen/settings_table.h"
+
+#include "format/calendar.h"
+
+namespace screen {
+
+namespace {
+
+// The programs on the virtual PC, which the program frame starts.
+constexpr Programs kOnThePc = {Program::Orbhome,      Program::Predictor,   Program::Tracker,
+                               Program::ElementEditor, Program::StationSetup, Program::PassScreen};
+// Those of them that hand over to the menu when they end.
+constexpr Programs kBackToTheMenu = {Program::Predictor, Program::Tracker, Program::ElementEditor,
+                                     Program::StationSetup, Program::PassScreen};
+
+bool TakePrinter(std::string_view value, Settings& settings, std::string&) {
+  settings.printer = std::string(value);
+  return true;
+}
+
+bool TakeClock(std::string_view value, Settings& settings, std::string& problem) {
+  std::int64_t start = 0;
+  if (!format::ParseInstant(value, start)) {
+    problem = "is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)";
+    return false;
+  }
+  settings.clockStart = start;
+  return true;
+}
+
+bool TakeMenu(std::string_view value, Settings& settings, std::string&) {
+  settings.menu = std::string(value);
+  return true;
+}
+
+bool TakeFrontend(std::string_view value, Settings& settings, std::string& problem) {
+  if (value != "window" && value != "terminal") {
+    problem = "is neither \"window\" nor \"terminal\"";
+    return false;
+  }
+  settings.window = value == "window";
+  return true;
+}
+
+bool TakeGraphics(std::string_view value, Settings& settings, std::string& problem) {
+  if (value == "braille") settings.graphics = GraphicsKind::Braille;
+  else if (value == "ascii") settings.graphics = GraphicsKind::Ascii;
+  else if (value == "sixel") settings.graphics = GraphicsKind::Sixel;
+  else if (value == "kitty") settings.graphics = GraphicsKind::Kitty;
+  else {
+    problem = "is none of \"braille\", \"ascii\", \"sixel\" and \"kitty\"";
+    return false;
+  }
+  return true;
+}
+
+constexpr SettingRow kRows[] = {
+    {"ORBIT_PRINTER", {Program::Predictor},
+     "where \"LPT1:\" goes: a file the output is appended to, or |command to pipe it into a print "
+     "command (e.g. \"|lp\"); default LPT1.TXT in the current folder; a printer file is locked while a "
+     "table is printed; Esc gives up a destination that takes nothing",
+     TakePrinter},
+    {"ORBIT_CLOCK", kOnThePc | Programs{Program::Passes, Program::ElementImport},
+     "start the suite's clock at \"MM-DD-YYYY HH:MM:SS\" (UTC) instead of the computer's time; in a "
+     "--keys run the clock then stands still except for <Advance N>",
+     TakeClock},
+    {"ORBIT_MENU", kBackToTheMenu,
+     "the menu started at the end (default: orbhome beside this program; \"none\": no menu)", TakeMenu},
+    {"ORBIT_FRONTEND", kOnThePc,
+     "\"window\": run in a desktop window (SDL2) with the PC's font, colours and pixel aspect; "
+     "\"terminal\" (the default): in the terminal. The programs a program starts (the menu's) run the same "
+     "way.",
+     TakeFrontend},
+    {"ORBIT_GRAPHICS", kOnThePc,
+     "how the terminal shows graphics: \"braille\", \"ascii\" (shading), \"sixel\" or \"kitty\" (real "
+     "pixels); by default the terminal is asked whether it shows kitty graphics or sixel, else braille in "
+     "a UTF-8 locale",
+     TakeGraphics},
+    {"ORBIT_STATION", {Program::Launcher}, "the station folder the suite works in (default ~/orbit-station)",
+     nullptr},
+    {"ORBIT_ROTATOR", {Program::Tracker},
+     "HOST[:PORT] of a rotctld (default port 4533): the tracker turns the antenna to the satellite chosen "
+     "with F10",
+     nullptr},
+    {"ORBIT_RIG", {Program::Tracker},
+     "HOST[:PORT] of a rigctld (default port 4532): the tracker tunes the radio to the chosen satellite, "
+     "corrected for the Doppler shift",
+     nullptr},
+    {"TZ", {Program::Passes}, "the time zone of --local", nullptr},
+};
+
+}  // namespace
+
+std::span<const SettingRow> SettingRows() { return kRows; }
+
+}  // namespace screen

@@ -1,0 +1,60 @@
+// The daemons of ORBIT_ROTATOR and ORBIT_RIG, taken from the settings' text.
+#include "tracker/link_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+screen::Settings WithText(std::initializer_list<std::pair<const char*, const char*>> values) {
+  screen::Settings settings;
+  for (const auto& [name, value] : values) settings.text[name] = value;
+  return settings;
+}
+
+// HOST[:PORT], each with its daemon's default port; unset, no link.
+TEST(LinkSettings, EachDaemonWithItsDefaultPort) {
+  tracker::LinkSettings none;
+  std::string error;
+  ASSERT_TRUE(tracker::ReadLinkSettings(screen::Settings{}, none, error)) << error;
+  EXPECT_FALSE(none.rotator);
+  EXPECT_FALSE(none.rig);
+  tracker::LinkSettings links;
+  ASSERT_TRUE(tracker::ReadLinkSettings(WithText({{"ORBIT_ROTATOR", "shack"}, {"ORBIT_RIG", "127.0.0.1:4600"}}),
+                                        links, error))
+      << error;
+  ASSERT_TRUE(links.rotator);
+  ASSERT_TRUE(links.rig);
+  EXPECT_EQ(links.rotator->Text(), "shack:4533");
+  EXPECT_EQ(links.rig->Text(), "127.0.0.1:4600");
+  tracker::LinkSettings rigOnly;
+  ASSERT_TRUE(tracker::ReadLinkSettings(WithText({{"ORBIT_RIG", "[::1]"}}), rigOnly, error)) << error;
+  EXPECT_FALSE(rigOnly.rotator);
+  ASSERT_TRUE(rigOnly.rig);
+  EXPECT_EQ(rigOnly.rig->Text(), "[::1]:4532");
+}
+
+TEST(LinkSettings, AValueThatCannotBeUsedIsNamed) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* error;
+  } cases[] = {
+      {"ORBIT_ROTATOR", "shack:0",
+       "ORBIT_ROTATOR=\"shack:0\" has a port that is not a number from 1 to 65535 (HOST[:PORT] is wanted)"},
+      {"ORBIT_RIG", "::1",
+       "ORBIT_RIG=\"::1\" has more than one ':' (write an IPv6 address in brackets: [::1]:4533) "
+       "(HOST[:PORT] is wanted)"},
+      {"ORBIT_RIG", "shack:99999",
+       "ORBIT_RIG=\"shack:99999\" has a port that is not a number from 1 to 65535 (HOST[:PORT] is wanted)"},
+  };
+  for (const Case& c : cases) {
+    tracker::LinkSettings links;
+    std::string error;
+    EXPECT_FALSE(tracker::ReadLinkSettings(WithText({{c.name, c.value}}), links, error)) << c.value;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
