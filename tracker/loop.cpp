@@ -103,8 +103,10 @@ void Tracker::TableRow(int i, const screen::Clock::Reading& now) {
   pc_.Locate(4, 37);
   pc_.PrintLine(now.time);
 
-  // RiseAlert: a satellite between 0 and 1 degree of elevation, rising or setting.
-  if (model_.Elevation > 0.0f && model_.Elevation < 1.0f) {
+  // RiseAlert: a satellite between 0 and 1 degree of elevation, rising or setting; with
+  // the station's own horizon, within a degree above it.
+  const float horizon = horizon_.Flat() ? 0.0f : static_cast<float>(horizon_.ElevationAt(model_.Azimuth));
+  if (model_.Elevation > horizon && model_.Elevation < horizon + 1.0f) {
     pc_.Color(31);
     pc_.Beep();
   }

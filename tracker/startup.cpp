@@ -2,10 +2,12 @@
 // the satellites with their epoch test, the notices that end the program, and the
 // common end, TrackerExit.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/horizon_file.h"
 #include "files/satellite_table.h"
 #include "files/station_pair.h"
 #include "format/decimal.h"
@@ -38,6 +40,10 @@ const char* const kBanner[] = {
 
 // The clock dialog's prompts: 57 characters each, the typed text starts in column 60.
 constexpr int kPromptRow = 20;
+// Where a HORIZON.TXT that cannot be used is named: two rows between the clock and the
+// prompt.
+constexpr int kHorizonNoteRow = 16;
+constexpr std::size_t kHorizonNoteWidth = 76;
 constexpr int kPromptColumn = 3;
 constexpr int kReplyColumn = 60;
 constexpr const char* kDatePrompt = "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY. ";
@@ -69,6 +75,7 @@ void Tracker::Run() {
 
   // QTH.DAT and MAP.DAT, the call sign, the station geometry.
   ReadFiles();
+  ReadHorizon();
   StartLinks();  // they connect while the clock is set
 
   ClockDialog();
@@ -117,6 +124,21 @@ void Tracker::ReadFiles() {
       files::MapSettings{station_.MapSplitLong, station_.MapXBaseLow, station_.MapXBaseHigh});
   model_.station =
       orbit::SetupStationTracker(station_.StationLat, station_.StationLong, station_.StationHeightSingle);
+}
+
+// HORIZON.TXT when there is one; one that cannot be used is named on the start screen
+// and the 0-degree horizon kept.
+void Tracker::ReadHorizon() {
+  const files::HorizonFile file = files::ReadHorizonFile(paths_.horizon);
+  horizon_ = file.horizon;
+  if (file.problems.empty()) return;
+  std::string first = file.problems.front();
+  first.resize(std::min<std::size_t>(first.size(), kHorizonNoteWidth));
+  pc_.Locate(kHorizonNoteRow, 4);
+  pc_.PrintLine(first);
+  pc_.Locate(kHorizonNoteRow + 1, 4);
+  pc_.PrintLine(std::filesystem::path(paths_.horizon).filename().string() +
+                " is not used: the rise alert keeps the 0-degree horizon.");
 }
 
 // Shows the PC's date and time and lets the user set either. Only the program's own

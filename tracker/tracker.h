@@ -29,6 +29,7 @@
 #include "orbit/satellite.h"
 #include "radio/radio.h"
 #include "screen/pc.h"
+#include "sky/horizon.h"
 #include "tracker/link_settings.h"
 #include "tracker/table.h"
 
@@ -40,6 +41,7 @@ struct Paths {
   std::string station = "QTH.DAT";
   std::string map = "MAP.DAT";
   std::string radio = "RADIO.TXT";  // read only with a radio link
+  std::string horizon = "HORIZON.TXT";  // the station's own horizon, when there is one
 };
 
 // The bottom row, where both views put their questions and the picked satellite, and
@@ -72,6 +74,7 @@ class Tracker {
   void ClockDialog();
   std::string AskClock(const char* prompt, bool isDate);
   void BuildMarkers();
+  void ReadHorizon();
   void LoadSatellites(const files::ElementFile& file);
   [[noreturn]] void StaleElementsNotice(const orbit::Satellite& sat);
   [[noreturn]] void UnusableElementsNotice(const orbit::Satellite& sat);
@@ -132,6 +135,10 @@ class Tracker {
   std::string stationCall_;
   files::MapBuffer mapBuffer_{};         // MapBuffer: the screen image of MAP.DAT
   files::MapProjection projection_;      // one projection, its last result shared by all uses
+
+  // The station's own horizon (HORIZON.TXT), flat without the file or when it cannot
+  // be used: the rise alert is given while a satellite is within a degree above it.
+  sky::Horizon horizon_;
 
   orbit::OrbitModel model_;
   float clockYear_ = 0;                  // ClockYear: two-digit year read back in the dialog

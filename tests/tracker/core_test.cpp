@@ -2,8 +2,12 @@
 // colours of the cells and the beeps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
+#include "files/satellite_table.h"
+#include "orbit/orbit_model.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
 #include "tests/support/run_program.h"
@@ -28,6 +32,7 @@ struct RunOnPc {
     pc.SetFrontend(frontend.get());
     tracker::Paths paths{(folder / "ELEMENTS.DAT").string(), (folder / "QTH.DAT").string(),
                          (folder / "MAP.DAT").string()};
+    paths.horizon = (folder / "HORIZON.TXT").string();
     tracker::Tracker program(pc, paths);
     try {
       program.Run();
@@ -64,6 +69,74 @@ TEST(RiseAlert, ARowJustAboveTheHorizonBlinksAndBeepsAtEachStep) {
   ExpectRowColour(run.pc, 3, 44, 53, 7);
   ExpectRowColour(run.pc, 4, 37, 44, 7);
   EXPECT_EQ(run.pc.beepCount(), 2);  // once per step of the rising satellite
+}
+
+// Where the tracker sees RISING at the start: azimuth and elevation, degrees.
+std::pair<float, float> RisingSeen() {
+  orbit::OrbitModel model;
+  const files::StationParameters g = tracker_test::Greenwich();
+  model.station = orbit::SetupStationTracker(g.StationLat, g.StationLong, g.StationHeightSingle);
+  model.BuildYearTable();
+  model.LookupYearAngle(26);
+  orbit::Satellite sat = files::ToSatellite(files::ListedSatellite{1, "RISING", Rising()});
+  const double t = orbit::TrackerDayNumber("11-25-2026", "12:00:00", 26);
+  model.UpdateSecular(sat, t);
+  model.ComputeLookAngles(sat, t, false);
+  return {model.Azimuth, model.Elevation};
+}
+
+TEST(RiseAlert, FollowsTheStationsOwnHorizon) {
+  const auto [azimuth, elevation] = RisingSeen();
+  ASSERT_GT(elevation, 0.2f);
+  ASSERT_LT(elevation, 0.8f);
+  auto degrees = [](double d) { return std::to_string(d); };
+  const double a = azimuth;
+  struct Case {
+    const char* what;
+    std::string horizon;  // empty: no file
+    int beeps;
+  } cases[] = {
+      {"no file: the 0-degree horizon", "", 2},
+      {"a horizon just below it", "0 " + degrees(elevation - 0.2), 2},
+      {"a horizon just above it", "0 " + degrees(elevation + 0.05), 0},
+      {"a wall in its direction", degrees(std::fmod(a + 350, 360)) + " 0\n" + degrees(std::fmod(a + 355, 360)) +
+                                      " 5\n" + degrees(std::fmod(a + 5, 360)) + " 5\n" +
+                                      degrees(std::fmod(a + 10, 360)) + " 0\n",
+       0},
+      {"a wall elsewhere", degrees(std::fmod(a + 90, 360)) + " 0\n" + degrees(std::fmod(a + 95, 360)) + " 5\n" +
+                               degrees(std::fmod(a + 100, 360)) + " 0\n",
+       2},
+      {"a file that cannot be used: the 0-degree horizon", "0 low\n", 2},
+      // Less than a degree above the horizon counts, a degree or more does not.
+      {"a horizon a degree below it", "0 " + degrees(elevation - 1.0f + 0.01f), 2},
+  };
+  for (const Case& c : cases) {
+    auto folder = test_support::FreshFolder("core-rise-horizon");
+    tracker_test::WriteStation(folder);
+    tracker_test::WriteElements(folder, {Oscar7(), Rising()});
+    if (!c.horizon.empty()) test_support::WriteFile(folder / "HORIZON.TXT", c.horizon);
+    RunOnPc run(folder, "\n\n<Idle 4><Esc>");
+    ASSERT_EQ(run.end.handOver, "ORBHOME.BAS") << c.what;
+    EXPECT_EQ(run.pc.beepCount(), c.beeps) << c.what;
+    ExpectRowColour(run.pc, 11, 15, 79, c.beeps > 0 ? 31 : 7);
+  }
+}
+
+TEST(RiseAlert, AHorizonFileThatCannotBeUsedIsNamedAtTheStart) {
+  auto folder = test_support::FreshFolder("core-rise-bad-horizon");
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Rising()});
+  test_support::WriteFile(folder / "HORIZON.TXT", "0 5\n90\n");
+  RunOnPc run(folder, "");  // ends at the clock's first question
+  // The line as far as it fits from column 4.
+  const std::string problem = (folder / "HORIZON.TXT").string() + " line 2: needs 2 fields (azimuth, elevation), not 1";
+  auto row = [&](int r) {
+    std::string text = run.pc.RowText(r);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  EXPECT_EQ(row(16), "   " + problem.substr(0, 76));
+  EXPECT_EQ(row(17), "   HORIZON.TXT is not used: the rise alert keeps the 0-degree horizon.");
 }
 
 TEST(RiseAlert, NoAlertOnTheMap) {
