@@ -181,7 +181,7 @@ TwoLineSet ParseTwoLine(std::string_view l1, std::string_view l2) {
   // (27-33), argument of perigee (35-42), mean anomaly (44-51), mean motion (53-63),
   // revolution number (64-68).
   long year = 0;
-  const std::string eccText = "." + Columns(l2, 27, 33);
+  const std::string eccText = std::string(".").append(Columns(l2, 27, 33));
   const struct {
     const char* label;
     bool ok;

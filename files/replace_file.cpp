@@ -38,7 +38,7 @@ std::string FolderPrefix(const std::string& path) {
   return path.find('/') == std::string::npos ? std::string() : DirectoryOf(path) + "/";
 }
 
-std::string TempPrefix(const std::string& target) { return "." + BaseOf(target) + kTempMarker; }
+std::string TempPrefix(const std::string& target) { return std::string(".").append(BaseOf(target)).append(kTempMarker); }
 
 Status Failure(const std::string& path, const char* what, int err) {
   return Status::Error(path + ": " + what + ": " + std::strerror(err));

@@ -31,9 +31,14 @@ std::vector<std::string_view> Parts(std::string_view name) {
 
 // The satellite an entry belongs to: its catalogue number, else its first name.
 std::string Identity(const Satellite& satellite, std::size_t index) {
-  if (satellite.catalog) return "#" + std::to_string(*satellite.catalog);
-  if (satellite.names.empty()) return "@" + std::to_string(index);
-  return "=" + satellite.names.front();
+  std::string identity;
+  if (satellite.catalog)
+    identity.append("#").append(std::to_string(*satellite.catalog));
+  else if (satellite.names.empty())
+    identity.append("@").append(std::to_string(index));
+  else
+    identity.append("=").append(satellite.names.front());
+  return identity;
 }
 
 // Every entry of the satellites of the `matching` entries, grouped: one group per
@@ -111,7 +116,7 @@ bool Matches(std::string_view key, const Satellite& satellite) {
 
 std::string Shown(const Satellite& satellite) {
   std::string text = satellite.names.empty() ? std::string() : satellite.names.front();
-  if (satellite.catalog) text += (text.empty() ? "" : " ") + std::to_string(*satellite.catalog);
+  if (satellite.catalog) text.append(text.empty() ? "" : " ").append(std::to_string(*satellite.catalog));
   return text.empty() ? "(no name)" : text;
 }
 

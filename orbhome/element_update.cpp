@@ -139,7 +139,7 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
   if (lines.size() > room) {
     const std::size_t cut = lines.size() - (room - 1);
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(cut));
-    lines.insert(lines.begin(), "(" + std::to_string(cut) + " lines before these)");
+    lines.insert(lines.begin(), std::string("(").append(std::to_string(cut)).append(" lines before these)"));
   }
   PrintRow(pc, kFirstLogRow, std::string(screen::kColumns - 1, ' '));
   int row = kFirstLogRow;

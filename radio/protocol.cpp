@@ -37,7 +37,12 @@ WireCommand ExtendedForm(std::string_view daemon, std::string_view command) {
     for (const Letter& l : daemon == "rotctld" ? std::span<const Letter>(kRotctld) : std::span<const Letter>(kRigctld))
       if (l.letter == word[0]) wire.name = l.name;
   }
-  wire.line = wire.name.empty() ? "+" + std::string(command) : "+\\" + wire.name + std::string(rest);
+  std::string line(1, '+');
+  if (wire.name.empty())
+    line.append(command);
+  else
+    line.append(1, '\\').append(wire.name).append(rest);
+  wire.line = std::move(line);
   return wire;
 }
 

@@ -19,7 +19,7 @@ std::vector<std::string> NoticeRows(const std::vector<std::string>& lines, std::
     if (given.empty())
       given.emplace_back(prompt);
     else
-      given.back() += " " + std::string(prompt);
+      given.back().append(" ").append(prompt);
   }
   if (layout.wrapWidth == 0) return given;
   std::vector<std::string> rows;

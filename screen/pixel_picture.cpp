@@ -84,12 +84,12 @@ IndexedPicture GraphicsPixels(const Pc& pc, int width, int height) {
 
 std::string SixelImage(const IndexedPicture& picture) {
   std::string out = "\x1bP0;1;0q";  // pixel aspect 1:1, pixels of colour 0 painted too
-  out += "\"1;1;" + std::to_string(picture.width) + ";" + std::to_string(picture.height);
+  out.append("\"1;1;").append(std::to_string(picture.width)).append(";").append(std::to_string(picture.height));
   for (std::size_t c = 0; c < picture.palette.size(); ++c) {
     const std::uint32_t rgb = picture.palette[c];
     auto percent = [](std::uint32_t v) { return std::to_string((v * 100 + 127) / 255); };
-    out += "#" + std::to_string(c) + ";2;" + percent(rgb >> 16 & 0xFF) + ";" + percent(rgb >> 8 & 0xFF) + ";" +
-           percent(rgb & 0xFF);
+    out.append("#").append(std::to_string(c)).append(";2;").append(percent(rgb >> 16 & 0xFF)).append(";");
+    out.append(percent(rgb >> 8 & 0xFF)).append(";").append(percent(rgb & 0xFF));
   }
   std::vector<char> sixels(static_cast<std::size_t>(picture.width));
   for (int band = 0; band < picture.height; band += 6) {
@@ -106,7 +106,7 @@ std::string SixelImage(const IndexedPicture& picture) {
       if (!any) continue;
       if (!firstColour) out += '$';  // back to the band's start for the next colour
       firstColour = false;
-      out += "#" + std::to_string(c);
+      out.append("#").append(std::to_string(c));
       // Trailing empty sixels are left out; runs of one sixel are repeated.
       int end = picture.width;
       while (end > 0 && sixels[static_cast<std::size_t>(end - 1)] == 0x3F) --end;
@@ -114,7 +114,7 @@ std::string SixelImage(const IndexedPicture& picture) {
         int run = 1;
         while (x + run < end && sixels[static_cast<std::size_t>(x + run)] == sixels[static_cast<std::size_t>(x)]) ++run;
         if (run > 3)
-          out += "!" + std::to_string(run) + sixels[static_cast<std::size_t>(x)];
+          out.append("!").append(std::to_string(run)).append(1, sixels[static_cast<std::size_t>(x)]);
         else
           out.append(static_cast<std::size_t>(run), sixels[static_cast<std::size_t>(x)]);
         x += run;

@@ -49,7 +49,7 @@ std::string Record(const files::ElementRecord& r) {
 
 std::string Records(int count) {
   std::string bytes;
-  for (int i = 1; i <= count; ++i) bytes += Record(Oscar7("S" + std::to_string(i)));
+  for (int i = 1; i <= count; ++i) bytes += Record(Oscar7(std::string("S").append(std::to_string(i))));
   return bytes;
 }
 

@@ -79,7 +79,7 @@ TEST_F(MapFileTest, MissingShortOrForeignFiles) {
       {"", " is 0 bytes long; a map image is 16391"},
       {good.substr(0, 16390), " is 16390 bytes long; a map image is 16391"},
       {kHeader, " is 7 bytes long; a map image is 16391"},
-      {"\xFE" + good.substr(1), " does not begin with the map image header FD 00 B8 00 00 00 40"},
+      {std::string("\xFE").append(good, 1), " does not begin with the map image header FD 00 B8 00 00 00 40"},
       {good.substr(0, 6) + "\x3F" + good.substr(7),
        " does not begin with the map image header FD 00 B8 00 00 00 40"},
   };

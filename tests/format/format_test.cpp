@@ -163,8 +163,9 @@ std::string ExactlyRounded(double value, int decimals) {
   if (up) digits.insert(0, 1, '1');
   std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-  std::string out = (value < 0 ? "-" : "") + whole;
-  if (decimals > 0) out += "." + digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+  std::string out = value < 0 ? "-" : "";
+  out += whole;
+  if (decimals > 0) out.append(".").append(digits.substr(digits.size() - static_cast<std::size_t>(decimals)));
   return out;
 }
 

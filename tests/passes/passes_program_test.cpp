@@ -101,9 +101,10 @@ std::string Quote(const std::string& s) {
 
 // Runs passes in `dir`; ORBIT_CLOCK is kSampleSetsClock unless `env` gives it.
 Result Passes(const fs::path& dir, const std::vector<std::string>& args, const std::string& env = "") {
-  std::string command = "cd " + Quote(dir.string()) + " && ORBIT_CLOCK=" + Quote(test_support::kSampleSetsClock) + " " +
-                        env + " " + Quote(PASSES_BINARY);
-  for (const std::string& a : args) command += " " + Quote(a);
+  std::string command = "cd ";
+  command.append(Quote(dir.string())).append(" && ORBIT_CLOCK=").append(Quote(test_support::kSampleSetsClock));
+  command.append(" ").append(env).append(" ").append(Quote(PASSES_BINARY));
+  for (const std::string& a : args) command.append(" ").append(Quote(a));
   command += " >.out 2>.err";
   const int raw = std::system(command.c_str());
   Result r;

@@ -322,7 +322,7 @@ TEST(PredictorDialog, TwentySatellitesAndNoMore) {
   std::vector<ElementRecord> sets;
   for (int i = 1; i <= 21; ++i) {
     ElementRecord set = Uo11();
-    set.SatName = "S" + std::to_string(i);
+    set.SatName = std::string("S").append(std::to_string(i));
     if (i == 21) set.EpochYear = 50;
     sets.push_back(set);
   }

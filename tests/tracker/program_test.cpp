@@ -290,7 +290,7 @@ TEST(TrackerTable, LoadingStopsAtAnEmptyNameOrEnd) {
     test_support::Run run = Track(folder, "\n\n<Idle 8><Esc>");
     ExpectHandOver(run);
     for (int i = 1; i <= 4; ++i) {
-      const bool shown = ScreenRow(run.screen, 2 * i + 7).find("S" + std::to_string(i)) != std::string::npos;
+      const bool shown = ScreenRow(run.screen, 2 * i + 7).find(std::string("S").append(std::to_string(i))) != std::string::npos;
       EXPECT_EQ(shown, i <= c.loaded) << run.screen;
     }
     EXPECT_EQ(ScreenRow(run.screen, 2), "                           REALTIME SATELLITE TRACKING");
