@@ -31,6 +31,7 @@
 
 #include "pass_search/edges.h"
 #include "pass_search/highest_point.h"
+#include "pass_search/model_propagator.h"
 #include "pass_search/probe.h"
 #include "pass_search/step_rule.h"
 
@@ -119,7 +120,12 @@ LookAngles Evaluate(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
 
 SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, double start, double end) {
   model.LookupYearAngle(sat.EpochYear);
-  Probe probe(model, sat);
+  ModelPropagator propagator(model, sat);
+  return FindPasses(propagator, start, end);
+}
+
+SearchResult FindPasses(Propagator& propagator, double start, double end) {
+  Probe probe(propagator);
   const double last = end + kLosOverrun;
   const StepRule rule = MakeStepRule(probe, start, last);
 

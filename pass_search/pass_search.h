@@ -11,6 +11,7 @@
 
 #include "orbit/orbit_model.h"
 #include "orbit/satellite.h"
+#include "pass_search/propagator.h"
 
 namespace pass_search {
 
@@ -53,6 +54,9 @@ constexpr double kLosOverrun = 2.0;
 // over the station already set in `model`. The satellite must pass orbit::CanEvaluate.
 // The model's year angle is set for the satellite's epoch year here.
 SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, double start, double end);
+
+// Passes between `start` and `end` on the propagator's own count of days.
+SearchResult FindPasses(Propagator& propagator, double start, double end);
 
 // One evaluation, for callers that compare with the search.
 struct LookAngles {

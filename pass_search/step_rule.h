@@ -38,7 +38,8 @@ struct StepRule {
   double look = kResolution;
   double countStep = 0;  // days: the longest such span of the search
   // What the rate is made of, for the rate along a stretch of an eccentric orbit.
-  double eccentricity = 0;
+  double eccentricity = 0;     // the largest over the span
+  double eccentricityLow = 0;  // the smallest
   double meanMotion = 0;    // radians per day
   double steadyRate = 0;    // radians per day: the Earth's turn and the orbit's drift
   double radialSpeed = 0;   // km per day: the most the distance changes
@@ -49,13 +50,15 @@ struct StepRule {
   // satellite moves round the Earth's centre fastest where it is nearest, which on a
   // stretch that does not pass perigee is at one of its ends, and it is never nearer
   // than a (1 - e cos M), since the eccentric anomaly lies farther from perigee than the
-  // mean one. Far from perigee an eccentric orbit moves many times slower than at it.
+  // mean one (e the largest of the span where cos M > 0, the smallest where not). Far
+  // from perigee an eccentric orbit moves many times slower than at it.
   double RateAlong(double m0, double dt) const {
     constexpr double kSlack = 1e-3;  // radians: the single-precision mean anomaly's rounding and more
     const double from = m0 - kSlack, to = m0 + meanMotion * dt + kSlack;
     if (!(from > 0) || !(to < kTwoPi)) return rate;
     const double e = eccentricity;
-    const double nearness = 1.0 - e * std::max(std::cos(from), std::cos(to));  // at least r / a
+    const double cosine = std::max(std::cos(from), std::cos(to));
+    const double nearness = 1.0 - (cosine > 0 ? e : eccentricityLow) * cosine;  // at least r / a
     const double turn = meanMotion * std::sqrt(1.0 - e * e) / (nearness * nearness);
     const double r = smallAxis * nearness;
     const double local = turn + steadyRate + radialSpeed * HorizonSlope(r, horizonHeight);

@@ -1,0 +1,71 @@
+// SGP4/SDP4 (sgp4/) as the pass search's propagator, for published element sets: the
+// position in double precision turned into Earth-fixed axes by the sidereal angle and
+// seen from a station on the WGS 84 ellipsoid. Times are days from a given instant.
+#pragma once
+
+#include "pass_search/propagator.h"
+#include "sgp4/sgp4.h"
+
+namespace pass_search {
+
+// A published set as SGP4 takes it, with what its orbit number needs.
+struct Sgp4Satellite {
+  sgp4::Elements elements;
+  long revolution = 0;              // the published revolution number at the epoch
+  double revsPerDay = 0;            // the published mean motion
+  double halfMeanMotionDot = 0;     // the published first derivative of the mean motion / 2, rev/day^2
+  double epochArgOfLatitude = 0;    // degrees: mean anomaly + argument of perigee at the epoch
+};
+
+struct GeodeticStation {
+  double latitude = 0;       // degrees, north positive
+  double eastLongitude = 0;  // degrees, east positive
+  double height = 0;         // metres above the ellipsoid
+};
+
+// The satellite at one instant, for the pass list beyond the search.
+struct Sgp4Look {
+  bool ok = false;        // false when SGP4 gives no position
+  float elevation = 0;    // degrees
+  float azimuth = 0;      // degrees from north through east
+  float orbitNumber = 0;  // the revolution number, stepping at the ascending node
+  sgp4::Vector inertial{};  // km, TEME
+};
+
+class Sgp4Propagator : public Propagator {
+ public:
+  // `julianDateAtZero`: the instant (UTC) of day 0 of the count.
+  Sgp4Propagator(const Sgp4Satellite& sat, const GeodeticStation& station, double julianDateAtZero);
+
+  Sample At(double t) override;
+  Reach ReachNow(const PlaneBounds& bounds) const override;
+  OrbitFacts Facts(double start, double last) override;
+
+  Sgp4Look Look(double t);
+  // The first error a propagation met, or kNone.
+  sgp4::Error error() const { return error_; }
+  // How many times SGP4 was run.
+  long propagations() const { return propagations_; }
+
+ private:
+  // The state at `t` into the members below; false when SGP4 gives none.
+  bool Propagate(double t);
+  float OrbitNumber(double t) const;
+
+  Sgp4Satellite sat_;
+  sgp4::Propagator sgp4_;
+  double minutesAtZero_ = 0;  // minutes from the epoch to day 0
+  double julianDateAtZero_ = 0;
+  // The station: Earth-fixed place (km), its vertical and horizontal axes, the height
+  // of its horizon plane along the vertical.
+  double station_[3] = {0, 0, 0};
+  double up_[3] = {0, 0, 1}, north_[3] = {1, 0, 0}, east_[3] = {0, 1, 0};
+  double horizonHeight_ = 0;
+  // The last state.
+  double teme_[3] = {0, 0, 0}, velocity_[3] = {0, 0, 0}, earthFixed_[3] = {0, 0, 0};
+  double sidereal_ = 0;  // radians
+  sgp4::Error error_ = sgp4::Error::kNone;
+  long propagations_ = 0;
+};
+
+}  // namespace pass_search
