@@ -17,7 +17,7 @@ names::Satellite NamesOf(const orbit::Satellite& sat) {
 }
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
-                               "[--format text|csv|json] [--local] [--horizon FILE|none] (passes --help tells more)";
+                               "[--visible] [--format text|csv|json] [--local] [--horizon FILE|none] (passes --help tells more)";
 
 }  // namespace
 
@@ -70,7 +70,9 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
     err << "passes: " << o.elements << ": " << problem << "\n";
     return 2;
   }
-  sky::Horizon horizon;
+  ListChoice choice;
+  choice.minElevation = o.minElevation;
+  choice.visibleOnly = o.visibleOnly;
   if (const std::string path = HorizonPath(o); !path.empty()) {
     const files::HorizonFile file = files::ReadHorizonFile(path);
     if (!file.found && !o.horizon.empty()) {
@@ -82,9 +84,9 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
           << "passes: " << path << " is not used; --horizon none lists the passes over the 0-degree horizon\n";
       return 1;
     }
-    horizon = file.horizon;
+    choice.horizon = file.horizon;
   }
-  const PassList list = ListPasses(in.station, sats, from, o.days, o.minElevation, horizon);
+  const PassList list = ListPasses(in.station, sats, from, o.days, choice);
   for (const LeftOutSet& set : list.leftOut) err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
   switch (o.form) {
     case OutputForm::Text:

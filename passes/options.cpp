@@ -92,6 +92,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       else return fail("--format \"" + value + "\" is none of text, csv, json");
     } else if (arg == "--local") {
       o.local = true;
+    } else if (arg == "--visible") {
+      o.visibleOnly = true;
     } else if (arg == "--elements") {
       if (value.empty()) return fail("--elements needs a file name");
       o.elements = value;
@@ -116,7 +118,7 @@ std::string HorizonPath(const Options& options) {
 
 std::string HelpText() {
   return std::string(
-      "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG]\n"
+      "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] [--visible]\n"
       "              [--format text|csv|json] [--local] [--elements FILE] [--station FILE]\n"
       "              [--horizon FILE|none]\n"
       "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
@@ -124,7 +126,11 @@ std::string HelpText() {
       "When each satellite of the element file can be worked from the station: lists the\n"
       "passes of the satellites over the ground station, sorted by the time they\n"
       "rise: the rise (AOS) with its azimuth, the highest point (TCA) with its elevation and\n"
-      "azimuth, the set (LOS) with its azimuth, the duration and the orbit number at AOS.\n"
+      "azimuth, the set (LOS) with its azimuth, the duration, the orbit number at AOS and\n"
+      "whether it can be seen: visible (in sunlight while the station is in darkness, the\n"
+      "Sun more than 6 degrees below its horizon, with the part of the pass that is so),\n"
+      "sunlit (in sunlight, but not while the station is dark) or eclipsed (in Earth's\n"
+      "shadow throughout).\n"
       "The positions are those of the predictor's tables: every table row at an elevation\n"
       "of 0 or more lies inside a listed pass. A pass under way at the start is listed from\n"
       "the start and marked in progress; a satellite above the horizon over the whole span\n"
@@ -136,10 +142,14 @@ std::string HelpText() {
       "  --sat NAME            only this satellite (record name; letter case, blanks and\n"
       "                        dashes do not count: SO-50 is SO50); repeatable\n"
       "  --min-elevation DEG   leave out passes whose highest elevation is below DEG (default 0)\n"
+      "  --visible             only the passes one can see (and no line for a satellite that\n"
+      "                        is always up or never rises)\n"
       "  --format FORM         text (default), csv (a header row, then the text's fields) or\n"
       "                        json (an array of objects: satellite, aos, tca, los in UTC,\n"
       "                        aos_azimuth, tca_azimuth, los_azimuth, max_elevation, orbit,\n"
-      "                        in_progress)\n"
+      "                        in_progress, visibility, visible_from, visible_to (null when\n"
+      "                        not visible), and at aos, tca and los: _sunlit, _station_dark,\n"
+      "                        _sun_elevation)\n"
       "  --local               text and csv times in the local time zone (TZ) instead of UTC\n"
       "  --elements FILE       the element file (default ELEMENTS.DAT)\n"
       "  --station FILE        the station file (default QTH.DAT)\n"

@@ -17,6 +17,7 @@ struct Options {
   double days = 2;                     // the span, days
   std::vector<std::string> sats;       // keys naming records (names/satellite_name.h); empty: all
   float minElevation = 0;              // degrees
+  bool visibleOnly = false;            // --visible: only passes one can see
   OutputForm form = OutputForm::Text;
   bool local = false;                  // times in the local time zone (text and CSV)
   std::string elements = "ELEMENTS.DAT";

@@ -69,6 +69,14 @@ std::string Printf(const char* pattern, auto... values) {
   return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
+// The visibility word, and for a visible pass the part one can see: "visible
+// 17:03:10-17:07:45".
+std::string VisibilityText(const ListedPass& p, bool local) {
+  std::string text = SeenText(p.light.seen);
+  if (p.light.seen == Seen::Visible) text += " " + Time(p.visibleFrom, local) + "-" + Time(p.visibleTo, local);
+  return text;
+}
+
 std::string SteadyText(const SteadySatellite& s) {
   const std::string name = Padded(NameText(s.satellite), 10);
   if (s.alwaysUp)
@@ -143,31 +151,36 @@ std::string TextOutput(const PassList& list, const Station& station, bool local)
                     " at " + StationPosition(station) + " from " + DateTime(list.from, local) + " to " +
                     DateTime(end, local) + ", times in " + zone + (list.ownHorizon ? ", over the station's own horizon" : "") +
                     "\n";
-  out += "SATELLITE  DATE        AOS       AZ  TCA       MAX EL  AZ  LOS       AZ  DURATION  ORBIT\n";
+  out += "SATELLITE  DATE        AOS       AZ  TCA       MAX EL  AZ  LOS       AZ  DURATION  ORBIT  VISIBILITY\n";
   for (const SteadySatellite& s : list.steady) out += SteadyText(s) + "\n";
   if (list.steady.empty() && list.passes.empty()) out += "No pass in this span.\n";
   for (const ListedPass& p : list.passes) {
     out += Padded(NameText(p.satellite), 10);
-    out += Printf(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f%s\n",
+    out += Printf(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f  %s%s\n",
                   Date(p.aos, local).c_str(), Time(p.aos, local).c_str(), WholeAzimuth(p.pass.aosAzimuth),
                   Time(p.tca, local).c_str(), static_cast<double>(p.pass.maxElevation),
                   WholeAzimuth(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
                   WholeAzimuth(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
-                  static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "  in progress" : "");
+                  static_cast<double>(p.pass.aosOrbit), VisibilityText(p, local).c_str(),
+                  p.pass.inProgress ? "  in progress" : "");
   }
   return out;
 }
 
 std::string CsvOutput(const PassList& list, bool local) {
   std::string out =
-      "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress\n";
+      "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress,"
+      "visibility,visible_from,visible_to\n";
   for (const ListedPass& p : list.passes) {
     out += CsvField(NameText(p.satellite));
-    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s\n", Date(p.aos, local).c_str(),
+    const bool visible = p.light.seen == Seen::Visible;
+    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s\n", Date(p.aos, local).c_str(),
                   Time(p.aos, local).c_str(), AzimuthDecimal(p.pass.aosAzimuth), Time(p.tca, local).c_str(),
                   OneDecimal(p.pass.maxElevation), AzimuthDecimal(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
                   AzimuthDecimal(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
-                  static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "yes" : "no");
+                  static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "yes" : "no",
+                  SeenText(p.light.seen).c_str(), visible ? Time(p.visibleFrom, local).c_str() : "",
+                  visible ? Time(p.visibleTo, local).c_str() : "");
   }
   return out;
 }
@@ -187,6 +200,17 @@ std::string JsonOutput(const PassList& list) {
     o["max_elevation"] = OneDecimal(p.pass.maxElevation);
     o["orbit"] = static_cast<long long>(p.pass.aosOrbit);
     o["in_progress"] = p.pass.inProgress;
+    const bool visible = p.light.seen == Seen::Visible;
+    o["visibility"] = SeenText(p.light.seen);
+    o["visible_from"] = visible ? nlohmann::ordered_json(iso(p.visibleFrom)) : nlohmann::ordered_json(nullptr);
+    o["visible_to"] = visible ? nlohmann::ordered_json(iso(p.visibleTo)) : nlohmann::ordered_json(nullptr);
+    const std::pair<const char*, const PointLight*> points[] = {
+        {"aos", &p.light.aos}, {"tca", &p.light.tca}, {"los", &p.light.los}};
+    for (const auto& [point, light] : points) {
+      o[std::string(point) + "_sunlit"] = light->sunlit;
+      o[std::string(point) + "_station_dark"] = light->stationDark();
+      o[std::string(point) + "_sun_elevation"] = std::round(light->sunElevation * 10.0) / 10.0;
+    }
     if (list.ownHorizon) {
       o["aos_0deg"] = iso(p.aos0);
       o["los_0deg"] = iso(p.los0);

@@ -87,6 +87,17 @@ double DayNumberOf(UnixTime instant, float epochYear) {
 
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
                     double days, float minElevation, const sky::Horizon& horizon) {
+  ListChoice choice;
+  choice.minElevation = minElevation;
+  choice.horizon = horizon;
+  return ListPasses(station, satellites, from, days, choice);
+}
+
+PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
+                    double days, const ListChoice& choice) {
+  const float minElevation = choice.minElevation;
+  const sky::Horizon& horizon = choice.horizon;
+  const SunStation sunStation{station.lat, station.westLong};
   PassList list;
   list.from = from;
   list.days = days;
@@ -153,6 +164,11 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
         listed.zeroDegree = zero.pass;
         listed.aos0 = zero.aos;
         listed.los0 = zero.los;
+        listed.light = VisibilityOf(part, look, Instants{static_cast<double>(from), start}, sunStation);
+        if (listed.light.seen == Seen::Visible) {
+          listed.visibleFrom = std::max(listed.aos, static_cast<UnixTime>(std::floor(unix(listed.light.visibleFrom))));
+          listed.visibleTo = std::min(listed.los, static_cast<UnixTime>(std::ceil(unix(listed.light.visibleTo))));
+        }
         parts.push_back(listed);
       }
     }
@@ -168,8 +184,10 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
       continue;
     }
     for (const ListedPass& listed : parts)
-      if (!(listed.pass.maxElevation < minElevation)) list.passes.push_back(listed);
+      if (!(listed.pass.maxElevation < minElevation) && (!choice.visibleOnly || listed.light.seen == Seen::Visible))
+        list.passes.push_back(listed);
   }
+  if (choice.visibleOnly) list.steady.clear();
   std::stable_sort(list.passes.begin(), list.passes.end(),
                    [](const ListedPass& a, const ListedPass& b) { return a.aos < b.aos; });
   return list;

@@ -11,6 +11,7 @@
 #include "files/station_file.h"
 #include "orbit/satellite.h"
 #include "pass_search/pass_search.h"
+#include "passes/visibility.h"
 #include "sky/horizon.h"
 
 namespace passes {
@@ -43,6 +44,8 @@ struct ListedPass {
   UnixTime aos = 0, tca = 0, los = 0;
   pass_search::Pass zeroDegree;  // the pass over the 0-degree horizon it lies in
   UnixTime aos0 = 0, los0 = 0;   // its AOS and LOS, rounded as aos and los
+  PassVisibility light;          // sunlit, the station dark, the part one can see
+  UnixTime visibleFrom = 0, visibleTo = 0;  // for Seen::Visible, rounded as aos and los
 };
 
 // A satellite with no list of passes: above the horizon throughout, or never above it.
@@ -85,5 +88,14 @@ float InquiryYearOf(UnixTime instant);
 // is not flat: AOS and LOS where the satellite crosses it.
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
                     double days, float minElevation, const sky::Horizon& horizon = sky::Horizon());
+
+// What the list leaves out, and over which horizon.
+struct ListChoice {
+  float minElevation = 0;    // degrees
+  sky::Horizon horizon;      // the station's own; flat: the 0-degree horizon
+  bool visibleOnly = false;  // only the passes one can see (and no steady satellites)
+};
+PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
+                    double days, const ListChoice& choice);
 
 }  // namespace passes

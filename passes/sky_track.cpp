@@ -32,10 +32,10 @@ double Edge(double in, double out, const std::function<bool(double)>& holds) {
 
 }  // namespace
 
-std::vector<Span> SpansWhere(double begin, double end, const std::function<bool(double)>& holds) {
+std::vector<Span> SpansWhere(double begin, double end, const std::function<bool(double)>& holds, double sample) {
   std::vector<Span> spans;
-  if (!(end >= begin)) return spans;
-  const long steps = std::max(1L, static_cast<long>(std::ceil((end - begin) / kSpanSample)));
+  if (!(end >= begin) || !(sample > 0)) return spans;
+  const long steps = std::max(1L, static_cast<long>(std::ceil((end - begin) / sample)));
   double before = begin;
   bool wasIn = holds(begin);
   double spanBegin = begin;

@@ -40,13 +40,14 @@ struct Instants {
 // 0.1 s between the samples.
 constexpr double kSpanSample = 1.0 / 86400.0;
 
-// The spans of [begin, end] in which `holds` is true, by samples kSpanSample apart
-// (and at both ends) and bisection between a sample where it holds and one where it
+// The spans of [begin, end] in which `holds` is true, by samples `sample` apart (and
+// at both ends; days) and bisection between a sample where it holds and one where it
 // does not, to the pass search's resolution. A span that begins at `begin` or ends at
 // `end` is cut there.
 struct Span {
   double begin = 0, end = 0;
 };
-std::vector<Span> SpansWhere(double begin, double end, const std::function<bool(double t)>& holds);
+std::vector<Span> SpansWhere(double begin, double end, const std::function<bool(double t)>& holds,
+                             double sample = kSpanSample);
 
 }  // namespace passes

@@ -120,11 +120,29 @@ struct Listed {
   double aosAz = 0, tcaAz = 0, losAz = 0, maxEl = 0;
   long orbit = 0;
   bool inProgress = false;
+  std::string visibility;                     // visible, sunlit or eclipsed
+  std::int64_t visibleFrom = 0, visibleTo = 0;  // 0 unless visible
 };
 
+// The part of a visible pass one can see lies inside the pass; other passes have none.
+void ExpectVisibility(const Listed& l) {
+  EXPECT_TRUE(l.visibility == "visible" || l.visibility == "sunlit" || l.visibility == "eclipsed") << l.visibility;
+  if (l.visibility == "visible") {
+    EXPECT_LE(l.aos, l.visibleFrom);
+    EXPECT_LT(l.visibleFrom, l.visibleTo);
+    EXPECT_LE(l.visibleTo, l.los);
+  } else {
+    EXPECT_EQ(l.visibleFrom, 0);
+    EXPECT_EQ(l.visibleTo, 0);
+  }
+}
+
 // The fields of every pass; over the station's own horizon, also the 0-degree AOS and LOS.
-const std::set<std::string> kJsonKeys = {"satellite", "aos", "tca", "los", "aos_azimuth", "tca_azimuth",
-                                         "los_azimuth", "max_elevation", "orbit", "in_progress"};
+const std::set<std::string> kJsonKeys = {
+    "satellite",        "aos",          "tca",          "los",           "aos_azimuth",        "tca_azimuth",
+    "los_azimuth",      "max_elevation", "orbit",       "in_progress",   "visibility",         "visible_from",
+    "visible_to",       "aos_sunlit",   "tca_sunlit",   "los_sunlit",    "aos_station_dark",   "tca_station_dark",
+    "los_station_dark", "aos_sun_elevation", "tca_sun_elevation", "los_sun_elevation"};
 const std::set<std::string> kHorizonKeys = {"aos_0deg", "los_0deg"};
 
 std::vector<Listed> FromJson(const std::string& text, bool ownHorizon = false) {
@@ -153,6 +171,35 @@ std::vector<Listed> FromJson(const std::string& text, bool ownHorizon = false) {
     l.maxEl = o["max_elevation"];
     l.orbit = o["orbit"];
     l.inProgress = o["in_progress"];
+    l.visibility = o["visibility"];
+    if (!o["visible_from"].is_null()) l.visibleFrom = ParseIso(o["visible_from"]);
+    if (!o["visible_to"].is_null()) l.visibleTo = ParseIso(o["visible_to"]);
+    EXPECT_EQ(o["visible_from"].is_null(), l.visibility != "visible");
+    EXPECT_EQ(o["visible_to"].is_null(), l.visibility != "visible");
+    for (const char* point : {"aos", "tca", "los"}) {
+      const std::string p = point;
+      EXPECT_TRUE(o[p + "_sunlit"].is_boolean() && o[p + "_station_dark"].is_boolean());
+      const double sun = o[p + "_sun_elevation"];
+      EXPECT_DOUBLE_EQ(sun, std::round(sun * 10) / 10);
+      // Dark with the Sun more than 6 degrees down (the elevation rounded to 0.1).
+      if (std::fabs(sun + 6.0) > 0.05) {
+        EXPECT_EQ(o[p + "_station_dark"].get<bool>(), sun < -6.0);
+      }
+    }
+    // Visible only where the satellite is sunlit and the station dark at some point; at
+    // AOS, TCA or LOS when both hold there.
+    bool anyBoth = false;
+    for (const char* point : {"aos", "tca", "los"}) {
+      const std::string p = point;
+      anyBoth = anyBoth || (o[p + "_sunlit"].get<bool>() && o[p + "_station_dark"].get<bool>());
+    }
+    if (anyBoth) {
+      EXPECT_EQ(l.visibility, "visible");
+    }
+    if (l.visibility == "eclipsed") {
+      EXPECT_FALSE(o["aos_sunlit"].get<bool>() || o["tca_sunlit"].get<bool>() || o["los_sunlit"].get<bool>());
+    }
+    ExpectVisibility(l);
     for (double v : {l.aosAz, l.tcaAz, l.losAz, l.maxEl}) EXPECT_DOUBLE_EQ(v, std::round(v * 10) / 10);
     ExpectAzimuths({l.aosAz, l.tcaAz, l.losAz});
     list.push_back(l);
@@ -194,11 +241,13 @@ std::vector<Listed> FromCsv(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress");
+  EXPECT_EQ(line,
+            "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress,"
+            "visibility,visible_from,visible_to");
   while (std::getline(in, line)) {
     const std::vector<std::string> f = CsvFields(line);
-    EXPECT_EQ(f.size(), 12u) << line;
-    if (f.size() != 12) continue;
+    EXPECT_EQ(f.size(), 15u) << line;
+    if (f.size() != 15) continue;
     Listed l;
     l.satellite = f[0];
     int y, mo, d;
@@ -216,6 +265,12 @@ std::vector<Listed> FromCsv(const std::string& text) {
     EXPECT_EQ(dh * 3600 + dm * 60 + ds, l.los - l.aos) << line;
     l.orbit = std::stol(f[10]);
     l.inProgress = f[11] == "yes";
+    l.visibility = f[12];
+    EXPECT_EQ(f[13].empty(), l.visibility != "visible") << line;
+    EXPECT_EQ(f[14].empty(), l.visibility != "visible") << line;
+    if (!f[13].empty()) l.visibleFrom = TimeAfter(day, l.aos, f[13]);
+    if (!f[14].empty()) l.visibleTo = TimeAfter(day, l.visibleFrom, f[14]);
+    ExpectVisibility(l);
     ExpectAzimuths({l.aosAz, l.tcaAz, l.losAz});
     list.push_back(l);
   }
@@ -231,11 +286,12 @@ std::vector<Listed> FromText(const std::string& text, std::vector<std::string>& 
   EXPECT_NE(line.find("times in UTC"), std::string::npos) << line;
   std::getline(in, line);  // column headings
   while (std::getline(in, line)) {
-    char name[32], date[16], aos[16], tca[16], los[16], duration[16];
+    char name[32], date[16], aos[16], tca[16], los[16], duration[16], seen[16], part[32] = "";
     double aosAz, maxEl, tcaAz, losAz;
     long orbit;
-    if (std::sscanf(line.c_str(), "%31s %15s %15s %lf %15s %lf %lf %15s %lf %15s %ld", name, date, aos, &aosAz, tca,
-                    &maxEl, &tcaAz, los, &losAz, duration, &orbit) != 11) {
+    const int fields = std::sscanf(line.c_str(), "%31s %15s %15s %lf %15s %lf %lf %15s %lf %15s %ld %15s %31s", name,
+                                   date, aos, &aosAz, tca, &maxEl, &tcaAz, los, &losAz, duration, &orbit, seen, part);
+    if (fields < 12) {
       steady.push_back(line);
       continue;
     }
@@ -253,6 +309,14 @@ std::vector<Listed> FromText(const std::string& text, std::vector<std::string>& 
     l.losAz = losAz;
     l.orbit = orbit;
     l.inProgress = line.find("in progress") != std::string::npos;
+    l.visibility = seen;
+    if (l.visibility == "visible") {
+      char from[16], to[16];
+      EXPECT_EQ(std::sscanf(part, "%8[0-9:]-%8[0-9:]", from, to), 2) << line;
+      l.visibleFrom = TimeAfter(day, l.aos, from);
+      l.visibleTo = TimeAfter(day, l.visibleFrom, to);
+    }
+    ExpectVisibility(l);
     ExpectAzimuths({l.aosAz, l.tcaAz, l.losAz});
     list.push_back(l);
   }
@@ -303,6 +367,9 @@ TEST(PassesOutput, TheThreeFormsCarryTheSamePasses) {
       EXPECT_EQ(o->los, j.los);
       EXPECT_EQ(o->orbit, j.orbit);
       EXPECT_EQ(o->inProgress, j.inProgress);
+      EXPECT_EQ(o->visibility, j.visibility);
+      EXPECT_EQ(o->visibleFrom, j.visibleFrom);
+      EXPECT_EQ(o->visibleTo, j.visibleTo);
     }
     EXPECT_DOUBLE_EQ(c.maxEl, j.maxEl);
     EXPECT_DOUBLE_EQ(c.aosAz, j.aosAz);

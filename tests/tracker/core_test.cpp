@@ -130,13 +130,12 @@ TEST(RiseAlert, AHorizonFileThatCannotBeUsedIsNamedAtTheStart) {
   RunOnPc run(folder, "");  // ends at the clock's first question
   // The line as far as it fits from column 4.
   const std::string problem = (folder / "HORIZON.TXT").string() + " line 2: needs 2 fields (azimuth, elevation), not 1";
-  auto row = [&](int r) {
-    std::string text = run.pc.RowText(r);
+  auto trimmed = [](std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   };
-  EXPECT_EQ(row(16), "   " + problem.substr(0, 76));
-  EXPECT_EQ(row(17), "   HORIZON.TXT is not used: the rise alert keeps the 0-degree horizon.");
+  EXPECT_EQ(trimmed(run.pc.RowText(16)), trimmed("   " + problem.substr(0, 76)));
+  EXPECT_EQ(trimmed(run.pc.RowText(17)), "   HORIZON.TXT is not used: the rise alert keeps the 0-degree horizon.");
 }
 
 TEST(RiseAlert, NoAlertOnTheMap) {
