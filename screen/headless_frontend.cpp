@@ -2,6 +2,8 @@
 #include "screen/headless_frontend.h"
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace screen {
 
@@ -48,6 +50,8 @@ class HeadlessFrontend : public Frontend {
           const ScriptItem& item = Next();
           if (item.kind == ScriptItem::Kind::Advance) {
             pc.clock().Advance(static_cast<double>(item.count));
+          } else if (item.kind == ScriptItem::Kind::Sleep) {
+            Sleep(item);
           } else if (item.kind == ScriptItem::Kind::Idle) {
             if (item.count > 0) {
               idleLeft_ = item.count - 1;  // this test is the first of the stretch
@@ -64,6 +68,8 @@ class HeadlessFrontend : public Frontend {
           const ScriptItem& item = Next();
           if (item.kind == ScriptItem::Kind::Advance)
             pc.clock().Advance(static_cast<double>(item.count));
+          else if (item.kind == ScriptItem::Kind::Sleep)
+            Sleep(item);
           else if (item.kind == ScriptItem::Kind::Press)
             pc.Type(item.key);
         }
@@ -78,6 +84,8 @@ class HeadlessFrontend : public Frontend {
   void Pause(int) override {}  // nobody watches: the run goes on at once
 
  private:
+  static void Sleep(const ScriptItem& item) { std::this_thread::sleep_for(std::chrono::milliseconds(item.count)); }
+
   const ScriptItem& Next() {
     if (next_ >= items_.size()) throw ProgramEnd{3, "", "key script used up"};
     return items_[next_++];
@@ -130,7 +138,8 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
     }
     if (!known) {
       for (auto [word, kind] : {std::pair{std::string_view("Idle "), ScriptItem::Kind::Idle},
-                                std::pair{std::string_view("Advance "), ScriptItem::Kind::Advance}}) {
+                                std::pair{std::string_view("Advance "), ScriptItem::Kind::Advance},
+                                std::pair{std::string_view("Sleep "), ScriptItem::Kind::Sleep}}) {
         long long count = 0;
         if (token.substr(0, word.size()) == word && ParseCount(token.substr(word.size()), count)) {
           items.push_back(ScriptItem{kind, kNoKey, count});
@@ -141,7 +150,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
     }
     if (!known) {
       error = "key script, " + Position(script, i) +
-              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Idle N> <Advance N>; << for '<')";
+              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Idle N> <Advance N> <Sleep N>; << for '<')";
       items.clear();
       return false;
     }

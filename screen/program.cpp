@@ -221,7 +221,8 @@ std::string SettingsHelp(Program program) {
   text += "  --keys FILE         run without a terminal, typing the keys of FILE: every byte is\n";
   text += "                      one key, a line end is Enter; <Enter> <Esc> <BS> <Tab> <F9> <F10>,\n";
   text += "                      <PgUp> <PgDn> <Pause>,\n";
-  text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s), << for <\n";
+  text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s),\n";
+  text += "                      <Sleep N> (N ms of real time pass), << for <\n";
   text += "  --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)\n";
   text += "  --help              show this text\n";
   text += EnvironmentHelp({program});

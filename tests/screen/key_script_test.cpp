@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "screen/headless_frontend.h"
 
@@ -47,9 +48,11 @@ TEST(KeyScript, EveryByteIsOneKeyAndTokensNameTheOthers) {
   for (const Case& c : cases) EXPECT_EQ(KeysOf(Parse(c.script)), c.keys) << c.script;
 }
 
-TEST(KeyScript, IdleAndAdvanceCarryTheirCounts) {
-  const auto items = Parse("<Idle 3>x<Advance 3600><Idle 0>");
-  ASSERT_EQ(items.size(), 4u);
+TEST(KeyScript, IdleAdvanceAndSleepCarryTheirCounts) {
+  const auto items = Parse("<Idle 3>x<Advance 3600><Idle 0><Sleep 25>");
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[4].kind, Kind::Sleep);
+  EXPECT_EQ(items[4].count, 25);
   EXPECT_EQ(items[0].kind, Kind::Idle);
   EXPECT_EQ(items[0].count, 3);
   EXPECT_EQ(items[1].key, 'x');
@@ -68,6 +71,7 @@ TEST(KeyScript, ALoneAngleBracketIsAnErrorNamingItsPlace) {
       {"<Foo>", "line 1, column 1"},     {"ab\ncd<esc>", "line 2, column 3"}, {"x<", "line 1, column 2"},
       {"<Idle>", "line 1, column 1"},    {"<Idle x>", "line 1, column 1"},   {"<Idle -1>", "line 1, column 1"},
       {"<Advance 1.5>", "line 1, column 1"}, {"<F11>", "line 1, column 1"},    {"a < b", "line 1, column 3"},
+      {"<Sleep>", "line 1, column 1"},   {"<Sleep 0.5>", "line 1, column 1"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptItem> items;
@@ -122,6 +126,18 @@ TEST(HeadlessFrontend, AdvanceMovesTheClockBeforeTheNextKey) {
   EXPECT_EQ(h.pc.clock().TimeText(), "00:01:30");
   EXPECT_EQ(EndStatus([&] { h.pc.Inkey(); }), 3);
   EXPECT_EQ(h.pc.clock().TimeText(), "00:02:00");
+}
+
+// A sleep takes no key test and leaves the PC's clock alone: real time passes, the
+// program's does not.
+TEST(HeadlessFrontend, SleepLetsRealTimePassAndNoKeyTest) {
+  Headless h("<Sleep 30>x<Sleep 10><Idle 1>y");
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(h.pc.Inkey(), 'x');
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
+  EXPECT_EQ(h.pc.Inkey(), screen::kNoKey);
+  EXPECT_EQ(h.pc.WaitKey(), 'y');
+  EXPECT_EQ(h.pc.clock().TimeText(), "00:00:00");
 }
 
 TEST(HeadlessFrontend, FunctionKeysThatBecomeEventsDoNotEndAWait) {
