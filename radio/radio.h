@@ -5,6 +5,7 @@
 //   commands.h  the antenna direction and the Doppler-corrected frequencies, the
 //               daemons' commands, when a new value is worth sending
 //   rotator_range.h  what a rotator can turn to: a setting, rotctld's \dump_caps, 0..360/0..90
+//   rotator_settings.h  the station's lead time, park position and floor
 //   pass_plan.h  how the antenna follows a pass: unwrapped, over the top, or turning
 //               round; waiting at the rise before it, parked after it
 //   pass_track.h the pass's track from the orbit model, for its plan
@@ -19,3 +20,4 @@
 #include "radio/pass_track.h"
 #include "radio/protocol.h"
 #include "radio/rotator_range.h"
+#include "radio/rotator_settings.h"

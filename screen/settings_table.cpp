@@ -88,6 +88,16 @@ constexpr SettingRow kRows[] = {
      "HOST[:PORT] of a rigctld (default port 4532): the tracker tunes the radio to the chosen satellite, "
      "corrected for the Doppler shift",
      nullptr},
+    {"ORBIT_ROTATOR_LIMITS", {Program::Tracker},
+     "MINAZ:MAXAZ:MINEL:MAXEL, the rotator's range in degrees (e.g. 0:450:0:90, -180:180:0:90, "
+     "0:360:0:180); unset: 0:360:0:90",
+     nullptr},
+    {"ORBIT_ROTATOR_LEAD", {Program::Tracker},
+     "minutes before a rise that the antenna turns to it and waits (0-60, default 2)", nullptr},
+    {"ORBIT_ROTATOR_PARK", {Program::Tracker},
+     "AZ:EL the antenna turns to after a set; \"stay\" (the default): it stays where the pass left it", nullptr},
+    {"ORBIT_ROTATOR_FLOOR", {Program::Tracker}, "the lowest elevation the antenna is sent to, in degrees (default 0)",
+     nullptr},
     {"TZ", {Program::Passes}, "the time zone of --local", nullptr},
 };
 

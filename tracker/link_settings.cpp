@@ -18,11 +18,37 @@ bool ReadEndpoint(const screen::Settings& settings, const char* name, std::uint1
   return true;
 }
 
+// A rotator setting read by `parse` into `field` when it is set.
+template <class Value, class Parse>
+bool ReadRotatorSetting(const screen::Settings& settings, const char* name, Value& field, Parse parse,
+                        std::string& error) {
+  const std::string_view text = settings.Text(name);
+  if (text.empty()) return true;
+  std::string problem;
+  if (!parse(text, field, problem)) {
+    error = screen::SettingProblem(name, text, problem);
+    return false;
+  }
+  return true;
+}
+
+bool ReadLimits(std::string_view text, std::optional<radio::RotatorRange>& limits, std::string& problem) {
+  radio::RotatorRange range;
+  if (!radio::ParseRotatorLimits(text, range, problem)) return false;
+  limits = range;
+  return true;
+}
+
 }  // namespace
 
 bool ReadLinkSettings(const screen::Settings& settings, LinkSettings& links, std::string& error) {
+  radio::RotatorSettings& rotator = links.rotatorSettings;
   return ReadEndpoint(settings, "ORBIT_ROTATOR", radio::kRotctldPort, links.rotator, error) &&
-         ReadEndpoint(settings, "ORBIT_RIG", radio::kRigctldPort, links.rig, error);
+         ReadEndpoint(settings, "ORBIT_RIG", radio::kRigctldPort, links.rig, error) &&
+         ReadRotatorSetting(settings, "ORBIT_ROTATOR_LIMITS", rotator.limits, ReadLimits, error) &&
+         ReadRotatorSetting(settings, "ORBIT_ROTATOR_LEAD", rotator.leadMinutes, radio::ParseLeadMinutes, error) &&
+         ReadRotatorSetting(settings, "ORBIT_ROTATOR_PARK", rotator.park, radio::ParsePark, error) &&
+         ReadRotatorSetting(settings, "ORBIT_ROTATOR_FLOOR", rotator.floor, radio::ParseFloor, error);
 }
 
 }  // namespace tracker

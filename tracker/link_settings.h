@@ -1,10 +1,12 @@
-// The daemons the tracker drives, from its settings ORBIT_ROTATOR and ORBIT_RIG.
+// The daemons the tracker drives, from its settings ORBIT_ROTATOR and ORBIT_RIG, and the
+// rotator's ORBIT_ROTATOR_LIMITS, _LEAD, _PARK and _FLOOR.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "radio/endpoint.h"
+#include "radio/rotator_settings.h"
 #include "screen/settings.h"
 
 namespace tracker {
@@ -13,6 +15,7 @@ namespace tracker {
 struct LinkSettings {
   std::optional<radio::Endpoint> rotator;  // rotctld
   std::optional<radio::Endpoint> rig;      // rigctld
+  radio::RotatorSettings rotatorSettings;  // the rotator's range, lead time, park position, floor
 };
 
 // The links `settings` ask for, each HOST[:PORT] with its daemon's default port. False,

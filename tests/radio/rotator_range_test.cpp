@@ -1,11 +1,12 @@
 // The rotator's range: the station's setting, rotctld's \dump_caps reply, and the text
-// the status row shows.
+// the status row shows; the lead time, the park position and the floor.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "radio/rotator_range.h"
+#include "radio/rotator_settings.h"
 
 namespace radio {
 namespace {
@@ -94,6 +95,67 @@ TEST(RotatorRangeText, AsTheStatusRowShowsIt) {
   EXPECT_EQ(RangeText({}), "0..360/0..90");
   EXPECT_EQ(RangeText({-180, 450, 0, 180}), "-180..450/0..180");
   EXPECT_EQ(RangeText({0, 359.5, -0.001, 85.25}), "0..359.5/0..85.25");
+}
+
+TEST(RotatorSettings, LeadParkAndFloor) {
+  struct Number {
+    const char* text;
+    std::optional<double> value;  // none: refused
+  };
+  const Number leads[] = {{"2", 2}, {"0", 0}, {"60", 60}, {" 0.5 ", 0.5}, {"61", {}}, {"-1", {}}, {"two", {}}, {"", {}}};
+  for (const Number& c : leads) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    double minutes = -7;
+    EXPECT_EQ(ParseLeadMinutes(c.text, minutes, error), c.value.has_value());
+    EXPECT_EQ(minutes, c.value.value_or(-7));
+    if (!c.value) {
+      EXPECT_EQ(error, "is not a number of minutes from 0 to 60");
+    }
+  }
+  const Number floors[] = {{"0", 0}, {"5.5", 5.5}, {"-3", -3}, {"90", 90}, {"91", {}}, {"-91", {}}, {"low", {}}};
+  for (const Number& c : floors) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    double degrees = -7;
+    EXPECT_EQ(ParseFloor(c.text, degrees, error), c.value.has_value());
+    EXPECT_EQ(degrees, c.value.value_or(-7));
+    if (!c.value) {
+      EXPECT_EQ(error, "is not an elevation from -90 to 90 degrees");
+    }
+  }
+  struct Park {
+    const char* text;
+    bool taken;
+    std::optional<Pointing> park;
+    const char* says;
+  } parks[] = {
+      {"stay", true, std::nullopt, ""},   {" stay ", true, std::nullopt, ""},
+      {"180:90", true, Pointing{180, 90}, ""}, {"-90.5:0", true, Pointing{-90.5, 0}, ""},
+      {"0:180", true, Pointing{0, 180}, ""},
+      {"0:181", false, {}, "is beyond azimuth -360..720 or elevation -90..180"},
+      {"800:0", false, {}, "is beyond azimuth -360..720 or elevation -90..180"},
+      {"180", false, {}, "is neither AZ:EL in degrees nor \"stay\""},
+      {"180:", false, {}, "is neither AZ:EL in degrees nor \"stay\""},
+      {"north:0", false, {}, "is neither AZ:EL in degrees nor \"stay\""},
+  };
+  for (const Park& c : parks) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    std::optional<Pointing> park = Pointing{1, 2};
+    EXPECT_EQ(ParsePark(c.text, park, error), c.taken);
+    EXPECT_EQ(park, c.taken ? c.park : std::optional<Pointing>(Pointing{1, 2}));
+    if (!c.taken) {
+      EXPECT_EQ(error, c.says);
+    }
+  }
+
+  const RotatorRules rules = RulesFor({std::nullopt, 3, Pointing{10, 20}, 4}, {0, 450, 0, 90});
+  EXPECT_EQ(rules.range, (RotatorRange{0, 450, 0, 90}));
+  EXPECT_DOUBLE_EQ(rules.lead * 1440, 3);
+  EXPECT_EQ(rules.park, (Pointing{10, 20}));
+  EXPECT_EQ(rules.floor, 4);
+  EXPECT_FALSE(rules.horizon);
 }
 
 }  // namespace

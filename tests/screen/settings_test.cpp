@@ -171,7 +171,8 @@ TEST(Settings, TheHelpListsAProgramsOwnSettingsInOneColumn) {
   } cases[] = {
       {{Program::Predictor}, {"ORBIT_PRINTER", "ORBIT_CLOCK", "ORBIT_MENU", "ORBIT_FRONTEND", "ORBIT_GRAPHICS"}},
       {{Program::Tracker},
-       {"ORBIT_CLOCK", "ORBIT_MENU", "ORBIT_FRONTEND", "ORBIT_GRAPHICS", "ORBIT_ROTATOR", "ORBIT_RIG"}},
+       {"ORBIT_CLOCK", "ORBIT_MENU", "ORBIT_FRONTEND", "ORBIT_GRAPHICS", "ORBIT_ROTATOR", "ORBIT_RIG",
+        "ORBIT_ROTATOR_LIMITS", "ORBIT_ROTATOR_LEAD", "ORBIT_ROTATOR_PARK", "ORBIT_ROTATOR_FLOOR"}},
       {{Program::Orbhome}, {"ORBIT_CLOCK", "ORBIT_FRONTEND", "ORBIT_GRAPHICS"}},
       {{Program::Passes}, {"ORBIT_CLOCK", "TZ"}},
       {{Program::Passes, Program::PassScreen}, {"ORBIT_CLOCK", "ORBIT_MENU", "ORBIT_FRONTEND", "ORBIT_GRAPHICS", "TZ"}},

@@ -1,4 +1,5 @@
-// The daemons of ORBIT_ROTATOR and ORBIT_RIG, taken from the settings' text.
+// The daemons of ORBIT_ROTATOR and ORBIT_RIG and the rotator's settings, taken from the
+// settings' text.
 #include "tracker/link_settings.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,28 @@ TEST(LinkSettings, EachDaemonWithItsDefaultPort) {
   EXPECT_EQ(rigOnly.rig->Text(), "[::1]:4532");
 }
 
+TEST(LinkSettings, TheRotatorsRangeLeadParkAndFloor) {
+  std::string error;
+  tracker::LinkSettings plain;
+  ASSERT_TRUE(tracker::ReadLinkSettings(screen::Settings{}, plain, error)) << error;
+  EXPECT_FALSE(plain.rotatorSettings.limits);
+  EXPECT_EQ(plain.rotatorSettings.leadMinutes, 2);
+  EXPECT_FALSE(plain.rotatorSettings.park);
+  EXPECT_EQ(plain.rotatorSettings.floor, 0);
+
+  tracker::LinkSettings set;
+  ASSERT_TRUE(tracker::ReadLinkSettings(WithText({{"ORBIT_ROTATOR_LIMITS", "-180:450:0:180"},
+                                                  {"ORBIT_ROTATOR_LEAD", "3.5"},
+                                                  {"ORBIT_ROTATOR_PARK", "180:90"},
+                                                  {"ORBIT_ROTATOR_FLOOR", "5"}}),
+                                        set, error))
+      << error;
+  EXPECT_EQ(set.rotatorSettings.limits, (radio::RotatorRange{-180, 450, 0, 180}));
+  EXPECT_EQ(set.rotatorSettings.leadMinutes, 3.5);
+  EXPECT_EQ(set.rotatorSettings.park, (radio::Pointing{180, 90}));
+  EXPECT_EQ(set.rotatorSettings.floor, 5);
+}
+
 TEST(LinkSettings, AValueThatCannotBeUsedIsNamed) {
   struct Case {
     const char* name;
@@ -48,6 +71,11 @@ TEST(LinkSettings, AValueThatCannotBeUsedIsNamed) {
        "(HOST[:PORT] is wanted)"},
       {"ORBIT_RIG", "shack:99999",
        "ORBIT_RIG=\"shack:99999\" has a port that is not a number from 1 to 65535 (HOST[:PORT] is wanted)"},
+      {"ORBIT_ROTATOR_LIMITS", "0:450",
+       "ORBIT_ROTATOR_LIMITS=\"0:450\" has 2 values, not 4 (MINAZ:MAXAZ:MINEL:MAXEL)"},
+      {"ORBIT_ROTATOR_LEAD", "120", "ORBIT_ROTATOR_LEAD=\"120\" is not a number of minutes from 0 to 60"},
+      {"ORBIT_ROTATOR_PARK", "home", "ORBIT_ROTATOR_PARK=\"home\" is neither AZ:EL in degrees nor \"stay\""},
+      {"ORBIT_ROTATOR_FLOOR", "x", "ORBIT_ROTATOR_FLOOR=\"x\" is not an elevation from -90 to 90 degrees"},
   };
   for (const Case& c : cases) {
     tracker::LinkSettings links;
