@@ -32,7 +32,10 @@ Tracker::~Tracker() {
 }
 
 void Tracker::StartLinks() {
-  if (linkSettings_.rotator) rotator_ = std::make_unique<radio::RotatorLink>(*linkSettings_.rotator);
+  if (linkSettings_.rotator) {
+    rotator_ = std::make_unique<radio::RotatorLink>(*linkSettings_.rotator);
+    StartRotator();
+  }
   if (linkSettings_.rig) {
     rig_ = std::make_unique<radio::RigLink>(*linkSettings_.rig);
     radioFile_ = files::ReadRadioFile(paths_.radio);
@@ -52,6 +55,7 @@ void Tracker::StartLinks() {
 
 void Tracker::TrackingChanged() {
   followedInstant_.clear();
+  ForgetRotatorPlan();
   if (tracked_ == 0) {
     if (rotator_) rotator_->Want(std::nullopt);
     if (rig_) rig_->Want(std::nullopt);
@@ -70,7 +74,7 @@ void Tracker::FollowTracked(int i, const screen::Clock::Reading& now) {
       const orbit::Satellite& sat = sats_[n];
       const double t = orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear);
       const orbit::PreciseLook look = orbit::EvaluatePrecise(sat, preciseStation_, t);
-      if (rotator_) rotator_->Want(radio::AimAt(look.Azimuth, look.Elevation));
+      if (rotator_) rotator_->Want(RotatorCommand(sat, t, look));
       if (rig_) {
         const files::RadioChannel* channel = files::FindChannel(radioFile_, sat.SatName);
         const double downlink = channel != nullptr ? channel->downlinkMHz : beacons_[n];
@@ -95,7 +99,7 @@ void Tracker::ShowLinkState(bool force) {
   std::string text;
   if (const orbit::Satellite* sat = TrackedSatellite(); sat != nullptr)
     text = sat->SatName.substr(0, kTrackedNameWidth) + ": ";
-  if (rotator_) text += radio::StateText("ROT", rotator_->endpoint(), rotator_->State(), kBlankWidth);
+  if (rotator_) text += RotatorStateText(kBlankWidth);
   if (rig_) {
     if (rotator_) {
       text.resize(kHalfWidth, ' ');

@@ -47,16 +47,27 @@ const char* const kHelp =
     "Rotator and radio, through Hamlib's rotctld and rigctld (ORBIT_ROTATOR, ORBIT_RIG;\n"
     "the README says how to connect real hardware): while a satellite is tracked (chosen\n"
     "with F10 or T; F9 and clearing the map's choice keep it tracked; its table row is\n"
-    "marked '>'), the antenna is turned to it (azimuth 0-360, elevation 0-90; below the\n"
-    "horizon its azimuth at elevation 0) on a change of a degree and at least every 10 s,\n"
-    "and the radio's downlink is corrected for the Doppler shift, with an uplink also the\n"
+    "marked '>'), the antenna follows it (see Rotator below) on a change of a degree and\n"
+    "at least every 10 s, and the radio's downlink is corrected for the Doppler shift, with an uplink also the\n"
     "split transmit frequency the satellite hears as nominal, on a change of 10 Hz, at\n"
     "most 4 times a second. RADIO.TXT (read with ORBIT_RIG): one satellite a line, its\n"
     "name, the downlink MHz and the uplink MHz (0 for none), '#' begins a comment; without\n"
     "a line the beacon of ELEMENTS.DAT is the downlink. Bad lines are listed at the start\n"
     "and ignored. The tracked satellite and the links' state are on row 25 of the table\n"
     "and row 1 of the map; a link that fails tries again every 5 s. Unset, nothing is\n"
-    "sent and nothing shown.\n";
+    "sent and nothing shown.\n"
+    "\n"
+    "Rotator: each pass is planned once, before its rise (or when tracking starts during\n"
+    "it), from the whole pass's track and the rotator's range (ORBIT_ROTATOR_LIMITS, else\n"
+    "0-360/0-90), so that the antenna never swings round through a stop while the\n"
+    "satellite is up: past 360 degrees where the range allows it, else over the top\n"
+    "(azimuth + 180, elevation 180 - elevation) where the elevation reaches 180; with\n"
+    "neither it follows as a 0-360 rotator, and the links' row says at which stop and\n"
+    "when it will turn round (\"turn 0 13:38:05\"); otherwise the row shows the range\n"
+    "used. ORBIT_ROTATOR_LEAD minutes before the rise the antenna turns to the rise at\n"
+    "its lowest elevation and waits there; after the set it turns to ORBIT_ROTATOR_PARK\n"
+    "or stays. It is never sent below ORBIT_ROTATOR_FLOOR, nor below the station's own\n"
+    "horizon in HORIZON.TXT.\n";
 
 }  // namespace
 

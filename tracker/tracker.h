@@ -12,6 +12,7 @@
 //   table.cpp    the texts and columns of a table row
 //   tracking.cpp the tracked satellite: T in the table, its mark, starting and ending
 //   links.cpp    the rotator and radio links that follow the tracked satellite
+//   rotator.cpp  the rotator's plan for each pass of the tracked satellite
 #pragma once
 
 #include <array>
@@ -121,6 +122,18 @@ class Tracker {
   void ShowLinkState(bool force);
   int LinkStateRow() const;
 
+  // ---- rotator.cpp ----
+  // The range and rules from the settings and the station's horizon.
+  void StartRotator();
+  // The plan is made once a pass: at its rise (or when tracking starts during it),
+  // for the pass under way or the next one, and kept to its set.
+  void ForgetRotatorPlan();
+  // What the rotator is told at the tracked satellite's instant `t` (its epoch-year
+  // count), the satellite being at `look` then.
+  std::optional<radio::Pointing> RotatorCommand(const orbit::Satellite& sat, double t, const orbit::PreciseLook& look);
+  // The rotator's part of the links' row, at most `width` characters.
+  std::string RotatorStateText(std::size_t width) const;
+
   // ---- map.cpp ----
   void MapScreen();
   void PlaceOnMap(int i);
@@ -176,6 +189,12 @@ class Tracker {
   std::string followedInstant_;          // satellite and clock reading last evaluated
   std::string shownLinkState_;           // the state row as last written
   View shownLinkView_ = View::TableView;
+
+  // The rotator's rules (range, lead, park, floor, the station's horizon), and its plan.
+  radio::RotatorRules rotatorRules_;
+  std::optional<radio::PassPlan> rotatorPlan_;  // the pass under way or the next one
+  double noPassBefore_ = 0;                     // with no plan: none was found before this instant
+  double rotatorTime_ = 0;                      // the instant last evaluated for the rotator
 };
 
 }  // namespace tracker

@@ -87,22 +87,25 @@ std::vector<std::string> AskDaemon(std::uint16_t port, const std::string& comman
   return out;
 }
 
-HamlibDaemon::HamlibDaemon(const std::string& program, std::filesystem::path log, std::uint16_t port)
+HamlibDaemon::HamlibDaemon(const std::string& program, std::filesystem::path log, std::uint16_t port,
+                           const std::vector<std::string>& arguments)
     : port_(port == 0 ? FreePort() : port), log_(std::move(log)) {
   const std::string path = "/usr/bin/" + program;
   if (::access(path.c_str(), X_OK) != 0) {
     ADD_FAILURE() << path << " is missing: scripts/deps.sh installs libhamlib-utils";
     return;
   }
+  const std::string portText = std::to_string(port_);
+  std::vector<const char*> argv = {program.c_str(), "-m", "1", "-T", "127.0.0.1", "-t", portText.c_str(), "-vvvv"};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed by its time limit leaves no daemon
     const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    const std::string portText = std::to_string(port_);
-    ::execl(path.c_str(), program.c_str(), "-m", "1", "-T", "127.0.0.1", "-t", portText.c_str(), "-vvvv",
-            static_cast<char*>(nullptr));
+    ::execv(path.c_str(), const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   const bool up = Eventually([&] {

@@ -23,10 +23,12 @@ std::vector<std::string> AskDaemon(std::uint16_t port, const std::string& comman
 
 class HamlibDaemon {
  public:
-  // Starts `program` ("rotctld" or "rigctld", from /usr/bin) with model 1 and -vvvv,
-  // its messages going to `log`, on `port` (0: a free one), and waits until it accepts
-  // connections. Fails the test when it does not.
-  HamlibDaemon(const std::string& program, std::filesystem::path log, std::uint16_t port = 0);
+  // Starts `program` ("rotctld" or "rigctld", from /usr/bin) with model 1, -vvvv and
+  // `arguments` (such as "--set-conf=min_az=0,max_az=360"), its messages going to `log`,
+  // on `port` (0: a free one), and waits until it accepts connections. Fails the test
+  // when it does not.
+  HamlibDaemon(const std::string& program, std::filesystem::path log, std::uint16_t port = 0,
+               const std::vector<std::string>& arguments = {});
   ~HamlibDaemon();  // stops it
   HamlibDaemon(const HamlibDaemon&) = delete;
   HamlibDaemon& operator=(const HamlibDaemon&) = delete;

@@ -56,7 +56,8 @@ double AngleDistance(double a, double b) {
 }
 
 // RISING chosen on the map, the clock moved on, Esc: the dummies were last told the
-// model's direction and the Doppler-corrected frequencies of that instant.
+// model's direction and the Doppler-corrected frequencies of that instant; after the
+// pass has set, the rotator's park position.
 TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
   const auto folder = Station("follow");
   test_support::WriteFile(folder / "RADIO.TXT", "# name downlink uplink\nRISING 145.9775 435.1\n");
@@ -64,7 +65,8 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
   test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())},
-                                                  {"ORBIT_RIG", Local(rigctld.port())}};
+                                                  {"ORBIT_RIG", Local(rigctld.port())},
+                                                  {"ORBIT_ROTATOR_PARK", "180:45"}};
   struct Case {
     int advance;       // seconds after the start
     const char* what;
@@ -81,10 +83,12 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
     const auto positions = rotctld.PositionsSet();
     ASSERT_FALSE(positions.empty()) << rotctld.Log();
     const auto [az, el] = positions.back();
-    EXPECT_LT(AngleDistance(az, look.Azimuth), 1.0) << az << " " << look.Azimuth;
-    EXPECT_NEAR(el, std::max(0.0, look.Elevation), 1.0);
     if (look.Elevation < 0) {
-      EXPECT_EQ(el, 0.0) << "below the horizon: elevation 0";
+      EXPECT_EQ(az, 180.0) << "parked";
+      EXPECT_EQ(el, 45.0) << "parked";
+    } else {
+      EXPECT_LT(AngleDistance(az, look.Azimuth), 1.0) << az << " " << look.Azimuth;
+      EXPECT_NEAR(el, look.Elevation, 1.0);
     }
     for (const auto& [a, e] : positions) {
       EXPECT_GE(a, 0.0);

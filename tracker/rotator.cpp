@@ -1,0 +1,91 @@
+// The rotator's plan for the tracked satellite: made once a pass, from the whole pass's
+// track, for the rotator's range; before the rise the antenna waits at the rise, during
+// the pass it follows the plan, after the set it parks (or stays). Never below the
+// floor nor the station's own horizon (HORIZON.TXT).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tracker/tracker.h"
+
+namespace tracker {
+
+namespace {
+
+// How far ahead a pass is looked for, days; without one the search waits as long.
+constexpr double kPlanSpan = 1.0;
+// After a set, the next pass is looked for from this much later (days), so that the
+// pass just ended is not found again by the search's own rounding of its set.
+constexpr double kAfterSet = 5.0 / 86400.0;
+
+// The UTC time of day of a DayNumber: "HH:MM:SS".
+std::string TimeOfDay(double t) {
+  const double fraction = t - std::floor(t);
+  long seconds = std::lround(fraction * 86400.0) % 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+std::string Degrees(double value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
+}
+
+}  // namespace
+
+void Tracker::StartRotator() {
+  const radio::RotatorSettings& settings = linkSettings_.rotatorSettings;
+  rotatorRules_ = radio::RulesFor(settings, settings.limits.value_or(radio::RotatorRange{}));
+  if (!horizon_.Flat())
+    rotatorRules_.horizon = [sky = horizon_](double azimuth) { return sky.ElevationAt(azimuth); };
+}
+
+void Tracker::ForgetRotatorPlan() {
+  rotatorPlan_.reset();
+  noPassBefore_ = 0;
+}
+
+std::optional<radio::Pointing> Tracker::RotatorCommand(const orbit::Satellite& sat, double t,
+                                                        const orbit::PreciseLook& look) {
+  rotatorTime_ = t;
+  if (!rotatorPlan_ || t > rotatorPlan_->los) {
+    const double from = rotatorPlan_ ? std::max(t, rotatorPlan_->los + kAfterSet) : t;
+    if (rotatorPlan_ || from >= noPassBefore_) {
+      rotatorPlan_.reset();
+      const std::optional<radio::PassTrack> track = radio::FindPassTrack(model_, sat, preciseStation_, from, kPlanSpan);
+      if (track) {
+        rotatorPlan_ = radio::PlanPass(track->points, rotatorRules_);
+      } else {
+        noPassBefore_ = from + kPlanSpan;
+      }
+    }
+  }
+  return radio::CommandAt(rotatorPlan_ ? *rotatorPlan_ : radio::PassPlan{}, rotatorRules_, t, look.Azimuth,
+                          look.Elevation);
+}
+
+// "ROT AZ 123.4 EL 6.7 0..450/0..90" (with " closed" at the end); while a pass that
+// turns round is ahead of its turn, when and where it turns instead of the range:
+// "ROT AZ 356.5 EL 80.1 turn 0 13:38:05".
+std::string Tracker::RotatorStateText(std::size_t width) const {
+  const radio::LinkState state = rotator_->State();
+  std::string text = radio::StateText("ROT", rotator_->endpoint(), state, kBlankWidth);
+  const std::string sent = "ROT " + state.sent;
+  const bool showsSent = !state.sent.empty() && text.rfind(sent, 0) == 0 &&
+                         ((state.phase == radio::LinkState::Phase::Connected && state.error.empty()) ||
+                          state.phase == radio::LinkState::Phase::Closed);
+  if (showsSent) {
+    std::string note = " " + radio::RangeText(rotatorRules_.range);
+    if (rotatorPlan_ && rotatorPlan_->turnTime && rotatorTime_ >= rotatorPlan_->start &&
+        rotatorTime_ <= *rotatorPlan_->turnTime)
+      note = " turn " + Degrees(rotatorPlan_->turnAzimuth) + " " + TimeOfDay(*rotatorPlan_->turnTime);
+    text.insert(sent.size(), note);
+  }
+  if (text.size() > width) text.resize(width);
+  return text;
+}
+
+}  // namespace tracker
