@@ -77,7 +77,7 @@ std::string HorizonProblemsText(const HorizonFile& file) {
     text += file.problems[i];
   }
   if (file.problems.size() > kProblemsShown)
-    text += "\n(and " + std::to_string(file.problems.size() - kProblemsShown) + " more)";
+    text.append("\n(and ").append(std::to_string(file.problems.size() - kProblemsShown)).append(" more)");
   return text;
 }
 

@@ -73,7 +73,8 @@ std::string Printf(const char* pattern, auto... values) {
 // 17:03:10-17:07:45".
 std::string VisibilityText(const ListedPass& p, bool local) {
   std::string text = SeenText(p.light.seen);
-  if (p.light.seen == Seen::Visible) text += " " + Time(p.visibleFrom, local) + "-" + Time(p.visibleTo, local);
+  if (p.light.seen == Seen::Visible)
+    text.append(" ").append(Time(p.visibleFrom, local)).append("-").append(Time(p.visibleTo, local));
   return text;
 }
 
