@@ -152,17 +152,17 @@ std::string TextOutput(const PassList& list, const Station& station, bool local)
                     " at " + StationPosition(station) + " from " + DateTime(list.from, local) + " to " +
                     DateTime(end, local) + ", times in " + zone + (list.ownHorizon ? ", over the station's own horizon" : "") +
                     "\n";
-  out += "SATELLITE  DATE        AOS       AZ  TCA       MAX EL  AZ  LOS       AZ  DURATION  ORBIT  VISIBILITY\n";
+  out += "SATELLITE  DATE        AOS       AZ  TCA       MAX EL  AZ  LOS       AZ  DURATION  ORBIT     REV  VISIBILITY\n";
   for (const SteadySatellite& s : list.steady) out += SteadyText(s) + "\n";
   if (list.steady.empty() && list.passes.empty()) out += "No pass in this span.\n";
   for (const ListedPass& p : list.passes) {
     out += Padded(NameText(p.satellite), 10);
-    out += Printf(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f  %s%s\n",
+    out += Printf(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f  %6ld  %s%s\n",
                   Date(p.aos, local).c_str(), Time(p.aos, local).c_str(), WholeAzimuth(p.pass.aosAzimuth),
                   Time(p.tca, local).c_str(), static_cast<double>(p.pass.maxElevation),
                   WholeAzimuth(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
                   WholeAzimuth(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
-                  static_cast<double>(p.pass.aosOrbit), VisibilityText(p, local).c_str(),
+                  static_cast<double>(p.pass.aosOrbit), p.revolution, VisibilityText(p, local).c_str(),
                   p.pass.inProgress ? "  in progress" : "");
   }
   return out;
@@ -171,17 +171,17 @@ std::string TextOutput(const PassList& list, const Station& station, bool local)
 std::string CsvOutput(const PassList& list, bool local) {
   std::string out =
       "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress,"
-      "visibility,visible_from,visible_to\n";
+      "visibility,visible_from,visible_to,revolution\n";
   for (const ListedPass& p : list.passes) {
     out += CsvField(NameText(p.satellite));
     const bool visible = p.light.seen == Seen::Visible;
-    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s\n", Date(p.aos, local).c_str(),
+    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s,%ld\n", Date(p.aos, local).c_str(),
                   Time(p.aos, local).c_str(), AzimuthDecimal(p.pass.aosAzimuth), Time(p.tca, local).c_str(),
                   OneDecimal(p.pass.maxElevation), AzimuthDecimal(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
                   AzimuthDecimal(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
                   static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "yes" : "no",
                   SeenText(p.light.seen).c_str(), visible ? Time(p.visibleFrom, local).c_str() : "",
-                  visible ? Time(p.visibleTo, local).c_str() : "");
+                  visible ? Time(p.visibleTo, local).c_str() : "", p.revolution);
   }
   return out;
 }
@@ -200,6 +200,7 @@ std::string JsonOutput(const PassList& list) {
     o["los_azimuth"] = AzimuthDecimal(p.pass.losAzimuth);
     o["max_elevation"] = OneDecimal(p.pass.maxElevation);
     o["orbit"] = static_cast<long long>(p.pass.aosOrbit);
+    o["revolution"] = p.revolution;
     o["in_progress"] = p.pass.inProgress;
     const bool visible = p.light.seen == Seen::Visible;
     o["visibility"] = SeenText(p.light.seen);

@@ -10,6 +10,7 @@
 #include "format/calendar.h"
 #include "orbit/orbit_model.h"
 #include "passes/horizon_passes.h"
+#include "passes/revolution.h"
 #include "passes/sky_track.h"
 
 namespace passes {
@@ -157,6 +158,7 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
     }
     orbit::Satellite evaluated = sat;
     const LookAt look = [&](double t) { return ModelLook(model, evaluated, t); };
+    RevolutionCount revolutions(model, sat);
     std::vector<ListedPass> parts;
     for (const ListedPass& zero : own) {
       for (const pass_search::Pass& part : OverHorizon(zero.pass, horizon, look)) {
@@ -164,6 +166,7 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
         listed.zeroDegree = zero.pass;
         listed.aos0 = zero.aos;
         listed.los0 = zero.los;
+        listed.revolution = revolutions.At(part.aos);
         listed.light = VisibilityOf(part, look, Instants{static_cast<double>(from), start}, sunStation);
         if (listed.light.seen == Seen::Visible) {
           listed.visibleFrom = std::max(listed.aos, static_cast<UnixTime>(std::floor(unix(listed.light.visibleFrom))));

@@ -119,6 +119,7 @@ struct Listed {
   std::int64_t aos = 0, tca = 0, los = 0;
   double aosAz = 0, tcaAz = 0, losAz = 0, maxEl = 0;
   long orbit = 0;
+  long revolution = 0;
   bool inProgress = false;
   std::string visibility;                     // visible, sunlit or eclipsed
   std::int64_t visibleFrom = 0, visibleTo = 0;  // 0 unless visible
@@ -140,7 +141,8 @@ void ExpectVisibility(const Listed& l) {
 // The fields of every pass; over the station's own horizon, also the 0-degree AOS and LOS.
 const std::set<std::string> kJsonKeys = {
     "satellite",        "aos",          "tca",          "los",           "aos_azimuth",        "tca_azimuth",
-    "los_azimuth",      "max_elevation", "orbit",       "in_progress",   "visibility",         "visible_from",
+    "los_azimuth",      "max_elevation", "orbit",       "revolution",    "in_progress",        "visibility",
+    "visible_from",
     "visible_to",       "aos_sunlit",   "tca_sunlit",   "los_sunlit",    "aos_station_dark",   "tca_station_dark",
     "los_station_dark", "aos_sun_elevation", "tca_sun_elevation", "los_sun_elevation"};
 const std::set<std::string> kHorizonKeys = {"aos_0deg", "los_0deg"};
@@ -170,6 +172,8 @@ std::vector<Listed> FromJson(const std::string& text, bool ownHorizon = false) {
     l.losAz = o["los_azimuth"];
     l.maxEl = o["max_elevation"];
     l.orbit = o["orbit"];
+    EXPECT_TRUE(o["revolution"].is_number_integer()) << o["revolution"];
+    l.revolution = o["revolution"];
     l.inProgress = o["in_progress"];
     l.visibility = o["visibility"];
     if (!o["visible_from"].is_null()) l.visibleFrom = ParseIso(o["visible_from"]);
@@ -243,11 +247,11 @@ std::vector<Listed> FromCsv(const std::string& text) {
   std::getline(in, line);
   EXPECT_EQ(line,
             "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress,"
-            "visibility,visible_from,visible_to");
+            "visibility,visible_from,visible_to,revolution");
   while (std::getline(in, line)) {
     const std::vector<std::string> f = CsvFields(line);
-    EXPECT_EQ(f.size(), 15u) << line;
-    if (f.size() != 15) continue;
+    EXPECT_EQ(f.size(), 16u) << line;
+    if (f.size() != 16) continue;
     Listed l;
     l.satellite = f[0];
     int y, mo, d;
@@ -270,6 +274,7 @@ std::vector<Listed> FromCsv(const std::string& text) {
     EXPECT_EQ(f[14].empty(), l.visibility != "visible") << line;
     if (!f[13].empty()) l.visibleFrom = TimeAfter(day, l.aos, f[13]);
     if (!f[14].empty()) l.visibleTo = TimeAfter(day, l.visibleFrom, f[14]);
+    l.revolution = std::stol(f[15]);
     ExpectVisibility(l);
     ExpectAzimuths({l.aosAz, l.tcaAz, l.losAz});
     list.push_back(l);
@@ -288,10 +293,11 @@ std::vector<Listed> FromText(const std::string& text, std::vector<std::string>& 
   while (std::getline(in, line)) {
     char name[32], date[16], aos[16], tca[16], los[16], duration[16], seen[16], part[32] = "";
     double aosAz, maxEl, tcaAz, losAz;
-    long orbit;
-    const int fields = std::sscanf(line.c_str(), "%31s %15s %15s %lf %15s %lf %lf %15s %lf %15s %ld %15s %31s", name,
-                                   date, aos, &aosAz, tca, &maxEl, &tcaAz, los, &losAz, duration, &orbit, seen, part);
-    if (fields < 12) {
+    long orbit, revolution;
+    const int fields =
+        std::sscanf(line.c_str(), "%31s %15s %15s %lf %15s %lf %lf %15s %lf %15s %ld %ld %15s %31s", name, date, aos,
+                    &aosAz, tca, &maxEl, &tcaAz, los, &losAz, duration, &orbit, &revolution, seen, part);
+    if (fields < 13) {
       steady.push_back(line);
       continue;
     }
@@ -308,6 +314,7 @@ std::vector<Listed> FromText(const std::string& text, std::vector<std::string>& 
     l.tcaAz = tcaAz;
     l.losAz = losAz;
     l.orbit = orbit;
+    l.revolution = revolution;
     l.inProgress = line.find("in progress") != std::string::npos;
     l.visibility = seen;
     if (l.visibility == "visible") {
@@ -366,6 +373,7 @@ TEST(PassesOutput, TheThreeFormsCarryTheSamePasses) {
       EXPECT_EQ(o->tca, j.tca);
       EXPECT_EQ(o->los, j.los);
       EXPECT_EQ(o->orbit, j.orbit);
+      EXPECT_EQ(o->revolution, j.revolution);
       EXPECT_EQ(o->inProgress, j.inProgress);
       EXPECT_EQ(o->visibility, j.visibility);
       EXPECT_EQ(o->visibleFrom, j.visibleFrom);

@@ -1,0 +1,60 @@
+#include "passes/revolution.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace passes {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The true argument of latitude at epoch from the record, degrees 0 to below 720: the
+// true anomaly from the mean anomaly and the eccentricity by Kepler's equation, on the
+// same turn as the mean anomaly, plus the argument of perigee.
+double ArgumentOfLatitudeAtEpoch(const orbit::Satellite& sat) {
+  const double e = sat.Eccentricity;
+  const double m = std::fmod(static_cast<double>(sat.MeanAnomaly), 360.0) * kPi / 180.0;
+  double ecc = e < 0.8 ? m : kPi;
+  for (int step = 0; step < 50; ++step) {
+    const double f = ecc - e * std::sin(ecc) - m;
+    ecc -= f / (1.0 - e * std::cos(ecc));
+    if (std::fabs(f) < 1e-13) break;
+  }
+  const double nu = 2.0 * std::atan2(std::sqrt(1.0 + e) * std::sin(ecc / 2.0), std::sqrt(1.0 - e) * std::cos(ecc / 2.0));
+  return static_cast<double>(sat.ArgPerigee) + nu * 180.0 / kPi;
+}
+
+// A set published at the node has u just below 360 and counts the revolution just
+// begun (as element-import takes it).
+constexpr double kNodeSlack = 0.5;
+
+}  // namespace
+
+RevolutionCount::RevolutionCount(orbit::OrbitModel& model, const orbit::Satellite& sat) : model_(model), sat_(sat) {
+  const double u = ArgumentOfLatitudeAtEpoch(sat);
+  long rev = std::lround(static_cast<double>(sat.EpochOrbit));
+  if (u >= 360.0 - kNodeSlack) rev += 1;
+  if (sat.ArgPerigee > 180.0f) rev -= 1;
+  published_ = ((rev % 1000) + 1000) % 1000;
+  const double nodes = std::floor((u + kNodeSlack) / 360.0);
+  pastNode_ = (u - 360.0 * nodes) / 360.0;
+  atEpoch_ = NodeCount(sat.EpochDay);
+}
+
+double RevolutionCount::NodeCount(double t) {
+  model_.UpdateSecular(sat_, t);
+  model_.ComputeElevation(sat_, t);
+  // The true anomaly on the turn of the mean anomaly (0 to 2 pi from perigee).
+  double nu = std::atan2(static_cast<double>(model_.PlaneY), static_cast<double>(model_.PlaneX));
+  if (nu < 0 && model_.CurrentMeanAnomaly > static_cast<float>(kPi / 2)) nu += 2.0 * kPi;
+  return static_cast<double>(model_.OrbitNumber) +
+         (static_cast<double>(model_.CurrentArgPerigee) + nu * 180.0 / kPi) / 360.0;
+}
+
+long RevolutionCount::At(double t) {
+  const long passed = static_cast<long>(std::floor(pastNode_ + (NodeCount(t) - atEpoch_)));
+  return (((published_ + passed) % 1000) + 1000) % 1000;
+}
+
+}  // namespace passes
