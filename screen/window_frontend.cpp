@@ -1,6 +1,7 @@
 // The window front-end: the PC's 640x200 screen (graphics, or the text screen drawn with
-// the 8x8 font) in an SDL2 window, at whole scale factors with the screen's pixel
-// aspect, centred on black when the window is larger. Keys as in the terminal: F9, F10,
+// the 8x8 font) in a desktop window of the window plugin (SDL2, loaded only here), at
+// whole scale factors with the screen's pixel aspect, centred on black when the window
+// is larger. Keys as in the terminal: F9, F10,
 // Esc, Enter, Backspace, Tab, the arrows and the editing keys are the PC's keys;
 // Ctrl-N and Ctrl-T stand for F9 and F10, Pause is the PC's Pause key; typed
 // text arrives as the PC's characters. Ctrl-C, and closing the window, end the program
@@ -14,17 +15,19 @@
 // in the table and 6% on the map (under Xvfb, drawing in software).
 #include "screen/window_frontend.h"
 
-#include <SDL.h>
 #include <signal.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "screen/terminal_pacing.h"
 #include "screen/terminal_render.h"
 #include "screen/window_picture.h"
+#include "screen/window_loader.h"
 
 namespace screen {
 
@@ -38,7 +41,6 @@ constexpr unsigned kTestsPerPause = 1000;  // a computing loop pauses once in so
 constexpr int kComputePauseMs = 1;
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 200;
-constexpr int kAudioRate = 22050;
 
 // The computer's clock on the coarse clock that time(2) reads too, so that the PC clock
 // has surely moved on when the next second has begun here.
@@ -55,32 +57,41 @@ std::int64_t NowMs() {
 }
 
 // The PC key of a key pressed with no text of its own, or kNoKey.
-Key KeyForKeyDown(const SDL_Keysym& sym) {
-  const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
-  if (sym.sym >= SDLK_F1 && sym.sym <= SDLK_F10) return kF1 + (sym.sym - SDLK_F1);
-  switch (sym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return kEnter;
-    case SDLK_BACKSPACE: return kBackspace;
-    case SDLK_TAB: return kTab;
-    case SDLK_ESCAPE: return kEsc;
-    case SDLK_UP: return kUp;
-    case SDLK_DOWN: return kDown;
-    case SDLK_LEFT: return kLeft;
-    case SDLK_RIGHT: return kRight;
-    case SDLK_HOME: return kHome;
-    case SDLK_END: return kEnd;
-    case SDLK_PAGEUP: return kPageUp;
-    case SDLK_PAGEDOWN: return kPageDown;
-    case SDLK_INSERT: return kInsert;
-    case SDLK_DELETE: return kDelete;
-    case SDLK_PAUSE: return kPause;
+Key KeyForKeyDown(const window_plugin::Event& event) {
+  using window_plugin::KeyName;
+  const int name = static_cast<int>(event.key);
+  if (name >= static_cast<int>(KeyName::F1) && name < static_cast<int>(KeyName::F1) + 10)
+    return kF1 + (name - static_cast<int>(KeyName::F1));
+  switch (event.key) {
+    case KeyName::Enter: return kEnter;
+    case KeyName::Backspace: return kBackspace;
+    case KeyName::Tab: return kTab;
+    case KeyName::Escape: return kEsc;
+    case KeyName::Up: return kUp;
+    case KeyName::Down: return kDown;
+    case KeyName::Left: return kLeft;
+    case KeyName::Right: return kRight;
+    case KeyName::Home: return kHome;
+    case KeyName::End: return kEnd;
+    case KeyName::PageUp: return kPageUp;
+    case KeyName::PageDown: return kPageDown;
+    case KeyName::Insert: return kInsert;
+    case KeyName::Delete: return kDelete;
+    case KeyName::Pause: return kPause;
     default: break;
   }
   // Ctrl and a letter: the control character, as a terminal sends it.
-  if (ctrl && sym.sym >= SDLK_a && sym.sym <= SDLK_z)
-    return terminal::KeyForTypedCharacter(static_cast<char32_t>(sym.sym - SDLK_a + 1));
+  if (event.ctrl && event.letter >= 'a' && event.letter <= 'z')
+    return terminal::KeyForTypedCharacter(static_cast<char32_t>(event.letter - 'a' + 1));
   return kNoKey;
+}
+
+// The window's size for the PC's picture: the largest scale that fits the usable part
+// of the display, at least 1x2.
+void WindowSize(int usableWidth, int usableHeight, int* width, int* height) {
+  const window::Scale scale = window::ScaleFor(usableWidth, usableHeight * 9 / 10);
+  *width = kPixelWidth * scale.x;
+  *height = kPixelHeight * scale.y;
 }
 
 // The code points of UTF-8 text (malformed bytes are skipped).
@@ -120,29 +131,21 @@ std::vector<char32_t> DecodeUtf8(const char* text) {
 
 class WindowFrontend final : public Frontend {
  public:
-  WindowFrontend() = default;
-  ~WindowFrontend() override;
-  WindowFrontend(const WindowFrontend&) = delete;
-  WindowFrontend& operator=(const WindowFrontend&) = delete;
+  explicit WindowFrontend(std::unique_ptr<window_plugin::Device> device) : device_(std::move(device)) {}
 
-  bool Open(const std::string& title, std::string& error);
   void Feed(Pc& pc, Poll why) override;
   void Changed(const Pc& pc) override;
   void Beep() override;
 
  private:
-  bool Handle(Pc* pc, const SDL_Event& event);  // true when a key was typed
+  bool Handle(Pc* pc, const window_plugin::Event& event);  // true when a key was typed
   bool Pump(Pc& pc, int timeoutMs);
   void Flush(const Pc& pc, bool force);
   void Draw(const Pc& pc, std::int64_t now);
   void PaceKeyTest(Pc& pc);
   int WaitTimeoutMs() const;
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_AudioDeviceID audio_ = 0;
-  bool audioTried_ = false;
+  std::unique_ptr<window_plugin::Device> device_;
   std::vector<std::uint32_t> rgb_;
   std::vector<std::uint32_t> shownRgb_;  // the picture in the window now
   int shownWidth_ = 0, shownHeight_ = 0;
@@ -158,72 +161,21 @@ class WindowFrontend final : public Frontend {
   std::int64_t lastBeepAsked_ = -1000;
 };
 
-bool WindowFrontend::Open(const std::string& title, std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // whole factors, sharp pixels
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");    // SIGINT and SIGTERM end the process as usual
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
-    return false;
-  }
-  // With no display SDL falls back on drawing into memory, where nobody sees the window.
-  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-  if (driver == "offscreen" || driver == "dummy") {
-    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set, or not reachable)";
-    return false;
-  }
-  // The largest scale that fits the usable part of the display, at least 1x2.
-  window::Scale scale;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = window::ScaleFor(usable.w, usable.h * 9 / 10);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kPixelWidth * scale.x, kPixelHeight * scale.y, SDL_WINDOW_RESIZABLE);
-  if (window_ == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPixelWidth,
-                               kPixelHeight);
-  if (texture_ == nullptr) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
-  SDL_StartTextInput();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
-  return true;
-}
-
-WindowFrontend::~WindowFrontend() {
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_Quit();
-}
-
-bool WindowFrontend::Handle(Pc* pc, const SDL_Event& event) {
+bool WindowFrontend::Handle(Pc* pc, const window_plugin::Event& event) {
   Key key = kNoKey;
-  switch (event.type) {
-    case SDL_QUIT: throw ProgramEnd{128 + SIGINT, "", ""};
-    case SDL_WINDOWEVENT:
+  switch (event.kind) {
+    case window_plugin::Event::Kind::Closed: throw ProgramEnd{128 + SIGINT, "", ""};
+    case window_plugin::Event::Kind::Changed:
       dirty_ = true;
       exposed_ = true;
       return false;
-    case SDL_KEYDOWN:
-      if ((event.key.keysym.mod & KMOD_CTRL) != 0 && event.key.keysym.sym == SDLK_c)
-        throw ProgramEnd{128 + SIGINT, "", ""};
-      key = KeyForKeyDown(event.key.keysym);
+    case window_plugin::Event::Kind::Key:
+      if (event.ctrl && event.letter == 'c') throw ProgramEnd{128 + SIGINT, "", ""};
+      key = KeyForKeyDown(event);
       break;
-    case SDL_TEXTINPUT:
+    case window_plugin::Event::Kind::Text:
       if (pc == nullptr) return false;
-      for (char32_t ch : DecodeUtf8(event.text.text)) {
+      for (char32_t ch : DecodeUtf8(event.text)) {
         const Key typed = terminal::KeyForTypedCharacter(ch);
         if (typed != kNoKey) {
           pc->Type(typed);
@@ -231,7 +183,7 @@ bool WindowFrontend::Handle(Pc* pc, const SDL_Event& event) {
         }
       }
       return key != kNoKey;
-    default: return false;
+    case window_plugin::Event::Kind::Other: return false;
   }
   if (key == kNoKey || pc == nullptr) return false;
   pc->Type(key);
@@ -241,12 +193,12 @@ bool WindowFrontend::Handle(Pc* pc, const SDL_Event& event) {
 // Handles the events that arrive within `timeoutMs` (0: those already there).
 bool WindowFrontend::Pump(Pc& pc, int timeoutMs) {
   bool typed = false;
-  SDL_Event event;
+  window_plugin::Event event;
   if (timeoutMs > 0) {
-    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return false;
+    if (!device_->NextEvent(timeoutMs, event)) return false;
     typed = Handle(&pc, event);
   }
-  while (SDL_PollEvent(&event) != 0) typed = Handle(&pc, event) || typed;
+  while (device_->NextEvent(0, event)) typed = Handle(&pc, event) || typed;
   return typed;
 }
 
@@ -313,7 +265,7 @@ void WindowFrontend::Draw(const Pc& pc, std::int64_t now) {
   const bool blinkOn = BlinkVisible(now);
   window::RenderScreen(pc, blinkOn, rgb_);
   int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  device_->DrawingSize(width, height);
   // A loop that renews its rows with the same values shows nothing new: the window is
   // drawn again only for a new picture or a new window size.
   const bool same = rgb_ == shownRgb_ && width == shownWidth_ && height == shownHeight_ && !exposed_;
@@ -330,48 +282,23 @@ void WindowFrontend::Draw(const Pc& pc, std::int64_t now) {
   shownWidth_ = width;
   shownHeight_ = height;
   exposed_ = false;
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), kPixelWidth * static_cast<int>(sizeof(std::uint32_t)));
   const window::Scale scale = window::ScaleFor(width, height);
-  SDL_Rect target{(width - kPixelWidth * scale.x) / 2, (height - kPixelHeight * scale.y) / 2, kPixelWidth * scale.x,
-                  kPixelHeight * scale.y};
-  if (target.x < 0) target.x = 0;
-  if (target.y < 0) target.y = 0;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  const int x = std::max(0, (width - kPixelWidth * scale.x) / 2), y = std::max(0, (height - kPixelHeight * scale.y) / 2);
+  device_->Show(rgb_.data(), kPixelWidth, kPixelHeight, x, y, kPixelWidth * scale.x, kPixelHeight * scale.y);
 }
 
 // The PC's beep: a short square wave, when there is a sound device.
 void WindowFrontend::Beep() {
   lastBeepAsked_ = NowMs();
-  if (!audioTried_) {
-    audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{};
-      want.freq = kAudioRate;
-      want.format = AUDIO_S16SYS;
-      want.channels = 1;
-      want.samples = 1024;
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-      if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
-    }
-  }
-  if (audio_ == 0) return;
-  if (SDL_GetQueuedAudioSize(audio_) > 0) return;  // beeps closer together sound as one
-  std::vector<std::int16_t> wave(static_cast<std::size_t>(kAudioRate * kBeepMs / 1000));
-  const int half = kAudioRate / kBeepHz / 2;
-  for (std::size_t i = 0; i < wave.size(); ++i)
-    wave[i] = static_cast<std::int16_t>((static_cast<int>(i) / half) % 2 == 0 ? 6000 : -6000);
-  SDL_QueueAudio(audio_, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
+  device_->Beep(kBeepHz, kBeepMs);
 }
 
 }  // namespace
 
 std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& title, std::string& error) {
-  auto frontend = std::make_unique<WindowFrontend>();
-  if (!frontend->Open(title, error)) return nullptr;
-  return frontend;
+  std::unique_ptr<window_plugin::Device> device = OpenWindowDevice(title, kPixelWidth, kPixelHeight, WindowSize, error);
+  if (device == nullptr) return nullptr;
+  return std::make_unique<WindowFrontend>(std::move(device));
 }
 
 }  // namespace screen

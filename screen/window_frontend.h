@@ -1,5 +1,5 @@
-// The window front-end (SDL2): shows the PC in a desktop window and feeds it the keys
-// typed there.
+// The window front-end: shows the PC in a desktop window and feeds it the keys typed
+// there. The window comes from the window plugin (SDL2), loaded only by MakeWindowFrontend.
 #pragma once
 
 #include <memory>
@@ -9,8 +9,8 @@
 
 namespace screen {
 
-// Opens a window titled `title`; null, with `error` saying why, when there is no
-// display to open it on.
+// Opens a window titled `title`; null, with `error` saying why, when the window plugin
+// cannot be loaded or there is no display to open it on.
 std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& title, std::string& error);
 
 }  // namespace screen

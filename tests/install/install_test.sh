@@ -16,6 +16,13 @@ programs=$work/prefix/lib/orbit-suite/bin
 for p in orbhome predictor tracker element-editor station-setup element-import map-image passes; do
   [ -x "$programs/$p" ] || fail "lib/orbit-suite/bin/$p was not installed"
 done
+# The window plugin beside them, the only part that links SDL2: the programs load it only
+# for a window.
+[ -f "$programs/orbit-window.so" ] || fail "lib/orbit-suite/bin/orbit-window.so was not installed"
+readelf -d "$programs/orbit-window.so" | grep -q "NEEDED.*libSDL2" || fail "the window plugin does not link SDL2"
+for p in orbhome predictor tracker element-editor station-setup element-import map-image passes; do
+  ! readelf -d "$programs/$p" | grep -q "NEEDED.*libSDL2" || fail "$p links SDL2 itself"
+done
 for p in orbit-suite element-import passes; do
   [ -x "$work/prefix/bin/$p" ] || fail "bin/$p was not installed"
 done

@@ -25,7 +25,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 # The runtime libraries, found from what the programs link.
-for lib in libc6 libstdc++6 libncursesw6 libpng16-16; do
+for lib in libc6 libstdc++6 libncursesw6 libpng16-16 libsdl2-2.0-0; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
@@ -33,6 +33,7 @@ listing=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/orbit-suite ./usr/lib/orbit-suite/bin/orbhome ./usr/lib/orbit-suite/bin/tracker \
             ./usr/lib/orbit-suite/bin/predictor ./usr/lib/orbit-suite/bin/station-setup \
             ./usr/lib/orbit-suite/bin/element-editor ./usr/lib/orbit-suite/bin/element-import \
+            ./usr/lib/orbit-suite/bin/orbit-window.so \
             ./usr/share/orbit-suite/LATLONG.DAT ./usr/share/orbit-suite/amateur-sample.tle \
             ./usr/share/man/man1/tracker.1.gz ./usr/share/man/man5/orbit-suite.5.gz; do
   grep -q " $path\( \|$\)" <<<"$listing" || fail "the package lacks $path"

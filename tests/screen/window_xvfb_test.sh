@@ -37,6 +37,19 @@ if [[ -z "${WINDOW_TEST_INNER:-}" ]]; then
   [[ "$(tail -n 1 <<<"$out")" == "tracker: cannot run in a window: no display"* ]] || fail "without a display: '$out'"
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY ORBIT_FRONTEND=window ORBIT_MENU=none "$bin/orbhome" 2>&1)
   [[ $? == 1 && "$(tail -n 1 <<<"$out")" == "orbhome: cannot run in a window: no display"* ]] || fail "ORBIT_FRONTEND=window without a display: '$out'"
+  # A program without the window plugin beside it says so, with status 1, and so does
+  # one whose plugin cannot be loaded.
+  mkdir alone && cp "$bin/tracker" alone/
+  out=$(ORBIT_MENU=none alone/tracker --window 2>&1)
+  status=$?
+  [[ $status == 1 && "$out" == "tracker: cannot run in a window: the window plugin cannot be loaded ("*"orbit-window.so"* ]] ||
+    fail "without the plugin: status $status, '$out'"
+  printf 'not a library' > alone/orbit-window.so
+  out=$(ORBIT_MENU=none alone/tracker --window 2>&1)
+  status=$?
+  [[ $status == 1 && "$out" == "tracker: cannot run in a window: the window plugin cannot be loaded ("* ]] ||
+    fail "with a plugin that is no library: status $status, '$out'"
+  rm -r alone
   # 1400x1200: room for the picture at 2x5 (1280x1000). The display number is looked
   # for from a random start, so that tests starting together do not race for one.
   WINDOW_TEST_INNER=1 timeout 120 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1400x1200x24 -nolisten tcp" \
