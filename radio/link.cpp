@@ -12,6 +12,9 @@ namespace {
 
 constexpr auto kFarAway = std::chrono::hours(1);
 
+// rotctld's description of its backend, with the range its rotator turns to.
+constexpr const char* kCapsCommand = "\\dump_caps";
+
 }  // namespace
 
 Link::Link(std::string daemon, Endpoint endpoint, LinkTiming timing)
@@ -249,8 +252,8 @@ void Link::Run() {
 
 // ---- Rotator ----
 
-RotatorLink::RotatorLink(Endpoint endpoint, LinkTiming timing, RotatorPacing pacing)
-    : Link("rotctld", std::move(endpoint), timing), pacing_(pacing) {
+RotatorLink::RotatorLink(Endpoint endpoint, LinkTiming timing, RotatorPacing pacing, bool askRange)
+    : Link("rotctld", std::move(endpoint), timing), pacing_(pacing), askRange_(askRange) {
   Start();
 }
 
@@ -266,7 +269,17 @@ void RotatorLink::Want(std::optional<Pointing> pointing) {
   Wake();
 }
 
+std::optional<RotatorLink::CapsRange> RotatorLink::RangeAnswer() const {
+  std::lock_guard lock(mutex_);
+  return caps_;
+}
+
 Link::Plan RotatorLink::Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) {
+  if (askRange_ && !caps_) {
+    if (closing) return {};
+    capsAsked_ = true;
+    return {{kCapsCommand}, sent_ ? PointingText(*sent_) : std::string()};
+  }
   if (!want_) return {};
   const SteadyClock::duration since = closing ? SteadyClock::duration::zero() : now - sentAt_;
   if (!RotatorDue(*want_, sent_, since, pacing_)) {
@@ -277,7 +290,18 @@ Link::Plan RotatorLink::Due(SteadyClock::time_point now, bool closing, SteadyClo
   return {{SetPositionCommand(*want_)}, PointingText(*want_)};
 }
 
+bool RotatorLink::Answered(const Answer& answer) {
+  if (answer.command != kCapsCommand) return true;
+  std::vector<std::string> lines = answer.lines;
+  lines.push_back(std::string("RPRT ").append(std::to_string(answer.rprt)));
+  CapsRange caps;
+  caps.range = RangeFromCaps(lines, caps.problem);
+  caps_ = caps;
+  return true;
+}
+
 bool RotatorLink::Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) {
+  if (!answers.empty() && answers.back().command == kCapsCommand) return false;
   const bool taken = !answers.empty() && answers.back().rprt == 0;
   if (!taken) {
     shown = sent_ ? PointingText(*sent_) : std::string();
@@ -288,7 +312,12 @@ bool RotatorLink::Finished(SteadyClock::time_point now, const std::vector<Answer
   return false;
 }
 
-void RotatorLink::Reconnected() { sent_.reset(); }
+// A \dump_caps that was asked and never answered (no answer, or no daemon of ours) is
+// not asked again: the rotator is taken as one of the common range.
+void RotatorLink::Reconnected() {
+  sent_.reset();
+  if (capsAsked_ && !caps_) caps_ = CapsRange{std::nullopt, "rotctld did not answer \\dump_caps"};
+}
 
 // ---- Radio ----
 

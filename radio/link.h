@@ -25,6 +25,7 @@
 #include "radio/commands.h"
 #include "radio/endpoint.h"
 #include "radio/protocol.h"
+#include "radio/rotator_range.h"
 
 namespace radio {
 
@@ -128,23 +129,36 @@ class Link {
   std::thread thread_;
 };
 
-// A rotator behind rotctld. Want() the satellite's direction (AimAt) while one is
+// A rotator behind rotctld. Want() the satellite's direction (CommandAt) while one is
 // followed, nullopt when none: then nothing more is sent, and the state shows no
-// direction.
+// direction. With `askRange`, rotctld's \dump_caps is asked once, before any direction,
+// for the range the rotator can turn to.
 class RotatorLink : public Link {
  public:
-  RotatorLink(Endpoint endpoint, LinkTiming timing = {}, RotatorPacing pacing = {});
+  RotatorLink(Endpoint endpoint, LinkTiming timing = {}, RotatorPacing pacing = {}, bool askRange = false);
   ~RotatorLink() override;
   void Want(std::optional<Pointing> pointing);
 
+  // What \dump_caps gave, once it was answered (or could not be: then no range, and the
+  // problem); nothing before, or without `askRange`.
+  struct CapsRange {
+    std::optional<RotatorRange> range;
+    std::string problem;
+  };
+  std::optional<CapsRange> RangeAnswer() const;
+
  private:
   Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
+  bool Answered(const Answer& answer) override;
   bool Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) override;
   void Reconnected() override;
   std::string Probe() const override { return "p"; }
   bool Wanting() const override { return want_.has_value(); }
 
   const RotatorPacing pacing_;
+  const bool askRange_;
+  bool capsAsked_ = false;            // \dump_caps has gone out
+  std::optional<CapsRange> caps_;
   std::optional<Pointing> want_, inFlight_, sent_;
   SteadyClock::time_point sentAt_{};
 };

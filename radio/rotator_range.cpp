@@ -28,10 +28,16 @@ bool Within(double value, double low, double high) { return std::isfinite(value)
 
 std::string RangeProblem(const RotatorRange& r) {
   if (!Within(r.minAzimuth, kLowestAzimuth, kHighestAzimuth) || !Within(r.maxAzimuth, kLowestAzimuth, kHighestAzimuth))
-    return "an azimuth is not from " + Degrees(kLowestAzimuth) + " to " + Degrees(kHighestAzimuth);
+    return std::string("an azimuth is not from ")
+        .append(Degrees(kLowestAzimuth))
+        .append(" to ")
+        .append(Degrees(kHighestAzimuth));
   if (!Within(r.minElevation, kLowestElevation, kHighestElevation) ||
       !Within(r.maxElevation, kLowestElevation, kHighestElevation))
-    return "an elevation is not from " + Degrees(kLowestElevation) + " to " + Degrees(kHighestElevation);
+    return std::string("an elevation is not from ")
+        .append(Degrees(kLowestElevation))
+        .append(" to ")
+        .append(Degrees(kHighestElevation));
   if (r.minAzimuth >= r.maxAzimuth) return "the azimuth's minimum is not below its maximum";
   if (r.minElevation >= r.maxElevation) return "the elevation's minimum is not below its maximum";
   return {};
@@ -50,7 +56,9 @@ bool ParseRotatorLimits(std::string_view text, RotatorRange& out, std::string& e
     }
     const std::optional<double> value = format::ParseDecimal(piece);
     if (!value) {
-      error = "has \"" + std::string(format::Trim(piece, format::kBlanksAndTabs)) + "\" where a number of degrees belongs";
+      error = std::string("has \"")
+                  .append(format::Trim(piece, format::kBlanksAndTabs))
+                  .append("\" where a number of degrees belongs");
       return false;
     }
     values[field++] = *value;
@@ -58,7 +66,7 @@ bool ParseRotatorLimits(std::string_view text, RotatorRange& out, std::string& e
     start = end + 1;
   }
   if (field != values.size()) {
-    error = "has " + std::to_string(field) + " values, not 4 (MINAZ:MAXAZ:MINEL:MAXEL)";
+    error = std::string("has ").append(std::to_string(field)).append(" values, not 4 (MINAZ:MAXAZ:MINEL:MAXEL)");
     return false;
   }
   const RotatorRange range{values[0], values[1], values[2], values[3]};
@@ -73,12 +81,13 @@ std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines,
     std::string_view label;
     std::optional<double> value;
   };
-  std::array<Field, 4> fields{{{"Min Azimuth:", {}}, {"Max Azimuth:", {}}, {"Min Elevation:", {}}, {"Max Elevation:", {}}}};
+  std::array<Field, 4> fields{
+      {{"Min Azimuth:", {}}, {"Max Azimuth:", {}}, {"Min Elevation:", {}}, {"Max Elevation:", {}}}};
   bool closed = false;
   for (const std::string& line : lines) {
     if (line.rfind("RPRT ", 0) == 0) {
       if (line != "RPRT 0") {
-        problem = "rotctld answered \\dump_caps with " + line;
+        problem = std::string("rotctld answered \\dump_caps with ").append(line);
         return std::nullopt;
       }
       closed = true;
@@ -88,7 +97,7 @@ std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines,
       if (line.rfind(f.label, 0) != 0) continue;
       f.value = format::ParseDecimal(std::string_view(line).substr(f.label.size()));
       if (!f.value) {
-        problem = "rotctld's " + std::string(f.label) + " is no number";
+        problem = std::string("rotctld's ").append(f.label).append(" is no number");
         return std::nullopt;
       }
     }
@@ -99,14 +108,14 @@ std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines,
   }
   for (const Field& f : fields) {
     if (!f.value) {
-      problem = "rotctld's \\dump_caps gives no " + std::string(f.label.substr(0, f.label.size() - 1));
+      problem = std::string("rotctld's \\dump_caps gives no ").append(f.label.substr(0, f.label.size() - 1));
       return std::nullopt;
     }
   }
   const RotatorRange range{*fields[0].value, *fields[1].value, *fields[2].value, *fields[3].value};
   const std::string wrong = RangeProblem(range);
   if (!wrong.empty()) {
-    problem = "rotctld's range: " + wrong;
+    problem = std::string("rotctld's range: ").append(wrong);
     return std::nullopt;
   }
   return range;

@@ -1,6 +1,7 @@
 // The links against Hamlib's dummy daemons and against fake ones that fail on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -50,6 +51,68 @@ TEST(RotatorLink, TellsRotctldTheNewestDirection) {
   EXPECT_EQ(set.front(), std::make_pair(123.4, 45.6));
   EXPECT_EQ(set.back(), std::make_pair(200.0, 10.0));
   for (const auto& [az, el] : set) EXPECT_NE(az, 123.9) << "a change under a degree was sent";
+}
+
+// Asked for its range, rotctld -m 1 gives its backend's own (-180..450, 0..90), before
+// any direction goes out; without `askRange` nothing is asked.
+TEST(RotatorLink, AsksRotctldForItsRangeFirst) {
+  const auto folder = test_support::FreshFolder("rotator-link-caps");
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  {
+    RotatorLink link(Local(rotctld.port()), Quick(), {}, true);
+    ASSERT_TRUE(Eventually([&] { return link.RangeAnswer().has_value(); })) << link.State().error;
+    const RotatorLink::CapsRange caps = *link.RangeAnswer();
+    ASSERT_TRUE(caps.range) << caps.problem;
+    EXPECT_EQ(*caps.range, (RotatorRange{-180, 450, 0, 90}));
+    link.Want(Pointing{-100, 20});
+    ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ -100.0 EL 20.0"; })) << link.State().error;
+  }
+  EXPECT_EQ(rotctld.PositionsSet(), (std::vector<std::pair<double, double>>{{-100, 20}}));
+  RotatorLink plain(Local(rotctld.port()), Quick());
+  plain.Want(Pointing{1, 2});
+  ASSERT_TRUE(Eventually([&] { return plain.State().sent == "AZ 1.0 EL 2.0"; }));
+  EXPECT_FALSE(plain.RangeAnswer());
+}
+
+// A daemon whose \dump_caps is refused, gives no range, a garbled one, or no answer at
+// all: no range, with what was wrong; the directions go out all the same.
+TEST(RotatorLink, ARangeThatCannotBeHadIsNamed) {
+  const std::vector<std::string> dummy = {"Min Azimuth:\t\t-180.00", "Max Azimuth:\t\t450.00",
+                                          "Min Elevation:\t\t0.00", "Max Elevation:\t\t90.00"};
+  struct Case {
+    const char* what;
+    int rprt;                         // to \dump_caps
+    std::vector<std::string> values;  // its lines
+    bool silent;                      // no answer to it at all
+    const char* problem;
+  } cases[] = {
+      {"refused", -4, {}, false, "rotctld answered \\dump_caps with RPRT -4"},
+      {"no range in it", 0, {"Model name:\tDummy"}, false, "rotctld's \\dump_caps gives no Min Azimuth"},
+      {"garbled", 0, {dummy[0], "Max Azimuth:\t\tfour hundred", dummy[2], dummy[3]}, false,
+       "rotctld's Max Azimuth: is no number"},
+      {"no answer", 0, {}, true, "rotctld did not answer \\dump_caps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScriptedDaemon daemon([&](const std::string& line) -> std::vector<std::string> {
+      if (line == "+\\dump_caps") {
+        if (c.silent) return {};
+        return {test_support::ExtendedReply(line, c.rprt, c.values)};
+      }
+      return {test_support::ExtendedReply(line, 0)};
+    });
+    LinkTiming timing = Quick();
+    timing.replyTimeout = 300ms;
+    RotatorLink link(Local(daemon.port()), timing, {}, true);
+    link.Want(Pointing{10, 20});
+    ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 10.0 EL 20.0"; })) << link.State().error;
+    const std::optional<RotatorLink::CapsRange> caps = link.RangeAnswer();
+    ASSERT_TRUE(caps);
+    EXPECT_FALSE(caps->range);
+    EXPECT_EQ(caps->problem, c.problem);
+    const auto received = daemon.Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), "+\\dump_caps"), 1) << "asked once";
+  }
 }
 
 // The direction goes out again after the refresh time even when it has not changed (10 s

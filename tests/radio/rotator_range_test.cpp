@@ -102,7 +102,8 @@ TEST(RotatorSettings, LeadParkAndFloor) {
     const char* text;
     std::optional<double> value;  // none: refused
   };
-  const Number leads[] = {{"2", 2}, {"0", 0}, {"60", 60}, {" 0.5 ", 0.5}, {"61", {}}, {"-1", {}}, {"two", {}}, {"", {}}};
+  const Number leads[] = {{"2", 2},   {"0", 0},   {"60", 60},  {" 0.5 ", 0.5},
+                          {"61", {}}, {"-1", {}}, {"two", {}}, {"", {}}};
   for (const Number& c : leads) {
     SCOPED_TRACE(c.text);
     std::string error;
