@@ -90,7 +90,8 @@ constexpr SettingRow kRows[] = {
      nullptr},
     {"ORBIT_ROTATOR_LIMITS", {Program::Tracker},
      "MINAZ:MAXAZ:MINEL:MAXEL, the rotator's range in degrees (e.g. 0:450:0:90, -180:180:0:90, "
-     "0:360:0:180); unset: 0:360:0:90",
+     "0:360:0:180); unset: the range rotctld's \\dump_caps gives (its backend's own, not limits set "
+     "with --set-conf), else 0:360:0:90",
      nullptr},
     {"ORBIT_ROTATOR_LEAD", {Program::Tracker},
      "minutes before a rise that the antenna turns to it and waits (0-60, default 2)", nullptr},

@@ -33,7 +33,9 @@ Tracker::~Tracker() {
 
 void Tracker::StartLinks() {
   if (linkSettings_.rotator) {
-    rotator_ = std::make_unique<radio::RotatorLink>(*linkSettings_.rotator);
+    // Without ORBIT_ROTATOR_LIMITS the range is asked of rotctld.
+    rotator_ = std::make_unique<radio::RotatorLink>(*linkSettings_.rotator, radio::LinkTiming{}, radio::RotatorPacing{},
+                                                    !linkSettings_.rotatorSettings.limits);
     StartRotator();
   }
   if (linkSettings_.rig) {
@@ -68,7 +70,8 @@ void Tracker::FollowTracked(int i, const screen::Clock::Reading& now) {
   if (tracked_ != 0 && i == tracked_) {
     // The clock counts whole seconds: one evaluation per second is enough.
     const std::string instant = now.date + " " + now.time;
-    if (instant != followedInstant_) {
+    // While the rotator's range is still asked of rotctld, every step looks again.
+    if (instant != followedInstant_ || RotatorAwaitsRange()) {
       followedInstant_ = instant;
       const std::size_t n = static_cast<std::size_t>(i - 1);
       const orbit::Satellite& sat = sats_[n];
@@ -99,7 +102,7 @@ void Tracker::ShowLinkState(bool force) {
   std::string text;
   if (const orbit::Satellite* sat = TrackedSatellite(); sat != nullptr)
     text = sat->SatName.substr(0, kTrackedNameWidth) + ": ";
-  if (rotator_) text += RotatorStateText(kBlankWidth);
+  if (rotator_) text += RotatorStateText((rig_ ? kHalfWidth : static_cast<std::size_t>(kBlankWidth)) - text.size());
   if (rig_) {
     if (rotator_) {
       text.resize(kHalfWidth, ' ');

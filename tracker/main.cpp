@@ -59,7 +59,8 @@ const char* const kHelp =
     "\n"
     "Rotator: each pass is planned once, before its rise (or when tracking starts during\n"
     "it), from the whole pass's track and the rotator's range (ORBIT_ROTATOR_LIMITS, else\n"
-    "0-360/0-90), so that the antenna never swings round through a stop while the\n"
+    "what rotctld's \\dump_caps says, else 0-360/0-90, the row then adding \"(none from\n"
+    "rotctld)\"), so that the antenna never swings round through a stop while the\n"
     "satellite is up: past 360 degrees where the range allows it, else over the top\n"
     "(azimuth + 180, elevation 180 - elevation) where the elevation reaches 180; with\n"
     "neither it follows as a 0-360 rotator, and the links' row says at which stop and\n"
@@ -67,7 +68,8 @@ const char* const kHelp =
     "used. ORBIT_ROTATOR_LEAD minutes before the rise the antenna turns to the rise at\n"
     "its lowest elevation and waits there; after the set it turns to ORBIT_ROTATOR_PARK\n"
     "or stays. It is never sent below ORBIT_ROTATOR_FLOOR, nor below the station's own\n"
-    "horizon in HORIZON.TXT.\n";
+    "horizon in HORIZON.TXT. A command the rotator refuses is named on the row with a\n"
+    "hint to set ORBIT_ROTATOR_LIMITS.\n";
 
 }  // namespace
 

@@ -39,6 +39,7 @@ std::string Degrees(double value) {
 void Tracker::StartRotator() {
   const radio::RotatorSettings& settings = linkSettings_.rotatorSettings;
   rotatorRules_ = radio::RulesFor(settings, settings.limits.value_or(radio::RotatorRange{}));
+  rotatorRangeKnown_ = settings.limits.has_value();
   if (!horizon_.Flat())
     rotatorRules_.horizon = [sky = horizon_](double azimuth) { return sky.ElevationAt(azimuth); };
 }
@@ -51,6 +52,14 @@ void Tracker::ForgetRotatorPlan() {
 std::optional<radio::Pointing> Tracker::RotatorCommand(const orbit::Satellite& sat, double t,
                                                         const orbit::PreciseLook& look) {
   rotatorTime_ = t;
+  if (!rotatorRangeKnown_) {
+    const std::optional<radio::RotatorLink::CapsRange> caps = rotator_->RangeAnswer();
+    if (!caps) return std::nullopt;
+    rotatorRules_.range = caps->range.value_or(radio::RotatorRange{});
+    if (!caps->range) rotatorRangeNote_ = " (none from rotctld)";
+    rotatorRangeKnown_ = true;
+    ForgetRotatorPlan();
+  }
   if (!rotatorPlan_ || t > rotatorPlan_->los) {
     const double from = rotatorPlan_ ? std::max(t, rotatorPlan_->los + kAfterSet) : t;
     if (rotatorPlan_ || from >= noPassBefore_) {
@@ -67,21 +76,36 @@ std::optional<radio::Pointing> Tracker::RotatorCommand(const orbit::Satellite& s
                           look.Elevation);
 }
 
-// "ROT AZ 123.4 EL 6.7 0..450/0..90" (with " closed" at the end); while a pass that
-// turns round is ahead of its turn, when and where it turns instead of the range:
-// "ROT AZ 356.5 EL 80.1 turn 0 13:38:05".
+// "ROT AZ 123.4 EL 6.7 0..450/0..90" (with " closed" at the end; " (none from rotctld)"
+// after the common range when rotctld gave none); while a pass that turns round is ahead
+// of its turn, when and where it turns instead of the range: "ROT AZ 356.5 EL 80.1 turn
+// 0 13:38:05".
 std::string Tracker::RotatorStateText(std::size_t width) const {
   const radio::LinkState state = rotator_->State();
+  const bool connected = state.phase == radio::LinkState::Phase::Connected;
+  const bool closed = state.phase == radio::LinkState::Phase::Closed;
+  // A command the rotator refused ("RPRT -1 to P 361.00 0.00"), most likely beyond its
+  // limits, stays named until one is taken, with a hint at the setting.
+  if ((connected || closed) && state.error.rfind("RPRT ", 0) == 0) {
+    std::string text = std::string("ROT ").append(state.error);
+    const std::string hint = ": set ORBIT_ROTATOR_LIMITS";
+    text += text.size() + hint.size() <= width ? hint : std::string(": limits?");
+    if (closed) text += " closed";
+    if (text.size() > width) text.resize(width);
+    return text;
+  }
   std::string text = radio::StateText("ROT", rotator_->endpoint(), state, kBlankWidth);
-  const std::string sent = "ROT " + state.sent;
+  const std::string sent = std::string("ROT ").append(state.sent);
   const bool showsSent = !state.sent.empty() && text.rfind(sent, 0) == 0 &&
-                         ((state.phase == radio::LinkState::Phase::Connected && state.error.empty()) ||
-                          state.phase == radio::LinkState::Phase::Closed);
+                         ((connected && state.error.empty()) || closed);
   if (showsSent) {
-    std::string note = " " + radio::RangeText(rotatorRules_.range);
+    std::string note = std::string(" ").append(radio::RangeText(rotatorRules_.range)).append(rotatorRangeNote_);
     if (rotatorPlan_ && rotatorPlan_->turnTime && rotatorTime_ >= rotatorPlan_->start &&
         rotatorTime_ <= *rotatorPlan_->turnTime)
-      note = " turn " + Degrees(rotatorPlan_->turnAzimuth) + " " + TimeOfDay(*rotatorPlan_->turnTime);
+      note = std::string(" turn ")
+                 .append(Degrees(rotatorPlan_->turnAzimuth))
+                 .append(" ")
+                 .append(TimeOfDay(*rotatorPlan_->turnTime));
     text.insert(sent.size(), note);
   }
   if (text.size() > width) text.resize(width);

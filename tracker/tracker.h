@@ -128,6 +128,8 @@ class Tracker {
   // The plan is made once a pass: at its rise (or when tracking starts during it),
   // for the pass under way or the next one, and kept to its set.
   void ForgetRotatorPlan();
+  // True while the range is still to come from rotctld (nothing is sent meanwhile).
+  bool RotatorAwaitsRange() const { return rotator_ != nullptr && !rotatorRangeKnown_; }
   // What the rotator is told at the tracked satellite's instant `t` (its epoch-year
   // count), the satellite being at `look` then.
   std::optional<radio::Pointing> RotatorCommand(const orbit::Satellite& sat, double t, const orbit::PreciseLook& look);
@@ -192,6 +194,8 @@ class Tracker {
 
   // The rotator's rules (range, lead, park, floor, the station's horizon), and its plan.
   radio::RotatorRules rotatorRules_;
+  bool rotatorRangeKnown_ = false;              // from the setting, or rotctld has answered
+  std::string rotatorRangeNote_;                // why the common range is used, when rotctld gave none
   std::optional<radio::PassPlan> rotatorPlan_;  // the pass under way or the next one
   double noPassBefore_ = 0;                     // with no plan: none was found before this instant
   double rotatorTime_ = 0;                      // the instant last evaluated for the rotator

@@ -63,9 +63,11 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
   test_support::WriteFile(folder / "RADIO.TXT", "# name downlink uplink\nRISING 145.9775 435.1\n");
   test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  // The range set: none is asked of rotctld, so the first direction goes out at once.
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())},
                                                   {"ORBIT_RIG", Local(rigctld.port())},
+                                                  {"ORBIT_ROTATOR_LIMITS", "0:360:0:90"},
                                                   {"ORBIT_ROTATOR_PARK", "180:45"}};
   struct Case {
     int advance;       // seconds after the start
@@ -147,9 +149,11 @@ TEST(TrackerLinks, TrackingOutlivesTheMapsChoice) {
   test_support::WriteFile(folder / "RADIO.TXT", "RISING 145.9775 435.1\n");
   test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  // The range set: none is asked of rotctld, so the first direction goes out at once.
   const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
                                                   {"ORBIT_ROTATOR", Local(rotctld.port())},
-                                                  {"ORBIT_RIG", Local(rigctld.port())}};
+                                                  {"ORBIT_RIG", Local(rigctld.port())},
+                                                  {"ORBIT_ROTATOR_LIMITS", "0:360:0:90"}};
   struct Case {
     const char* keys;  // after the clock dialog, before the clock moves on
     bool onMap;        // the view at the end

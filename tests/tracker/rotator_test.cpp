@@ -14,6 +14,7 @@
 #include "tests/support/hamlib_daemon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sample_passes.h"
+#include "tests/support/scripted_daemon.h"
 #include "tests/tracker/station_folder.h"
 
 namespace {
@@ -24,7 +25,7 @@ using test_support::ScreenRow;
 constexpr double kSecond = 1.0 / 86400.0;
 
 struct Rotator {
-  const char* limits;    // ORBIT_ROTATOR_LIMITS
+  const char* limits;    // ORBIT_ROTATOR_LIMITS; null: unset
   const char* conf;      // rotctld's --set-conf
   double minAz, maxAz, maxEl;
   const char* rangeText;  // as the links' row shows it
@@ -90,10 +91,9 @@ test_support::Run RunFor(const std::filesystem::path& folder, const SamplePass& 
   std::string keys = "\n\nT" + pass.record.SatName + "\n<Idle 2><Sleep 5>";
   for (int k = 0; k < seconds; ++k) keys += "<Advance 1><Idle 2><Sleep 3>";
   keys += "<Esc>";
-  std::map<std::string, std::string> env = {{"ORBIT_CLOCK", pass.clock},
-                                            {"ORBIT_ROTATOR", Local(port)},
-                                            {"ORBIT_ROTATOR_LIMITS", rotator.limits},
-                                            {"ORBIT_ROTATOR_PARK", "180:45"}};
+  std::map<std::string, std::string> env = {
+      {"ORBIT_CLOCK", pass.clock}, {"ORBIT_ROTATOR", Local(port)}, {"ORBIT_ROTATOR_PARK", "180:45"}};
+  if (rotator.limits != nullptr) env["ORBIT_ROTATOR_LIMITS"] = rotator.limits;
   for (const auto& [name, value] : more) env[name] = value;
   return test_support::RunHeadlessFor(60, TRACKER_BINARY, folder, keys, env);
 }
@@ -202,6 +202,72 @@ TEST(TrackerRotator, Beyond360) {
 // Over the top where the pass crosses north.
 TEST(TrackerRotator, OverTheTop) {
   CheckPasses("over", kOver, {{Way::Inside, 130, 299}, {Way::OverTheTop, 145, 231}, {Way::OverTheTop, 61, 241}});
+}
+
+// Without ORBIT_ROTATOR_LIMITS the range is rotctld's: the dummy's -180..450, 0..90, so
+// the high pass across north is followed from -119 to 61 degrees.
+TEST(TrackerRotator, TheRangeFromRotctld) {
+  const SamplePass pass = test_support::SamplePasses()[2];
+  const ModelPass model = Model(pass);
+  const auto folder = Folder("caps", pass);
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  const Rotator asked{nullptr, "", -180, 450, 90, "-180..450/0..90"};
+  const test_support::Run run = RunFor(folder, pass, asked, rotctld.port(), static_cast<int>(model.aos) - 5);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const auto sent = rotctld.PositionsSet();
+  ASSERT_FALSE(sent.empty()) << rotctld.Log();
+  EXPECT_NEAR(sent.back().first, model.aosAzimuth - 360, 0.5);
+  EXPECT_EQ(sent.back().second, 0);
+  const std::string row = ScreenRow(run.screen, 25);
+  EXPECT_NE(row.find(" -180..450/0..90 closed"), std::string::npos) << row;
+}
+
+// A daemon whose \dump_caps gives no range, or a garbled one: the common 0..360, 0..90,
+// and the links' row says that rotctld gave none.
+TEST(TrackerRotator, NoRangeFromRotctldFallsBackWithANote) {
+  const SamplePass pass = test_support::SamplePasses()[0];
+  const ModelPass model = Model(pass);
+  struct Case {
+    const char* what;
+    std::vector<std::string> caps;
+  } cases[] = {
+      {"no range in it", {"Model name:\tDummy"}},
+      {"garbled", {"Min Azimuth:\t\t0.00", "Max Azimuth:\t\tlots", "Min Elevation:\t\t0", "Max Elevation:\t\t90"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = Folder("no-caps", pass);
+    test_support::ScriptedDaemon daemon([&](const std::string& line) -> std::vector<std::string> {
+      return {test_support::ExtendedReply(line, 0, line == "+\\dump_caps" ? c.caps : std::vector<std::string>{})};
+    });
+    const Rotator asked{nullptr, "", 0, 360, 90, "0..360/0..90"};
+    const test_support::Run run = RunFor(folder, pass, asked, daemon.port(), static_cast<int>(model.aos) - 5);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::string row = ScreenRow(run.screen, 25);
+    EXPECT_NE(row.find(" 0..360/0..90 (none from rotctld) closed"), std::string::npos) << row;
+    const auto received = daemon.Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_NE(received.back().find("+\\set_pos "), std::string::npos) << received.back();
+    EXPECT_NEAR(std::stod(received.back().substr(10)), model.aosAzimuth, 0.5) << "the rise, in 0..360";
+  }
+}
+
+// Limits wider than the rotator's: the command beyond them that rotctld refuses is named
+// on the links' row with a hint at the setting.
+TEST(TrackerRotator, ARefusedCommandIsNamed) {
+  const SamplePass pass = test_support::SamplePasses()[2];
+  const ModelPass model = Model(pass);
+  const auto folder = Folder("refused", pass);
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log", 0, {kPlain.conf});
+  const test_support::Run run = RunFor(folder, pass, kBeyond, rotctld.port(), static_cast<int>(model.aos) - 5);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const std::string row = ScreenRow(run.screen, 25);
+  char refused[96];
+  std::snprintf(refused, sizeof refused, "ISS: ROT RPRT -1 to P %.2f 0.00: set ORBIT_ROTATOR_LIMITS closed",
+                model.aosAzimuth - 360);
+  // The rise the plan gives lies within a hundredth of the model's first second up.
+  EXPECT_EQ(row.substr(0, 22), std::string(refused).substr(0, 22)) << row;
+  EXPECT_NE(row.find(" 0.00: set ORBIT_ROTATOR_LIMITS closed"), std::string::npos) << row;
 }
 
 // The floor, and the station's horizon where it is higher (a house of 12 degrees in the
