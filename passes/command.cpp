@@ -1,7 +1,10 @@
 #include "passes/command.h"
 
+#include <cmath>
+
 #include "files/horizon_file.h"
 #include "names/satellite_name.h"
+#include "passes/ical.h"
 #include "passes/options.h"
 #include "passes/output.h"
 
@@ -17,7 +20,7 @@ names::Satellite NamesOf(const orbit::Satellite& sat) {
 }
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
-                               "[--visible] [--format text|csv|json] [--local] [--horizon FILE|none] (passes --help tells more)";
+                               "[--visible] [--format text|csv|json|ical] [--before MIN] [--local] [--horizon FILE|none] (passes --help tells more)";
 
 }  // namespace
 
@@ -98,6 +101,11 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
       break;
     case OutputForm::Json:
       out << JsonOutput(list);
+      err << SteadyLines(list);
+      break;
+    case OutputForm::Ical:
+      out << IcalOutput(list, in.station, settings.clockStart.value_or(now),
+                        std::lround(o.beforeMinutes * 60.0));
       err << SteadyLines(list);
       break;
   }

@@ -55,7 +55,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       hasValue = true;
     }
     const bool takesValue = arg == "--from" || arg == "--days" || arg == "--sat" || arg == "--min-elevation" ||
-                            arg == "--format" || arg == "--elements" || arg == "--station" || arg == "--horizon";
+                            arg == "--format" || arg == "--elements" || arg == "--station" || arg == "--horizon" ||
+                            arg == "--before";
     if (takesValue && !hasValue) {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       value = args[++i];
@@ -89,11 +90,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (value == "text") o.form = OutputForm::Text;
       else if (value == "csv") o.form = OutputForm::Csv;
       else if (value == "json") o.form = OutputForm::Json;
-      else return fail("--format \"" + value + "\" is none of text, csv, json");
+      else if (value == "ical") o.form = OutputForm::Ical;
+      else return fail("--format \"" + value + "\" is none of text, csv, json, ical");
     } else if (arg == "--local") {
       o.local = true;
     } else if (arg == "--visible") {
       o.visibleOnly = true;
+    } else if (arg == "--before") {
+      const std::optional<double> d = format::ParseDecimal(value);
+      if (!d || *d < 0 || *d > kMostMinutesBefore)
+        return fail("--before \"" + value + "\" is not a number of minutes from 0 to 1440");
+      o.beforeMinutes = *d;
     } else if (arg == "--elements") {
       if (value.empty()) return fail("--elements needs a file name");
       o.elements = value;
@@ -119,8 +126,8 @@ std::string HorizonPath(const Options& options) {
 std::string HelpText() {
   return std::string(
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] [--visible]\n"
-      "              [--format text|csv|json] [--local] [--elements FILE] [--station FILE]\n"
-      "              [--horizon FILE|none]\n"
+      "              [--format text|csv|json|ical] [--before MIN] [--local] [--elements FILE]\n"
+      "              [--station FILE] [--horizon FILE|none]\n"
       "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
       "\n"
       "When each satellite of the element file can be worked from the station: lists the\n"
@@ -151,7 +158,11 @@ std::string HelpText() {
       "                        aos_azimuth, tca_azimuth, los_azimuth, max_elevation, orbit,\n"
       "                        revolution, in_progress, visibility, visible_from,\n"
       "                        visible_to (null when not visible), and at aos, tca and\n"
-      "                        los: _sunlit, _station_dark, _sun_elevation)\n"
+      "                        los: _sunlit, _station_dark, _sun_elevation) or ical (an\n"
+      "                        RFC 5545 calendar: an event per pass from AOS to LOS, with\n"
+      "                        the azimuths and an alarm --before minutes ahead; a pass\n"
+      "                        keeps its UID from one calendar to the next)\n"
+      "  --before MIN          minutes before AOS for the calendar's alarm (default 5)\n"
       "  --local               text and csv times in the local time zone (TZ) instead of UTC\n"
       "  --elements FILE       the element file (default ELEMENTS.DAT)\n"
       "  --station FILE        the station file (default QTH.DAT)\n"

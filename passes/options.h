@@ -9,7 +9,7 @@
 
 namespace passes {
 
-enum class OutputForm { Text, Csv, Json };
+enum class OutputForm { Text, Csv, Json, Ical };
 
 struct Options {
   bool help = false;
@@ -19,6 +19,7 @@ struct Options {
   float minElevation = 0;              // degrees
   bool visibleOnly = false;            // --visible: only passes one can see
   OutputForm form = OutputForm::Text;
+  double beforeMinutes = 5;            // --before: the calendar's alarm and the watch's notice ahead of AOS
   bool local = false;                  // times in the local time zone (text and CSV)
   std::string elements = "ELEMENTS.DAT";
   std::string station = "QTH.DAT";
@@ -30,6 +31,7 @@ struct Options {
 std::string HorizonPath(const Options& options);
 
 constexpr double kMostDays = 60;
+constexpr double kMostMinutesBefore = 1440;
 
 struct ParsedOptions {
   Options options;

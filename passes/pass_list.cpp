@@ -161,10 +161,13 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
     RevolutionCount revolutions(model, sat);
     std::vector<ListedPass> parts;
     for (const ListedPass& zero : own) {
+      int number = 0;
       for (const pass_search::Pass& part : OverHorizon(zero.pass, horizon, look)) {
         ListedPass listed = listedOf(part);
+        listed.part = ++number;
         listed.zeroDegree = zero.pass;
         listed.aos0 = zero.aos;
+        listed.middle0 = static_cast<UnixTime>(std::floor(unix((zero.pass.aos + zero.pass.los) / 2) + 0.5));
         listed.los0 = zero.los;
         listed.revolution = revolutions.At(part.aos);
         listed.light = VisibilityOf(part, look, Instants{static_cast<double>(from), start}, sunStation);

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libpng-dev nlohmann-json3-dev tmux clang libclang-rt-dev locales
           libhamlib-utils libsdl2-dev xvfb xauth libx11-dev libxtst-dev libcurl4-openssl-dev
-          python3 ncurses-term help2man groff-base man-db gzip dpkg-dev file faketime)
+          python3 python3-icalendar ncurses-term help2man groff-base man-db gzip dpkg-dev file faketime)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -19,6 +19,7 @@
 #include "files/element_file.h"
 #include "files/station_file.h"
 #include "format/calendar.h"
+#include "tests/passes/ical_reader.h"
 #include "tests/passes/sample_satellites.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sample_station.h"
@@ -724,6 +725,42 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
   fs::rename(dir / "QTH.DAT", dir / "home.qth");
   fs::rename(dir / "ELEMENTS.DAT", dir / "sats.dat");
   EXPECT_EQ(Passes(dir, With(kDecember, {"--station", "home.qth", "--elements", "sats.dat"})).status, 0);
+}
+
+TEST(PassesCalendar, ACalendarThatPythonsIcalendarReadsWithAnEventPerPass) {
+  const fs::path dir = StationFolder("calendar");
+  const std::string clock = "ORBIT_CLOCK='12-01-2026 00:00:00'";
+  const Result json = Passes(dir, {"--format", "json"}, clock);
+  const std::vector<Listed> listed = FromJson(json.out);
+  const Result r = Passes(dir, {"--format", "ical", "--before", "10"}, clock);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, json.err) << "the steady satellites on standard error";
+  const ical_test::Calendar cal = ical_test::ReadCalendar(r.out);
+  ASSERT_TRUE(cal.problems.empty()) << cal.problems.front();
+  ASSERT_EQ(cal.events.size(), listed.size());
+
+  WriteFile(dir / "passes.ics", r.out);
+  const test_support::ShellRun python =
+      test_support::RunShell(Quote(ICAL_PYTHON) + " " + Quote(READ_ICAL) + " " + Quote((dir / "passes.ics").string()));
+  if (python.status == 3) GTEST_SKIP() << "python3-icalendar is not installed (scripts/deps.sh installs it)";
+  ASSERT_EQ(python.status, 0) << python.output;
+  std::istringstream lines(python.output);
+  std::string line;
+  std::size_t i = 0;
+  for (; std::getline(lines, line); ++i) {
+    ASSERT_LT(i, listed.size());
+    const auto& e = cal.events[i].properties;
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+    ASSERT_EQ(f.size(), 5u) << line;
+    EXPECT_EQ(f[0], e.at("UID"));
+    EXPECT_EQ(f[1], format::UtcText(listed[i].aos, "%Y%m%dT%H%M%SZ"));
+    EXPECT_EQ(f[2], format::UtcText(listed[i].los, "%Y%m%dT%H%M%SZ"));
+    EXPECT_EQ(f[3], "600");
+    EXPECT_EQ(f[4], e.at("SUMMARY"));
+  }
+  EXPECT_EQ(i, listed.size());
 }
 
 TEST(PassesHorizon, TheStationsOwnHorizonMovesAosAndLosAndJsonKeepsTheZeroDegreeTimes) {
