@@ -17,6 +17,7 @@
 #include "format/cga_layout.h"
 #include "screen/clock.h"
 #include "screen/keys.h"
+#include "screen/overlay.h"
 #include "screen/settings.h"
 
 namespace screen {
@@ -165,6 +166,11 @@ class Pc {
   // picture was loaded since the mode was entered or the screen cleared; a printed
   // character clears the marks of its cell. The graphics buffer never depends on it.
   const VideoBuffer& markPlane() const { return marks_; }
+  // What the front-ends draw over the graphics picture (screen/overlay.h): never part
+  // of the buffer, the marker plane or the dumps. Cleared with the screen (Cls, and
+  // entering either mode).
+  void SetOverlay(Overlay overlay);
+  const Overlay& overlay() const { return overlay_; }
   void Out(int port, std::uint8_t value);  // the CGA mode-control and colour-select registers
   bool videoOn() const { return videoOn_; }
   int colorSelect() const { return colorSelect_; }
@@ -241,6 +247,7 @@ class Pc {
   std::array<Cell, kRows * kColumns> cells_{};
   VideoBuffer video_{};
   VideoBuffer marks_{};
+  Overlay overlay_;
   bool marking_ = false;  // a picture was loaded: drawing is recorded in marks_
   bool graphics_ = false;
   bool videoOn_ = true;

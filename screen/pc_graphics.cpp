@@ -192,6 +192,12 @@ void Pc::LoadVideo(const VideoBuffer& picture) {
   Changed();
 }
 
+void Pc::SetOverlay(Overlay overlay) {
+  if (overlay == overlay_) return;
+  overlay_ = std::move(overlay);
+  Changed();
+}
+
 void Pc::Out(int port, std::uint8_t value) {
   if (port == kModeControlPort) {
     videoOn_ = (value & 0x08) != 0;  // bit 3: video signal enabled (16h off, 1Eh on)

@@ -48,6 +48,7 @@ void Pc::Cls() {
   ClearCells();
   if (graphics_) video_.fill(0);
   ClearMarks();
+  overlay_ = Overlay{};
   row_ = 1;
   column_ = 1;
   wrapPending_ = false;

@@ -50,6 +50,9 @@
 #include <vector>
 
 #include "format/format.h"
+#include "screen/overlay_cells.h"
+#include "screen/overlay_colors.h"
+#include "screen/overlay_pixels.h"
 #include "screen/pixel_picture.h"
 #include "screen/terminal_pacing.h"
 #include "screen/terminal_picture.h"
@@ -82,6 +85,7 @@ constexpr std::int64_t kEventTestGapNs = 1'000'000;  // event tests closer than 
 constexpr int kEscDelayMs = 25;              // how long a lone Esc waits for a sequence
 
 constexpr Key kCtrlC = 0x03;
+constexpr int kNightPairs = 16 * 8;  // the first of 16 colour pairs on the night side's background
 
 std::int64_t NowNs() {
   timespec ts{};
@@ -170,6 +174,7 @@ constexpr std::int64_t kPixelsMs = 100;  // pixel pictures are sent at most this
 // wait is long enough for a slow remote link.
 constexpr int kReplyWaitMs = 1000;
 constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;  // a cell's pixels when not told
+constexpr int kKittyOverlayWidth = 1280;  // the widest picture sent with the overlay
 
 // Asks the terminal (before curses takes it) whether it shows kitty graphics or sixel,
 // and reads its answer; the device attributes, which every terminal answers, end it.
@@ -263,7 +268,7 @@ class TerminalFrontend final : public Frontend {
   bool InputWaiting(int timeoutMs);
   void Flush(const Pc& pc, bool force);
   void Draw(const Pc& pc, std::int64_t now);
-  void Put(int row, int column, char32_t ch, int fg, int bg);  // from 1
+  void Put(int row, int column, char32_t ch, int fg, int bg, bool reverse = false);  // from 1
   void DrawGraphics(const Pc& pc);
   void DrawPixels(const Pc& pc, std::int64_t now);
   void ForgetPixels();
@@ -276,6 +281,7 @@ class TerminalFrontend final : public Frontend {
   void Resized();
   int WaitTimeoutMs() const;
   void SetupColors();
+  void SetupNightColors(int mapColor);
   void PrepareRestore();
   // Our handler for each of kCaughtSignals, except one that was ignored when the program
   // started (SIGHUP under nohup, SIGINT for a background job): that stays ignored, and
@@ -299,6 +305,9 @@ class TerminalFrontend final : public Frontend {
   int pauseMs_ = terminal::kMinPauseMs;  // what the next paced key test starts from
   terminal::RepeatFilter shownScreens_;  // the screens paced key tests saw this second
   terminal::PictureCache pictureCache_;
+  std::vector<terminal::PictureCell> overlayPicture_;  // the picture with the overlay drawn over it
+  bool nightPairs_ = false;  // colour pairs for the night side's background are set up
+  int nightMapColor_ = -1;   // ... for a map of this colour
   std::int64_t lastInputCheck_ = 0;   // NowNs of the last look at the terminal's input
   std::int64_t lastBeepAsked_ = -kBeepGapMs;
   bool blinkShown_ = true;
@@ -458,6 +467,21 @@ void TerminalFrontend::SetupColors() {
       init_pair(static_cast<short>(pair), static_cast<short>(f), static_cast<short>(b));
     }
   }
+}
+
+// The night side's colour pairs: each foreground on the night background of the map's
+// colour, where the terminal has the pairs for them.
+void TerminalFrontend::SetupNightColors(int mapColor) {
+  if (mapColor == nightMapColor_) return;
+  nightMapColor_ = mapColor;
+  const bool palette = colorMode_ == ColorMode::Palette256;
+  if ((!palette && colorMode_ != ColorMode::Colors16) || COLOR_PAIRS < kNightPairs + 16) return;
+  const int night = palette ? Night256(mapColor) : terminal::CgaToCurses16(NightCga(mapColor));
+  for (int fg = 0; fg < 16; ++fg) {
+    const int f = palette ? terminal::CgaTo256(fg) : terminal::CgaToCurses16(fg);
+    init_pair(static_cast<short>(kNightPairs + fg), static_cast<short>(f), static_cast<short>(night));
+  }
+  nightPairs_ = true;
 }
 
 // ---- Keys ----
@@ -667,18 +691,29 @@ void TerminalFrontend::Flush(const Pc& pc, bool force) {
   Draw(pc, now);
 }
 
-void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg) {
-  attr_t attr = A_NORMAL;
+void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg, bool reverse) {
+  attr_t attr = reverse ? A_REVERSE : A_NORMAL;
   short pair = 0;
+  if (bg == terminal::kNightBackground) {
+    // The night side: pairs of their own where there are enough, else a plain background.
+    if (nightPairs_ && colorMode_ != ColorMode::Colors8Bold) {
+      pair = static_cast<short>(kNightPairs + fg);
+      bg = -1;
+    } else {
+      bg = colorMode_ != ColorMode::Mono && nightMapColor_ >= 0 ? NightCga(nightMapColor_) : 0;
+    }
+  }
   switch (colorMode_) {
     case ColorMode::Palette256:
-    case ColorMode::Colors16: pair = static_cast<short>(fg + 16 * bg); break;
+    case ColorMode::Colors16:
+      if (bg >= 0) pair = static_cast<short>(fg + 16 * bg);
+      break;
     case ColorMode::Colors8Bold:
       pair = static_cast<short>((fg & 7) + 8 * bg);
       if (fg & 8) attr |= A_BOLD;
       break;
     case ColorMode::Mono:
-      if (bg != 0) attr |= A_REVERSE;
+      if (bg > 0) attr ^= A_REVERSE;
       if (fg & 8) attr |= A_BOLD;
       if (fg == 0 && bg == 0) ch = U' ';
       break;
@@ -709,12 +744,19 @@ void TerminalFrontend::DrawGraphics(const Pc& pc) {
     return;
   }
   const bool utf8 = graphics_ == GraphicsKind::Braille;
-  const std::vector<terminal::PictureCell>& picture = pictureCache_.Picture(pc, layout, utf8);
+  const bool overlay = pc.overlay().shown;
+  if (overlay) {
+    // The overlay over the picture without the marker plane.
+    SetupNightColors(pc.colorSelect() & 15);
+    overlayPicture_ = pictureCache_.Picture(pc, layout, utf8, terminal::Marks::LeftOut);
+    terminal::DrawOverlayCells(pc, layout, utf8, overlayPicture_);
+  }
+  const std::vector<terminal::PictureCell>& picture = overlay ? overlayPicture_ : pictureCache_.Picture(pc, layout, utf8);
   for (int row = 1; row <= LINES; ++row)
     for (int column = 1; column <= COLS; ++column) {
       if (row <= layout.rows() && column <= layout.columns()) {
         const auto& cell = picture[static_cast<std::size_t>((row - 1) * layout.columns() + (column - 1))];
-        Put(row, column, cell.ch, cell.fg, 0);
+        Put(row, column, cell.ch, cell.fg, cell.bg, cell.reverse);
       } else {
         Put(row, column, U' ', 7, 0);
       }
@@ -732,26 +774,36 @@ void TerminalFrontend::DrawPixels(const Pc& pc, std::int64_t now) {
     digest = (digest ^ word) * 0x100000001b3u;
   }
   digest ^= static_cast<std::uint64_t>(pc.colorSelect());
+  const bool overlay = pc.overlay().shown;
+  if (overlay) digest = (digest ^ pc.overlay().Digest()) * 0x100000001b3u;
   if (pixelsShown_ && digest == pixelsDigest_) return;
   if (pixelsShown_ && now - lastPixels_ < kPixelsMs) {
     dirty_ = true;  // drawn at a later flush
     return;
   }
   std::string out = "\x1b" "7" "\x1b[1;1H";  // save the cursor, to the top left
+  winsize size{};
+  int cellWidth = kGuessCellWidth, cellHeight = kGuessCellHeight;
+  if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 && COLS > 0 &&
+      LINES > 0) {
+    cellWidth = size.ws_xpixel / COLS;
+    cellHeight = size.ws_ypixel / LINES;
+  }
   if (graphics_ == GraphicsKind::Kitty) {
-    // The terminal scales the picture to the area's cells.
-    const terminal::IndexedPicture picture = terminal::GraphicsPixels(pc, kPixelWidth, kPixelHeight);
-    out += terminal::KittyImage(terminal::PngImage(picture), layout.columns(), layout.rows(), kImageId);
-  } else {
-    winsize size{};
-    int cellWidth = kGuessCellWidth, cellHeight = kGuessCellHeight;
-    if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 && COLS > 0 &&
-        LINES > 0) {
-      cellWidth = size.ws_xpixel / COLS;
-      cellHeight = size.ws_ypixel / LINES;
+    // The terminal scales the picture to the area's cells: the PC's pixels as they are,
+    // or with the overlay at about the area's size (at most kKittyOverlayWidth across).
+    int width = kPixelWidth, height = kPixelHeight;
+    if (overlay) {
+      width = std::min(layout.columns() * cellWidth, kKittyOverlayWidth);
+      height = width * layout.rows() * cellHeight / std::max(1, layout.columns() * cellWidth);
     }
     const terminal::IndexedPicture picture =
-        terminal::GraphicsPixels(pc, layout.columns() * cellWidth, layout.rows() * cellHeight);
+        overlay ? OverlayPixels(pc, width, height) : terminal::GraphicsPixels(pc, width, height);
+    out += terminal::KittyImage(terminal::PngImage(picture), layout.columns(), layout.rows(), kImageId);
+  } else {
+    const int width = layout.columns() * cellWidth, height = layout.rows() * cellHeight;
+    const terminal::IndexedPicture picture =
+        overlay ? OverlayPixels(pc, width, height) : terminal::GraphicsPixels(pc, width, height);
     // Sixel display mode: the picture at the top left, the screen never scrolled by it.
     out += "\x1b[?80h" + terminal::SixelImage(picture) + "\x1b[?80l";
   }

@@ -23,6 +23,8 @@ std::uint64_t ScreenDigest(const Pc& pc) {
       std::memcpy(&word, video.data() + i, 8);
       mix(word);
     }
+    // What is drawn over the picture counts as part of it.
+    if (pc.overlay().shown) mix(pc.overlay().Digest());
   }
   return hash;
 }

@@ -92,24 +92,28 @@ namespace {
 
 // A pixel as the picture reads it: those under printed characters are left out (the
 // characters show instead).
-std::uint8_t PixelAt(const Pc& pc, const TextGrid& text, int x, int y) {
+std::uint8_t PixelAt(const Pc& pc, const TextGrid& text, int x, int y, Marks marks) {
   if (text[static_cast<std::size_t>(y / 8)][static_cast<std::size_t>(x / 8)]) return 0;
   const auto byte = static_cast<std::size_t>(PixelByte(x, y));
   const int bit = PixelBit(x);
+  const bool set = ((pc.videoBuffer()[byte] >> bit) & 1) != 0;
+  const bool marked = ((pc.markPlane()[byte] >> bit) & 1) != 0;
+  if (marks == Marks::LeftOut) return set != marked ? kSet : 0;
   std::uint8_t p = 0;
-  if ((pc.videoBuffer()[byte] >> bit) & 1) p |= kSet;
-  if ((pc.markPlane()[byte] >> bit) & 1) p |= kMarked;
+  if (set) p |= kSet;
+  if (marked) p |= kMarked;
   return p;
 }
 
 // Terminal row `ty` of the picture, layout.columns() cells from `out`.
-void PictureRow(const Pc& pc, const TextGrid& text, const GraphicsLayout& layout, bool utf8, int ty,
+void PictureRow(const Pc& pc, const TextGrid& text, const GraphicsLayout& layout, bool utf8, Marks marks, int ty,
                 PictureCell* row) {
   const int color = pc.colorSelect() & 15;
   const int markerColor = MarkerColor(color);
   const int pcRow = layout.PcRowOf(ty);
   for (int tx = 0; tx < layout.columns(); ++tx) {
     PictureCell& out = row[tx];
+    out = PictureCell{};
     out.fg = color;
     const int pcColumn = layout.PcColumnOf(tx);
     if (text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(pcColumn)]) {
@@ -120,6 +124,7 @@ void PictureRow(const Pc& pc, const TextGrid& text, const GraphicsLayout& layout
       for (int c = pcColumn; inRun && c <= shown; ++c)
         inRun = text[static_cast<std::size_t>(pcRow)][static_cast<std::size_t>(c)];
       out.ch = inRun ? TextChar(pc.CellAt(pcRow + 1, shown + 1), utf8) : U' ';
+      out.text = true;
       continue;
     }
     // Dots: [dot row][left, right] as set pixels, and as set or marked pixels.
@@ -133,7 +138,7 @@ void PictureRow(const Pc& pc, const TextGrid& text, const GraphicsLayout& layout
         const unsigned dotBit = dc == 0 ? kLeftDots[dr] : kRightDots[dr];
         for (int y = ys.first; y < ys.last; ++y)
           for (int x = xs.first; x < xs.last; ++x) {
-            const std::uint8_t p = PixelAt(pc, text, x, y);
+            const std::uint8_t p = PixelAt(pc, text, x, y, marks);
             ++total;
             if (p & kSet) {
               setDots |= dotBit;
@@ -164,19 +169,20 @@ void PictureRow(const Pc& pc, const TextGrid& text, const GraphicsLayout& layout
 
 }  // namespace
 
-std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8) {
+std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8, Marks marks) {
   const TextGrid text = TextCells(pc);
   std::vector<PictureCell> picture(static_cast<std::size_t>(layout.columns() * layout.rows()));
   for (int ty = 0; ty < layout.rows(); ++ty)
-    PictureRow(pc, text, layout, utf8, ty, &picture[static_cast<std::size_t>(ty * layout.columns())]);
+    PictureRow(pc, text, layout, utf8, marks, ty, &picture[static_cast<std::size_t>(ty * layout.columns())]);
   return picture;
 }
 
-const std::vector<PictureCell>& PictureCache::Picture(const Pc& pc, const GraphicsLayout& layout, bool utf8) {
+const std::vector<PictureCell>& PictureCache::Picture(const Pc& pc, const GraphicsLayout& layout, bool utf8,
+                                                      Marks marks) {
   const TextGrid text = TextCells(pc);
   const int color = pc.colorSelect() & 15;
   const bool whole = !valid_ || layout.columns() != columns_ || layout.rows() != rows_ || utf8 != utf8_ ||
-                     color != color_;
+                     color != color_ || marks != marksMode_;
   // What changed since the last picture: pixel rows (picture or marks) and PC text rows.
   std::array<bool, kPixelHeight> pixelRowChanged{};
   for (int y = 0; y < kPixelHeight; ++y) {
@@ -198,7 +204,8 @@ const std::vector<PictureCell>& PictureCache::Picture(const Pc& pc, const Graphi
     bool dirty = whole || textRowChanged[static_cast<std::size_t>(layout.PcRowOf(ty))];
     const int firstY = layout.DotRowPixels(4 * ty).first, lastY = layout.DotRowPixels(4 * ty + 3).last;
     for (int y = firstY; y < lastY && !dirty; ++y) dirty = pixelRowChanged[static_cast<std::size_t>(y)];
-    if (dirty) PictureRow(pc, text, layout, utf8, ty, &picture_[static_cast<std::size_t>(ty * layout.columns())]);
+    if (dirty)
+      PictureRow(pc, text, layout, utf8, marks, ty, &picture_[static_cast<std::size_t>(ty * layout.columns())]);
   }
 
   valid_ = true;
@@ -206,6 +213,7 @@ const std::vector<PictureCell>& PictureCache::Picture(const Pc& pc, const Graphi
   rows_ = layout.rows();
   utf8_ = utf8;
   color_ = color;
+  marksMode_ = marks;
   video_ = pc.videoBuffer();
   marks_ = pc.markPlane();
   text_ = text;

@@ -42,14 +42,25 @@ class GraphicsLayout {
   std::vector<int> pcColumnOf_, pcRowOf_, firstColumn_, firstRow_;
 };
 
+// The background of the night side under the overlay: no CGA background colour.
+constexpr int kNightBackground = 8;
+
 struct PictureCell {
   char32_t ch = U' ';
   int fg = 7;  // CGA colour 0..15
+  int bg = 0;  // CGA colour 0..7, or kNightBackground
+  bool reverse = false;  // foreground and background swapped
+  bool text = false;     // a character (printed, or of the overlay), not dots
   bool operator==(const PictureCell&) const = default;
 };
 
 // The colour of marked cells: bright, and unlike the map colour `mapColor`.
 int MarkerColor(int mapColor);
+
+// How the picture treats the marker plane: its pixels in the marker colour, or left
+// out (the overlay draws the markers instead; a marker placed by exclusive-or leaves the
+// map as it was under it).
+enum class Marks { Colored, LeftOut };
 
 // The graphics screen of `pc` at `layout`, row by row (layout.columns() per row).
 // A run of characters printed on one PC row shows as those characters side by side from
@@ -57,19 +68,24 @@ int MarkerColor(int mapColor);
 // the run's cells are blank. Other cells show their pixels (blank when none is set) in
 // the colour-select colour, or, when a pixel under them is marked, the set and the
 // marked pixels in MarkerColor.
-std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8);
+// With Marks::LeftOut each pixel is the buffer's with the marker plane's taken away by
+// exclusive-or, in the colour-select colour.
+std::vector<PictureCell> GraphicsPicture(const Pc& pc, const GraphicsLayout& layout, bool utf8,
+                                         Marks marks = Marks::Colored);
 
 // The same picture, worked out again only for the terminal rows whose pixels, marks or
 // printed characters changed since the last one: a map whose status row changes every
 // step costs one row's work, not the whole picture's.
 class PictureCache {
  public:
-  const std::vector<PictureCell>& Picture(const Pc& pc, const GraphicsLayout& layout, bool utf8);
+  const std::vector<PictureCell>& Picture(const Pc& pc, const GraphicsLayout& layout, bool utf8,
+                                          Marks marks = Marks::Colored);
 
  private:
   bool valid_ = false;
   int columns_ = 0, rows_ = 0, color_ = 0;
   bool utf8_ = false;
+  Marks marksMode_ = Marks::Colored;
   VideoBuffer video_{}, marks_{};
   std::array<std::array<bool, kColumns>, kRows> text_{};  // the cells shown as characters
   std::array<char, kRows * kColumns> chars_{};

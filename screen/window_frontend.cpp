@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/overlay_pixels.h"
 #include "screen/terminal_pacing.h"
 #include "screen/terminal_render.h"
 #include "screen/window_picture.h"
@@ -147,7 +148,8 @@ class WindowFrontend final : public Frontend {
 
   std::unique_ptr<window_plugin::Device> device_;
   std::vector<std::uint32_t> rgb_;
-  std::vector<std::uint32_t> shownRgb_;  // the picture in the window now
+  std::vector<std::uint32_t> shownRgb_;  // the picture in the window now (empty: the overlay's)
+  std::uint64_t shownDigest_ = 0;        // ... with the overlay: its OverlayPictureDigest
   int shownWidth_ = 0, shownHeight_ = 0;
   bool exposed_ = true;                  // the window must be drawn whatever it showed
   bool dirty_ = true;
@@ -263,12 +265,24 @@ void WindowFrontend::Flush(const Pc& pc, bool force) {
 
 void WindowFrontend::Draw(const Pc& pc, std::int64_t now) {
   const bool blinkOn = BlinkVisible(now);
-  window::RenderScreen(pc, blinkOn, rgb_);
   int width = 0, height = 0;
   device_->DrawingSize(width, height);
+  const window::Scale scale = window::ScaleFor(width, height);
+  // With the overlay the picture is drawn at the scale shown, so that lines stay thin
+  // and names sharp; without it the PC's 640x200 pixels are scaled as they are.
+  const bool overlay = pc.graphicsMode() && pc.overlay().shown;
   // A loop that renews its rows with the same values shows nothing new: the window is
   // drawn again only for a new picture or a new window size.
-  const bool same = rgb_ == shownRgb_ && width == shownWidth_ && height == shownHeight_ && !exposed_;
+  bool same = width == shownWidth_ && height == shownHeight_ && !exposed_;
+  if (overlay) {
+    const std::uint64_t digest = OverlayPictureDigest(pc);
+    same = same && digest == shownDigest_ && shownRgb_.empty();
+    if (!same) OverlayRgb(pc, kPixelWidth * scale.x, kPixelHeight * scale.y, rgb_);
+    shownDigest_ = digest;
+  } else {
+    window::RenderScreen(pc, blinkOn, rgb_);
+    same = same && rgb_ == shownRgb_;
+  }
   bool blinking = !pc.graphicsMode() && pc.cursorVisible();
   if (!pc.graphicsMode())
     for (int row = 1; row <= kRows && !blinking; ++row)
@@ -278,13 +292,17 @@ void WindowFrontend::Draw(const Pc& pc, std::int64_t now) {
   hasBlinking_ = blinking;
   blinkShown_ = blinkOn;
   if (same) return;
-  shownRgb_ = rgb_;
+  if (overlay)
+    shownRgb_.clear();  // the digest stands for the picture
+  else
+    shownRgb_ = rgb_;
   shownWidth_ = width;
   shownHeight_ = height;
   exposed_ = false;
-  const window::Scale scale = window::ScaleFor(width, height);
   const int x = std::max(0, (width - kPixelWidth * scale.x) / 2), y = std::max(0, (height - kPixelHeight * scale.y) / 2);
-  device_->Show(rgb_.data(), kPixelWidth, kPixelHeight, x, y, kPixelWidth * scale.x, kPixelHeight * scale.y);
+  const int shownWidth = overlay ? kPixelWidth * scale.x : kPixelWidth;
+  const int shownHeight = overlay ? kPixelHeight * scale.y : kPixelHeight;
+  device_->Show(rgb_.data(), shownWidth, shownHeight, x, y, kPixelWidth * scale.x, kPixelHeight * scale.y);
 }
 
 // The PC's beep: a short square wave, when there is a sound device.

@@ -58,6 +58,7 @@ class SdlDevice final : public Device {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
   SDL_AudioDeviceID audio_ = 0;
   bool audioTried_ = false;
 };
@@ -92,6 +93,8 @@ bool SdlDevice::Open(const char* title, int pictureWidth, int pictureHeight, Siz
   }
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pictureWidth,
                                pictureHeight);
+  textureWidth_ = pictureWidth;
+  textureHeight_ = pictureHeight;
   if (texture_ == nullptr) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -138,7 +141,17 @@ bool SdlDevice::NextEvent(int timeoutMs, Event& event) {
 
 void SdlDevice::DrawingSize(int& width, int& height) { SDL_GetRendererOutputSize(renderer_, &width, &height); }
 
-void SdlDevice::Show(const std::uint32_t* rgb, int width, int, int x, int y, int w, int h) {
+void SdlDevice::Show(const std::uint32_t* rgb, int width, int height, int x, int y, int w, int h) {
+  // A picture of another size (the overlay's, drawn at the scale shown) gets a texture
+  // of its size.
+  if (width != textureWidth_ || height != textureHeight_) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture == nullptr) return;  // the window keeps what it shows
+    SDL_DestroyTexture(texture_);
+    texture_ = texture;
+    textureWidth_ = width;
+    textureHeight_ = height;
+  }
   SDL_UpdateTexture(texture_, nullptr, rgb, width * static_cast<int>(sizeof(std::uint32_t)));
   const SDL_Rect target{x, y, w, h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

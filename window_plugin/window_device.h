@@ -13,7 +13,7 @@
 
 namespace window_plugin {
 
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;  // 2: Show takes pictures of any size
 inline constexpr const char* kPluginFile = "orbit-window.so";
 inline constexpr const char* kOpenSymbol = "orbit_window_open";
 

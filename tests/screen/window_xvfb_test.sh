@@ -68,7 +68,8 @@ ORBIT_MENU=none "$bin/station-setup" --keys station.keys 2>/dev/null || fail "st
 : > ELEMENTS.DAT
 export ORBIT_MENU=none
 
-# 1. The map: F9 from the table; the screenshot is the screen dump's picture.
+# 1. The map: F9 from the table, L for the overlay off; the screenshot is the screen
+# dump's picture.
 "$bin/tracker" --window --screen-dump map.txt 2>map.err &
 pid=$!
 drive wait tracker 15 || fail "no tracker window"
@@ -76,6 +77,8 @@ sleep 0.5
 drive keys tracker Return Return || fail "keys not typed"
 sleep 0.5
 drive keys tracker F9
+sleep 1
+drive keys tracker text:l  # the overlay off: the PC's own picture
 sleep 1
 drive shot tracker map.ppm || fail "no screenshot"
 drive keys tracker Escape

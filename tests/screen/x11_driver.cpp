@@ -4,8 +4,8 @@
 //   x11_driver wait TITLE SECONDS     waits until a window of that title is shown
 //   x11_driver keys TITLE KEY...      types keys into it with the XTEST extension: key
 //                                     names as X names them (Return, Escape, BackSpace,
-//                                     F9, ...), or "text:..." for digits, lower-case
-//                                     letters, '-', '.' and ' '
+//                                     F9, ...), or "text:..." for digits, letters
+//                                     (capitals with Shift held), '-', '.' and ' '
 //   x11_driver ctrl TITLE LETTER      the letter with Control held
 //   x11_driver shot TITLE FILE.ppm    the window's picture (binary PPM)
 //   x11_driver close TITLE            asks the window to close, as a window manager does
@@ -68,12 +68,15 @@ Window WaitWindow(Display* display, const std::string& title, double seconds) {
   }
 }
 
-void Tap(Display* display, KeySym sym, bool control) {
+void Tap(Display* display, KeySym sym, bool control, bool shift = false) {
   const KeyCode code = XKeysymToKeycode(display, sym);
   const KeyCode ctrl = XKeysymToKeycode(display, XK_Control_L);
+  const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
   if (control) XTestFakeKeyEvent(display, ctrl, True, 0);
+  if (shift) XTestFakeKeyEvent(display, shiftKey, True, 0);
   XTestFakeKeyEvent(display, code, True, 0);
   XTestFakeKeyEvent(display, code, False, 0);
+  if (shift) XTestFakeKeyEvent(display, shiftKey, False, 0);
   if (control) XTestFakeKeyEvent(display, ctrl, False, 0);
   XSync(display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -225,7 +228,10 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     const std::string key = argv[i];
     if (key.rfind("text:", 0) == 0) {
-      for (char ch : key.substr(5)) Tap(display, SymOfChar(ch), false);
+      for (char ch : key.substr(5)) {
+        const bool capital = ch >= 'A' && ch <= 'Z';
+        Tap(display, SymOfChar(capital ? static_cast<char>(ch - 'A' + 'a') : ch), false, capital);
+      }
       continue;
     }
     const KeySym sym = XStringToKeysym(key.c_str());
