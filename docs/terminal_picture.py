@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws a tmux pane captured with colours (tmux capture-pane -p -e) as the terminal
-shows it: cells of 9x18 pixels on black, braille characters as their dots, other
-characters in the suite's 8x8 font (screen/font8x8.cpp) drawn twice as high, each in the
-256-colour palette's colour of its cell. Writes a binary PPM.
+shows it: cells of 9x18 pixels, braille characters as their dots, other characters in
+the suite's 8x8 font (screen/font8x8.cpp) drawn twice as high, each in the 256-colour
+palette's colours of its cell (foreground, background, reverse). Writes a binary PPM.
 
     terminal_picture.py CAPTURE COLUMNS ROWS FONT8X8_CPP > picture.ppm
 """
@@ -44,7 +44,7 @@ def main():
             at = (y * width + x) * 3
             image[at:at + 3] = bytes((rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255))
 
-    fg = 0xE5E5E5
+    fg, bg, reverse = 0xE5E5E5, 0x000000, False
     for row, line in enumerate(open(path, encoding="utf-8").read().split("\n")[:rows]):
         column = 0
         for token in re.findall(r"\x1b\[[0-9;]*m|.", line):
@@ -57,8 +57,22 @@ def main():
                         fg = palette256(codes[i + 2])
                         i += 3
                         continue
-                    if c in (0, 39):
+                    if c == 48 and i + 2 < len(codes) and codes[i + 1] == 5:
+                        bg = palette256(codes[i + 2])
+                        i += 3
+                        continue
+                    if c == 0:
+                        fg, bg, reverse = 0xE5E5E5, 0x000000, False
+                    elif c == 39:
                         fg = 0xE5E5E5
+                    elif c == 49:
+                        bg = 0x000000
+                    elif c == 7:
+                        reverse = True
+                    elif c == 27:
+                        reverse = False
+                    elif 40 <= c <= 47:
+                        bg = palette256(c - 40)
                     elif 30 <= c <= 37:
                         fg = palette256(c - 30)
                     elif 90 <= c <= 97:
@@ -66,6 +80,11 @@ def main():
                     i += 1
                 continue
             left, top = column * CELL_W, row * CELL_H
+            ink, paper = (bg, fg) if reverse else (fg, bg)
+            if paper != 0x000000:
+                for py in range(CELL_H):
+                    for px in range(CELL_W):
+                        plot(left + px, top + py, paper)
             code = ord(token)
             if 0x2800 < code <= 0x28FF:
                 dots = code - 0x2800
@@ -76,13 +95,13 @@ def main():
                         cx, cy = left + 2 + dx * 4, top + 2 + dy * 4
                         for px, py in [(0, 0), (1, 0), (0, 1), (1, 1), (0, -1), (1, -1), (-1, 0), (-1, 1),
                                        (2, 0), (2, 1), (0, 2), (1, 2)]:
-                            plot(cx + px, cy + py, fg)
+                            plot(cx + px, cy + py, ink)
             elif token in glyphs:
                 for gy, bits in enumerate(glyphs[token]):
                     for gx, bit in enumerate(bits):
                         if bit == "#":
-                            plot(left + gx, top + 1 + 2 * gy, fg)
-                            plot(left + gx, top + 2 + 2 * gy, fg)
+                            plot(left + gx, top + 1 + 2 * gy, ink)
+                            plot(left + gx, top + 2 + 2 * gy, ink)
             column += 1
     sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(image))
 

@@ -19,6 +19,15 @@ struct MapSettings {
 // The settings for a map centred on 0, 90, 180 or 270 degrees west; none otherwise.
 std::optional<MapSettings> MapSettingsForCentre(float centreLong);
 
+// The same projection in double and without the rounding to whole pixels, for what is
+// drawn over the map at a finer scale than its pixels: the row of a latitude, the
+// column of a west longitude (0..360), and back. The inverse takes rows 3..183 and
+// columns of the map's 360 degrees; elsewhere it has no answer.
+double ExactMapRow(double lat);
+double ExactMapColumn(const MapSettings& settings, double westLong);
+std::optional<double> LatitudeOfMapRow(double row);
+std::optional<double> WestLongitudeOfMapColumn(const MapSettings& settings, double column);
+
 class MapProjection {
  public:
   explicit MapProjection(MapSettings settings) : settings_(settings) {}

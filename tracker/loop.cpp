@@ -45,8 +45,11 @@ void Tracker::TrackingLoop() {
 // and F9 still switches between the (empty) table and the map. There is nothing to
 // renew, so each pass pauses briefly instead of spinning on the keyboard.
 void Tracker::EmptyPass() {
-  if (pc_.Inkey() == screen::kEsc) TrackerExit();
+  const screen::Key key = pc_.Inkey();
+  if (key == screen::kEsc) TrackerExit();
+  OverlayKey(key);
   TestPoint();
+  if (currentView_ == View::MapView) MapOverlayStep(0, pc_.clock().Read());
   ShowLinkState(false);
   pc_.Pause(5);
 }
@@ -59,10 +62,12 @@ void Tracker::TestPoint() {
 
 void Tracker::SatelliteStep(int i) {
   // At most one key per step; Esc ends the program, and with a link set T in the table
-  // asks for the satellite to track. Other keys are dropped.
+  // asks for the satellite to track; the overlay's keys switch what the front-ends draw
+  // over the map. Other keys are dropped.
   const screen::Key key = pc_.Inkey();
   if (key == screen::kEsc) TrackerExit();
   if ((key == 'T' || key == 't') && LinksSet() && currentView_ == View::TableView) AskTracked();
+  OverlayKey(key);
   TestPoint();
 
   // One instant of the clock for every quantity of the step.
@@ -80,6 +85,7 @@ void Tracker::SatelliteStep(int i) {
     PlaceOnMap(i);
     ServiceF10();
     StatusLine(i);
+    MapOverlayStep(i, now);
   } else {
     if (LinksSet()) MarkTrackedRow();
     TableRow(i, now);

@@ -43,8 +43,11 @@ void Tracker::MapScreen() {
   const float x = projection_.MapColumnFromLong(station_.StationLong);
   const float y = projection_.MapRowFromLat(station_.StationLat);
   pc_.Circle(PixelOf(x), PixelOf(y), 2);
+  stationX_ = static_cast<float>(PixelOf(x));
+  stationY_ = static_cast<float>(PixelOf(y));
   HeaderLines(23);
   markersPlaced_ = false;
+  markerOnMap_.fill(false);
 }
 
 // The map part of a step: the marker of satellite i moves to its sub-satellite point.
@@ -73,6 +76,7 @@ void Tracker::UpdateMarker(int i, float x, float y) {
   }
   markerLeft_[n] = left;
   markerTop_[n] = top;
+  markerOnMap_[n] = true;
   if (i == loadedCount_) markersPlaced_ = true;
 }
 

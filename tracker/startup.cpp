@@ -82,6 +82,7 @@ void Tracker::Run() {
   pc_.Cls();
   BuildMarkers();
   model_.BuildYearTable();
+  overlayModel_ = model_;
   LoadSatellites(*elements);
   elements.value.reset();  // the element file is not needed any more
 
@@ -120,8 +121,8 @@ void Tracker::ReadFiles() {
 
   station_ = qth.params;
   stationCall_ = files::CutCallSign(station_.StationCall);
-  projection_ = files::MapProjection(
-      files::MapSettings{station_.MapSplitLong, station_.MapXBaseLow, station_.MapXBaseHigh});
+  mapSettings_ = files::MapSettings{station_.MapSplitLong, station_.MapXBaseLow, station_.MapXBaseHigh};
+  projection_ = files::MapProjection(mapSettings_);
   model_.station =
       orbit::SetupStationTracker(station_.StationLat, station_.StationLong, station_.StationHeightSingle);
 }

@@ -13,6 +13,7 @@
 //   tracking.cpp the tracked satellite: T in the table, its mark, starting and ending
 //   links.cpp    the rotator and radio links that follow the tracked satellite
 //   rotator.cpp  the rotator's plan for each pass of the tracked satellite
+//   overlay.cpp  what the front-ends draw over the map: names, footprint, track, night
 #pragma once
 
 #include <array>
@@ -29,9 +30,11 @@
 #include "orbit/precise_look.h"
 #include "orbit/satellite.h"
 #include "radio/radio.h"
+#include "screen/overlay.h"
 #include "screen/pc.h"
 #include "sky/horizon.h"
 #include "tracker/link_settings.h"
+#include "tracker/map_overlay.h"
 #include "tracker/table.h"
 
 namespace tracker {
@@ -142,6 +145,14 @@ class Tracker {
   void UpdateMarker(int i, float x, float y);
   void StatusLine(int i);
 
+  // ---- overlay.cpp ----
+  void OverlayKey(screen::Key key);  // L, N and S switch the overlay's parts
+  void MapOverlayStep(int i, const screen::Clock::Reading& now);
+  void ShowOverlay();
+  int OverlaySatellite() const;      // the satellite the overlay follows, or 0
+  void FollowOnMap(int i, const screen::Clock::Reading& now);
+  void UpdateNight(const screen::Clock::Reading& now);
+
   screen::Pc& pc_;
   Paths paths_;
 
@@ -175,6 +186,21 @@ class Tracker {
   std::array<int, files::kTrackerMaxSatellites> markerTop_{};
   std::array<MarkerShape, files::kTrackerMaxSatellites> markerShape_{};
   bool markersPlaced_ = false;
+  std::array<bool, files::kTrackerMaxSatellites> markerOnMap_{};  // drawn since the map was shown
+  float stationX_ = 0, stationY_ = 0;  // the station circle's centre
+
+  // The overlay (screen/overlay.h): drawn by the front-ends over the map, never part of
+  // it. Its parts are switched by keys; the picture of the map is the same either way.
+  bool overlayOn_ = true;
+  bool nightOn_ = true;
+  bool skyOn_ = false;
+  files::MapSettings mapSettings_;
+  orbit::OrbitModel overlayModel_;     // the track's evaluations, apart from the step's
+  int followed_ = 0;                   // the satellite the footprint and track belong to
+  MapRuns footprint_, groundTrack_;
+  double trackFrom_ = 0;               // DayNumber the ground track starts at
+  screen::NightMask night_;
+  std::string nightMinute_;            // the clock's minute the night side was worked out for
 
   // The tracked satellite, 1..LoadedCount, or 0 for none; the table row marked for it
   // (0: none).

@@ -233,4 +233,95 @@ TEST(ViewSwitch, KeysTypedAheadAreLostWhenF9IsServed) {
   EXPECT_NE(pc.RowText(23).find("NAME      AZ"), std::string::npos);
 }
 
+// ---- The overlay the front-ends draw over the map ----
+
+bool Marked(const screen::Pc& pc, int x, int y) {
+  return (pc.markPlane()[static_cast<std::size_t>(screen::PixelByte(x, y))] >> screen::PixelBit(x) & 1) != 0;
+}
+
+TEST(MapOverlay, NamesEachMarkerWhereThePcDrewIt) {
+  auto folder = test_support::FreshFolder("core-overlay-names");
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
+  RunOnPc run(folder, "\n\n<F9><Idle 3><Esc>");
+  const screen::Overlay& overlay = run.pc.overlay();
+  ASSERT_TRUE(overlay.shown);
+  ASSERT_EQ(overlay.markers.size(), 3u);
+  const screen::OverlayMarker& station = overlay.markers[0];
+  EXPECT_EQ(station.kind, screen::OverlayMarker::Kind::Station);
+  EXPECT_EQ(station.label, "G0ABC");
+  // The circle of radius 2 around its centre.
+  EXPECT_TRUE(Marked(run.pc, static_cast<int>(station.at.x) + 2, static_cast<int>(station.at.y)));
+  EXPECT_TRUE(Marked(run.pc, static_cast<int>(station.at.x) - 2, static_cast<int>(station.at.y)));
+  const char* const names[] = {"AO7", "RISING"};
+  for (int i = 0; i < 2; ++i) {
+    const screen::OverlayMarker& m = overlay.markers[static_cast<std::size_t>(i + 1)];
+    EXPECT_EQ(m.kind, screen::OverlayMarker::Kind::Satellite);
+    EXPECT_EQ(m.label, names[i]);
+    EXPECT_EQ(m.slot, i);
+    // The centre of the cross, its arms' ends four pixels either side.
+    const int x = static_cast<int>(m.at.x), y = static_cast<int>(m.at.y);
+    EXPECT_TRUE(Marked(run.pc, x - 4, y) && Marked(run.pc, x + 4, y) && Marked(run.pc, x, y - 2) && Marked(run.pc, x, y + 2))
+        << names[i] << " at " << x << "," << y;
+  }
+  EXPECT_TRUE(overlay.paths.empty());  // nothing chosen
+  EXPECT_FALSE(overlay.night.bits.empty());
+  EXPECT_NE(overlay.keys.find("L"), std::string::npos);
+}
+
+TEST(MapOverlay, TheChosenSatelliteHasItsFootprintAndTrack) {
+  auto folder = test_support::FreshFolder("core-overlay-chosen");
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
+  RunOnPc run(folder, "\n\n<F9><F10>AO7\n<Idle 3><Esc>");
+  const screen::Overlay& overlay = run.pc.overlay();
+  ASSERT_EQ(overlay.markers.size(), 3u);
+  const screen::OverlayMarker& chosen = overlay.markers[1];
+  EXPECT_EQ(chosen.kind, screen::OverlayMarker::Kind::Chosen);
+  EXPECT_EQ(overlay.markers[2].kind, screen::OverlayMarker::Kind::Satellite);
+  ASSERT_EQ(overlay.paths.size(), 2u);
+  const screen::OverlayPath& track = overlay.paths[0];
+  const screen::OverlayPath& footprint = overlay.paths[1];
+  EXPECT_EQ(track.kind, screen::OverlayPath::Kind::Track);
+  EXPECT_EQ(footprint.kind, screen::OverlayPath::Kind::Footprint);
+  EXPECT_EQ(track.slot, 0);
+  ASSERT_FALSE(track.runs.empty());
+  ASSERT_FALSE(track.runs[0].empty());
+  // The track starts under the satellite (the marker stands on the rounded pixel).
+  EXPECT_NEAR(track.runs[0][0].x, chosen.at.x, 0.51);
+  EXPECT_NEAR(track.runs[0][0].y, chosen.at.y, 0.51);
+  // One orbit of AO-7 (12.5 a day): 115 minutes in steps of a minute.
+  std::size_t points = 0;
+  for (const auto& r : track.runs) points += r.size();
+  EXPECT_GE(points, 115u);
+  EXPECT_LE(points, 117u + 2 * track.runs.size());
+  std::size_t ring = 0;
+  for (const auto& r : footprint.runs) ring += r.size();
+  EXPECT_GE(ring, 73u);
+}
+
+TEST(MapOverlay, ItsKeysSwitchItsPartsAndLeaveThePictureAsItIs) {
+  auto folder = test_support::FreshFolder("core-overlay-keys");
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
+  // The same key tests, with keys that mean nothing and with the overlay's keys.
+  RunOnPc plain(folder, "\n\n<F9><F10>AO7\n<Idle 2>x<Idle 2>x<Idle 2>x<Idle 1><Esc>");
+  RunOnPc keys(folder, "\n\n<F9><F10>AO7\n<Idle 2>L<Idle 2>n<Idle 2>S<Idle 1><Esc>");
+  EXPECT_EQ(keys.pc.videoBuffer(), plain.pc.videoBuffer());
+  EXPECT_EQ(keys.pc.markPlane(), plain.pc.markPlane());
+  EXPECT_EQ(keys.pc.TextDump(), plain.pc.TextDump());
+  EXPECT_EQ(keys.pc.PbmDump(), plain.pc.PbmDump());
+  EXPECT_TRUE(plain.pc.overlay().shown);
+  EXPECT_FALSE(keys.pc.overlay().shown);
+  EXPECT_FALSE(plain.pc.overlay().night.bits.empty());
+  EXPECT_TRUE(keys.pc.overlay().night.bits.empty());
+  // L again: shown again; the table is text and has none.
+  RunOnPc again(folder, "\n\n<F9><Idle 2>L<Idle 2>l<Idle 1><Esc>");
+  EXPECT_TRUE(again.pc.overlay().shown);
+  RunOnPc table(folder, "\n\n<Idle 2>L<Idle 1><Esc>");
+  RunOnPc tablePlain(folder, "\n\n<Idle 2>x<Idle 1><Esc>");
+  EXPECT_EQ(table.pc.TextDump(), tablePlain.pc.TextDump());
+  EXPECT_EQ(table.pc.overlay(), screen::Overlay{});
+}
+
 }  // namespace

@@ -177,6 +177,8 @@ TEST_P(PixelTerminal, TheTrackersMapAsTheTerminalAnswers) {
   ASSERT_TRUE(terminal.Read(3000, "REALTIME SATELLITE TRACKING"));  // the table is text
   terminal.Type("\x0e");  // Ctrl-N: F9, the map
   terminal.Read(1500);
+  terminal.Type("l");  // the overlay off: the PC's own picture, as without an overlay
+  terminal.Read(1000);
   terminal.Type("\x1b");
   ASSERT_EQ(terminal.Wait(), 0) << terminal.output().substr(terminal.output().size() > 3000 ? terminal.output().size() - 3000 : 0);
   const std::string& out = terminal.output();
