@@ -1,6 +1,7 @@
 // What the tracker's loop pays for its links: handing a link a new wanted value while
-// the daemon behind it has stopped answering, and the double-precision evaluation of
-// the chosen satellite (done once per second of the clock).
+// the daemon behind it has stopped answering, the double-precision evaluation of
+// the chosen satellite (done once per second of the clock), and the rotator's plan for a
+// pass (done once a pass: the pass search, the track, the choice).
 //
 //   build-release/bin/bench_radio
 #include <arpa/inet.h>
@@ -77,5 +78,28 @@ void BM_EvaluatePrecise(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EvaluatePrecise);
+
+// The plan for ISS's next pass over a station at 52.2 N, from a day of search at most:
+// the pass search, its track second by second, the plan for a 0..450 rotator.
+void BM_PlanTheNextPass(benchmark::State& state) {
+  const orbit::Satellite s = bench::Iss();
+  orbit::OrbitModel model;
+  model.BuildYearTable();
+  model.station = orbit::SetupStationTracker(52.2f, 0.1f, 30.0f);
+  const orbit::PreciseStation station = orbit::SetupStationPrecise(52.2, 0.1, 30.0);
+  radio::RotatorRules rules;
+  rules.range = {0, 450, 0, 90};
+  double t = 329.5;
+  std::size_t points = 0;
+  for (auto _ : state) {
+    t += 0.0371;  // another instant of the day each time: before or inside a pass
+    const std::optional<radio::PassTrack> track = radio::FindPassTrack(model, s, station, t, 1.0);
+    if (!track) continue;
+    points = track->points.size();
+    benchmark::DoNotOptimize(radio::PlanPass(track->points, rules));
+  }
+  state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_PlanTheNextPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,6 +71,39 @@ TEST(PassTrack, FromTheRiseToTheSet) {
   }
 }
 
+// ES'HAIL 2 (QO-100) from Bordeaux, up all the time: the track of the whole span, from
+// the instant asked, followed as it is.
+TEST(PassTrack, AlwaysUpGivesTheSpan) {
+  // 1 43700U 18090A   26329.41103604  .00000160  00000+0  00000+0 0  9998
+  // 2 43700   0.0164 279.5023 0001964   3.0940 315.5310  1.00269280 29299
+  files::ElementRecord r;
+  r.SatName = "QO100";
+  r.EpochYear = 26;
+  r.EpochDay = 329.41103604;
+  r.Inclination = 0.0164f;
+  r.RAAN = 279.5023f;
+  r.Eccentricity = 0.0001964f;
+  r.ArgPerigee = 3.0940f;
+  r.MeanAnomaly = 315.5310f;
+  r.MeanMotion = 1.00269280;
+  r.DecayRate = 0.0000016;
+  test_support::SamplePass pass{"geostationary", r, "11-26-2026 12:00:00", 0};
+  const Sky sky = SkyOf(pass);
+  const std::optional<PassTrack> track = FindPassTrack(sky.model, sky.sat, sky.station, sky.start, 1.0);
+  ASSERT_TRUE(track);
+  EXPECT_TRUE(track->inProgress);
+  EXPECT_DOUBLE_EQ(track->points.front().t, sky.start);
+  EXPECT_NEAR(track->points.back().t, sky.start + 1.0, 1e-9);
+  for (const TrackPoint& p : track->points) {
+    EXPECT_NEAR(p.azimuth, track->points.front().azimuth, 1.0);
+    EXPECT_GT(p.elevation, 20);
+  }
+  RotatorRules rules;
+  const PassPlan plan = PlanPass(track->points, rules);
+  EXPECT_EQ(plan.kind, PlanKind::Follow);
+  EXPECT_FALSE(plan.turnTime);
+}
+
 TEST(PassTrack, NoneWhenItDoesNotRise) {
   const Sky sky = SkyOf(test_support::SamplePasses()[0]);
   // Between two passes less than an hour apart there is no rise in 10 minutes.

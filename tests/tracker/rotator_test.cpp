@@ -84,11 +84,13 @@ std::filesystem::path Folder(const std::string& name, const SamplePass& pass) {
   return folder;
 }
 
-// The tracker, tracking the pass's satellite from its clock (T in the table), the clock
-// moved on a second at a time for `seconds`, each second given the real time to send.
+// The tracker, tracking the pass's satellite from `startAfter` seconds after its clock (T
+// in the table), the clock moved on a second at a time for `seconds` more, each second
+// given the real time to send.
 test_support::Run RunFor(const std::filesystem::path& folder, const SamplePass& pass, const Rotator& rotator,
-                         std::uint16_t port, int seconds, const std::map<std::string, std::string>& more = {}) {
-  std::string keys = "\n\nT" + pass.record.SatName + "\n<Idle 2><Sleep 5>";
+                         std::uint16_t port, int seconds, const std::map<std::string, std::string>& more = {},
+                         int startAfter = 0) {
+  std::string keys = "\n\n<Advance " + std::to_string(startAfter) + ">T" + pass.record.SatName + "\n<Idle 2><Sleep 5>";
   for (int k = 0; k < seconds; ++k) keys += "<Advance 1><Idle 2><Sleep 3>";
   keys += "<Esc>";
   std::map<std::string, std::string> env = {
@@ -202,6 +204,28 @@ TEST(TrackerRotator, Beyond360) {
 // Over the top where the pass crosses north.
 TEST(TrackerRotator, OverTheTop) {
   CheckPasses("over", kOver, {{Way::Inside, 130, 299}, {Way::OverTheTop, 145, 231}, {Way::OverTheTop, 61, 241}});
+}
+
+// Tracking started during the pass, 100 s after the rise of the high pass across north:
+// the plan is made for the rest of it, over the top from the first command on.
+TEST(TrackerRotator, StartedDuringAPass) {
+  const SamplePass pass = test_support::SamplePasses()[2];
+  const ModelPass model = Model(pass);
+  const auto folder = Folder("during", pass);
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log", 0, {kOver.conf});
+  const int start = static_cast<int>(model.aos) + 100;
+  const test_support::Run run =
+      RunFor(folder, pass, kOver, rotctld.port(), static_cast<int>(model.los) + 30 - start, {}, start);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const auto sent = rotctld.PositionsSet();
+  ASSERT_GT(sent.size(), 30u) << rotctld.Log();
+  EXPECT_EQ(sent.back(), (std::pair<double, double>{180, 45})) << "parked after the set";
+  for (std::size_t i = 0; i + 1 < sent.size(); ++i) {
+    EXPECT_GE(sent[i].second, 90) << i << ": over the top";
+    if (i > 0) {
+      EXPECT_LE(std::fabs(sent[i].first - sent[i - 1].first), 20) << i;
+    }
+  }
 }
 
 // Without ORBIT_ROTATOR_LIMITS the range is rotctld's: the dummy's -180..450, 0..90, so
