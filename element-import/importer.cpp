@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "element-import/fit_step.h"
+#include "elements/element_sets.h"
 #include "elements/record_mapping.h"
 #include "elements/tle_reader.h"
 #include "format/decimal.h"
@@ -65,7 +66,7 @@ std::vector<const elements::PublishedSet*> PickSets(const std::vector<elements::
     for (const auto& set : sets) take(set);
   if (options.sats.empty()) return picked;
   std::vector<names::Satellite> known;
-  for (const auto& set : sets) known.push_back(NamesOf(set));
+  for (const auto& set : sets) known.push_back(elements::NamesOf(set));
   for (const auto& key : options.sats) {
     const names::Lookup lookup = names::Find(key, known);
     if (!lookup.problem.empty()) log.push_back("--sat " + key + " " + lookup.problem);
@@ -107,7 +108,7 @@ std::vector<NamedSet> NameSets(const std::vector<const elements::PublishedSet*>&
   std::vector<names::Satellite> known;
   for (const elements::PublishedSet* set : sets) {
     recordNames.push_back(elements::RecordName(*set));
-    known.push_back(NamesOf(*set));
+    known.push_back(elements::NamesOf(*set));
   }
   for (const auto& [key, wanted] : options.names) {
     const names::Lookup lookup = names::Find(key, known);
@@ -163,7 +164,7 @@ std::vector<std::optional<float>> GivenBeacons(const std::vector<NamedSet>& name
                                                std::vector<std::string>& log) {
   std::vector<names::Satellite> known;
   for (const NamedSet& entry : named) {
-    known.push_back(NamesOf(*entry.set));
+    known.push_back(elements::NamesOf(*entry.set));
     known.back().names.push_back(entry.name);
   }
   std::vector<std::optional<float>> beacons(named.size());
@@ -270,15 +271,9 @@ std::optional<float> BeaconMHz(std::string_view text) {
   return mhz;
 }
 
-names::Satellite NamesOf(const elements::PublishedSet& set) {
-  names::Satellite satellite;
-  if (!set.name.empty()) satellite.names.push_back(set.name);
-  if (std::string record = elements::RecordName(set); record != set.name) satellite.names.push_back(record);
-  if (set.catalogNumber >= 0) satellite.catalog = set.catalogNumber;
-  return satellite;
+bool MatchesKey(const elements::PublishedSet& set, const std::string& key) {
+  return names::Matches(key, elements::NamesOf(set));
 }
-
-bool MatchesKey(const elements::PublishedSet& set, const std::string& key) { return names::Matches(key, NamesOf(set)); }
 
 ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const ImportOptions& options,
                      files::ElementFile& file) {

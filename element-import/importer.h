@@ -10,7 +10,6 @@
 #include "element-import/epoch_rules.h"
 #include "elements/published_set.h"
 #include "files/element_file.h"
-#include "names/satellite_name.h"
 
 namespace element_import {
 
@@ -29,10 +28,7 @@ struct ImportOptions {
 // the record's single-precision field holds. Nothing for any other text.
 std::optional<float> BeaconMHz(std::string_view text);
 
-// What a set answers to as a KEY of --sat, --beacon and --name (names/satellite_name.h):
-// its published name ("SAUDISAT 1C (SO-50)", with its designation), the record name it
-// gets from it and its catalogue number.
-names::Satellite NamesOf(const elements::PublishedSet& set);
+// Whether KEY of --sat, --beacon or --name names the set (elements::NamesOf).
 bool MatchesKey(const elements::PublishedSet& set, const std::string& key);
 
 struct ImportOutcome {

@@ -1,6 +1,7 @@
 #include "elements/element_sets.h"
 
 #include "elements/omm_reader.h"
+#include "elements/record_mapping.h"
 #include "elements/set_checks.h"
 #include "elements/tle_reader.h"
 
@@ -12,6 +13,14 @@ ReadResult ReadElementText(const std::string& text, const std::string& file) {
   if (head.find("NORAD_CAT_ID") != std::string::npos || head.find("OBJECT_NAME") != std::string::npos)
     return ReadOmmCsv(text, file);
   return ReadTleText(text, file);
+}
+
+names::Satellite NamesOf(const PublishedSet& set) {
+  names::Satellite satellite;
+  if (!set.name.empty()) satellite.names.push_back(set.name);
+  if (std::string record = RecordName(set); record != set.name) satellite.names.push_back(record);
+  if (set.catalogNumber >= 0) satellite.catalog = set.catalogNumber;
+  return satellite;
 }
 
 sgp4::Elements Sgp4ElementsOf(const PublishedSet& set) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "elements/published_set.h"
+#include "names/satellite_name.h"
 #include "sgp4/sgp4.h"
 
 namespace elements {
@@ -22,6 +23,11 @@ namespace elements {
 // when its first line names NORAD_CAT_ID or OBJECT_NAME, two-line sets otherwise.
 // `file` names the text in problems.
 ReadResult ReadElementText(const std::string& text, const std::string& file);
+
+// What a set answers to when a user names it (names/satellite_name.h): its published
+// name ("SAUDISAT 1C (SO-50)", with its designation), the record name it gets from it
+// and its catalogue number.
+names::Satellite NamesOf(const PublishedSet& set);
 
 // The set as SGP4 takes it: the elements in double precision as published, B* (0 when
 // the source gave none).
