@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "elements/element_sets.h"
+#include "elements/printable.h"
 #include "files/horizon_file.h"
 #include "names/satellite_name.h"
 #include "passes/ical.h"
 #include "passes/options.h"
 #include "passes/output.h"
+#include "passes/parallel.h"
 
 namespace passes {
 
@@ -20,25 +23,44 @@ names::Satellite NamesOf(const orbit::Satellite& sat) {
 }
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
-                               "[--visible] [--format text|csv|json|ical] [--before MIN] [--local] [--horizon FILE|none] (passes --help tells more)";
+                               "[--visible] [--format text|csv|json|ical] [--before MIN] [--local] [--horizon FILE|none] "
+                               "[--jobs N] (passes --help tells more)";
 
 }  // namespace
 
-std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
-                                             const std::vector<std::string>& keys, std::string& problem) {
+namespace {
+
+// The entries of `all` that `keys` name, in their order; see PickSatellites.
+template <class Entry>
+std::vector<Entry> Pick(const std::vector<Entry>& all, const std::vector<names::Satellite>& known,
+                        const std::vector<std::string>& keys, std::string& problem) {
   if (keys.empty()) return all;
-  std::vector<names::Satellite> known;
-  for (const orbit::Satellite& sat : all) known.push_back(NamesOf(sat));
   std::vector<bool> picked(all.size(), false);
   for (const std::string& key : keys) {
     const names::Lookup lookup = names::Find(key, known);
     if (!lookup.problem.empty() && problem.empty()) problem = "--sat " + key + " " + lookup.problem;
     for (std::size_t i : lookup.found) picked[i] = true;
   }
-  std::vector<orbit::Satellite> sats;
+  std::vector<Entry> entries;
   for (std::size_t i = 0; i < all.size(); ++i)
-    if (picked[i]) sats.push_back(all[i]);
-  return sats;
+    if (picked[i]) entries.push_back(all[i]);
+  return entries;
+}
+
+}  // namespace
+
+std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
+                                             const std::vector<std::string>& keys, std::string& problem) {
+  std::vector<names::Satellite> known;
+  for (const orbit::Satellite& sat : all) known.push_back(NamesOf(sat));
+  return Pick(all, known, keys, problem);
+}
+
+std::vector<elements::PublishedSet> PickSets(const std::vector<elements::PublishedSet>& all,
+                                             const std::vector<std::string>& keys, std::string& problem) {
+  std::vector<names::Satellite> known;
+  for (const elements::PublishedSet& set : all) known.push_back(elements::NamesOf(set));
+  return Pick(all, known, keys, problem);
 }
 
 int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup& lookup, UnixTime now,
@@ -63,12 +85,16 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
   const UnixTime from = o.from ? *o.from : settings.clockStart.value_or(now);
 
   const Inputs in = ReadInputs(o.elements, o.station);
+  for (const std::string& problem : in.problems) err << "passes: " << elements::Printable(problem) << "; left out\n";
   if (!in.error.empty()) {
     err << "passes: " << in.error << "\n";
     return 1;
   }
   std::string problem;
-  const std::vector<orbit::Satellite> sats = PickSatellites(in.satellites, o.sats, problem);
+  const std::vector<orbit::Satellite> sats =
+      in.published ? std::vector<orbit::Satellite>() : PickSatellites(in.satellites, o.sats, problem);
+  const std::vector<elements::PublishedSet> sets =
+      in.published ? PickSets(in.sets, o.sats, problem) : std::vector<elements::PublishedSet>();
   if (!problem.empty()) {
     err << "passes: " << o.elements << ": " << problem << "\n";
     return 2;
@@ -76,6 +102,7 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
   ListChoice choice;
   choice.minElevation = o.minElevation;
   choice.visibleOnly = o.visibleOnly;
+  choice.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   if (const std::string path = HorizonPath(o); !path.empty()) {
     const files::HorizonFile file = files::ReadHorizonFile(path);
     if (!file.found && !o.horizon.empty()) {
@@ -89,7 +116,8 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
     }
     choice.horizon = file.horizon;
   }
-  const PassList list = ListPasses(in.station, sats, from, o.days, choice);
+  const PassList list = in.published ? ListPasses(in.station, sets, from, o.days, choice)
+                                     : ListPasses(in.station, sats, from, o.days, choice);
   for (const LeftOutSet& set : list.leftOut) err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
   switch (o.form) {
     case OutputForm::Text:

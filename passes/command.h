@@ -23,5 +23,8 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
 // or more than one is told in `problem` ("--sat so51 matches no satellite; there are ...").
 std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
                                              const std::vector<std::string>& keys, std::string& problem);
+// The same for published sets, by what they answer to (elements::NamesOf).
+std::vector<elements::PublishedSet> PickSets(const std::vector<elements::PublishedSet>& all,
+                                             const std::vector<std::string>& keys, std::string& problem);
 
 }  // namespace passes

@@ -1,5 +1,6 @@
 #include "passes/options.h"
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 
@@ -56,7 +57,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = arg == "--from" || arg == "--days" || arg == "--sat" || arg == "--min-elevation" ||
                             arg == "--format" || arg == "--elements" || arg == "--station" || arg == "--horizon" ||
-                            arg == "--before";
+                            arg == "--before" || arg == "--jobs";
     if (takesValue && !hasValue) {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       value = args[++i];
@@ -107,6 +108,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--station") {
       if (value.empty()) return fail("--station needs a file name");
       o.station = value;
+    } else if (arg == "--jobs") {
+      const std::optional<double> n = format::ParseDecimal(value);
+      if (!n || !(*n >= 1) || *n > kMostJobs || *n != std::floor(*n))
+        return fail("--jobs \"" + value + "\" is not a whole number of threads from 1 to " + std::to_string(kMostJobs));
+      o.jobs = static_cast<unsigned>(*n);
     } else if (arg == "--horizon") {
       if (value.empty()) return fail("--horizon needs a file name or none");
       o.horizon = value;
@@ -127,7 +133,7 @@ std::string HelpText() {
   return std::string(
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] [--visible]\n"
       "              [--format text|csv|json|ical] [--before MIN] [--local] [--elements FILE]\n"
-      "              [--station FILE] [--horizon FILE|none]\n"
+      "              [--station FILE] [--horizon FILE|none] [--jobs N]\n"
       "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
       "\n"
       "When each satellite of the element file can be worked from the station: lists the\n"
@@ -140,16 +146,21 @@ std::string HelpText() {
       "the station is in darkness, the Sun more than 6 degrees below its horizon, with the\n"
       "part of the pass that is so), sunlit (in sunlight, but not while the station is\n"
       "dark) or eclipsed (in Earth's shadow throughout).\n"
-      "The positions are those of the predictor's tables: every table row at an elevation\n"
-      "of 0 or more lies inside a listed pass. A pass under way at the start is listed from\n"
-      "the start and marked in progress; a satellite above the horizon over the whole span\n"
-      "or never above it gets one line saying so (on standard error for csv and json).\n"
+      "For ELEMENTS.DAT the positions are those of the predictor's tables: every table row\n"
+      "at an elevation of 0 or more lies inside a listed pass. A file of published element\n"
+      "sets (--elements) is propagated with SGP4/SDP4 instead, as close to the sky as the\n"
+      "elements allow, its orbit number being the revolution number. A pass under way at\n"
+      "the start is listed from the start and marked in progress; a satellite above the\n"
+      "horizon over the whole span or never above it gets one line saying so (on standard\n"
+      "error for csv and json).\n"
       "\n"
       "  --from WHEN           now (the default, from the suite's clock) or a UTC instant\n"
       "                        \"YYYY-MM-DD HH:MM[:SS]\"\n"
       "  --days N              the span in days, above 0 and at most 60 (default 2)\n"
-      "  --sat NAME            only this satellite (record name; letter case, blanks and\n"
-      "                        dashes do not count: SO-50 is SO50); repeatable\n"
+      "  --sat NAME            only this satellite (record name, and for published sets also\n"
+      "                        the published name, its designation in brackets or the\n"
+      "                        catalogue number; letter case, blanks and dashes do not\n"
+      "                        count: SO-50 is SO50); repeatable\n"
       "  --min-elevation DEG   leave out passes whose highest elevation is below DEG (default 0)\n"
       "  --visible             only the passes one can see (and no line for a satellite that\n"
       "                        is always up or never rises)\n"
@@ -164,13 +175,23 @@ std::string HelpText() {
       "                        keeps its UID from one calendar to the next)\n"
       "  --before MIN          minutes before AOS for the calendar's alarm (default 5)\n"
       "  --local               text and csv times in the local time zone (TZ) instead of UTC\n"
-      "  --elements FILE       the element file (default ELEMENTS.DAT)\n"
+      "  --elements FILE       the element file (default ELEMENTS.DAT), told by its content:\n"
+      "                        ELEMENTS.DAT's records, or published element sets of any\n"
+      "                        number of satellites as two-line sets (with or without name\n"
+      "                        lines) or OMM CSV or JSON, each listed under the record name\n"
+      "                        element-import would give it (SO50 for \"SAUDISAT 1C\n"
+      "                        (SO-50)\"), the latest set of a satellite used. A set that\n"
+      "                        cannot be read or that SGP4 cannot propagate over the span\n"
+      "                        (decayed, elements it cannot use) is named on standard\n"
+      "                        error and left out\n"
       "  --station FILE        the station file (default QTH.DAT)\n"
       "  --horizon FILE|none   the station's own horizon (default HORIZON.TXT beside the\n"
       "                        station file, when there is one): AOS and LOS where the\n"
       "                        satellite crosses it, a pass hidden in the middle split in\n"
       "                        two; json keeps the 0-degree times as aos_0deg and los_0deg.\n"
       "                        none: the 0-degree horizon all round\n"
+      "  --jobs N              search N satellites at once on N threads (default: the cores\n"
+      "                        this process may use); the list is the same for any N\n"
       "  --screen              the menu's pass screen: the next two days of passes of all\n"
       "                        satellites, a screenful at a time (Space or PgDn next, PgUp\n"
       "                        back, Esc or 0 back to the menu)\n"
@@ -178,8 +199,9 @@ std::string HelpText() {
       "\n"
       "Files, in the current folder unless named: ELEMENTS.DAT (read; every set must be of\n"
       "the start year or the year before, others are named on standard error and left\n"
-      "out), QTH.DAT (read) and HORIZON.TXT (read when there: a point a line, azimuth\n"
-      "and elevation in degrees, # comments; see orbit-suite(5)). Nothing is written.\n"
+      "out; published sets of --elements have no such limit), QTH.DAT (read) and\n"
+      "HORIZON.TXT (read when there: a point a line, azimuth and elevation in degrees,\n"
+      "# comments; see orbit-suite(5)). Nothing is written.\n"
       "\n"
       "Exit status: 0 done; 1 a file is missing or unusable; 2 a bad argument.\n") +
       screen::EnvironmentHelp({screen::Program::Passes, screen::Program::PassScreen});

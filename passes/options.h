@@ -24,7 +24,10 @@ struct Options {
   std::string elements = "ELEMENTS.DAT";
   std::string station = "QTH.DAT";
   std::string horizon;                 // empty: HORIZON.TXT beside the station file; "none": 0 all round
+  unsigned jobs = 0;                   // --jobs N: threads searching satellites; 0: the cores available
 };
+
+constexpr unsigned kMostJobs = 1024;
 
 // The station's own horizon file the options name: HORIZON.TXT in the station file's
 // folder unless --horizon names one; empty for --horizon none.

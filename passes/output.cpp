@@ -100,6 +100,31 @@ std::string NameText(const std::string& name) {
   return text;
 }
 
+std::string Sgp4ErrorText(sgp4::Error error) {
+  const char* why = "it stops";
+  switch (error) {
+    case sgp4::Error::kNone:
+      why = "it stops";
+      break;
+    case sgp4::Error::kMeanEccentricity:
+      why = "the mean eccentricity leaves the range it can use";
+      break;
+    case sgp4::Error::kMeanMotion:
+      why = "the mean motion falls to 0";
+      break;
+    case sgp4::Error::kPerturbedEccentricity:
+      why = "the eccentricity with the perturbations leaves 0 to 1";
+      break;
+    case sgp4::Error::kSemiLatusRectum:
+      why = "the orbit's semi-latus rectum falls below 0";
+      break;
+    case sgp4::Error::kDecayed:
+      why = "the satellite has decayed (its orbit comes below the Earth's surface)";
+      break;
+  }
+  return std::string("SGP4 cannot propagate the element set over the span: ") + why;
+}
+
 std::string LeftOutText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::CannotEvaluate)
     return NameText(set.satellite) +
@@ -107,6 +132,7 @@ std::string LeftOutText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::NotFiniteInSpan)
     return NameText(set.satellite) +
            ": the element set cannot be used at these times: the orbit worked out from it is not a finite number";
+  if (set.why == LeftOutSet::Why::NoSgp4Orbit) return NameText(set.satellite) + ": " + Sgp4ErrorText(set.sgp4Error);
   return NameText(set.satellite) + Printf(": the elements are not of the inquiry year or the year before (epoch "
                                           "%d, start %d)", set.epochYear, set.startYear);
 }
@@ -114,6 +140,7 @@ std::string LeftOutText(const LeftOutSet& set) {
 std::string LeftOutShortText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::CannotEvaluate) return "left out: the element set cannot be used";
   if (set.why == LeftOutSet::Why::NotFiniteInSpan) return "left out: the orbit is not a finite number";
+  if (set.why == LeftOutSet::Why::NoSgp4Orbit) return "left out: SGP4 gives no orbit";
   if (set.epochYear > set.startYear) return Printf("left out: the epoch %d is after %d", set.epochYear, set.startYear);
   return Printf("left out: the epoch %d is before %d", set.epochYear, set.startYear - 1);
 }

@@ -27,6 +27,8 @@ double RoundedAzimuth(float degrees, double steps);
 // pass screen.
 std::string LeftOutText(const LeftOutSet& set);
 std::string LeftOutShortText(const LeftOutSet& set);
+// Why SGP4 stopped, as LeftOutText tells it.
+std::string Sgp4ErrorText(sgp4::Error error);
 // The station as "51.50 N 0.00 W".
 std::string StationPosition(const Station& station);
 // An instant as "YYYY-MM-DD HH:MM:SS", in UTC or local time.

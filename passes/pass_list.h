@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "elements/published_set.h"
 #include "files/station_file.h"
 #include "orbit/satellite.h"
 #include "pass_search/pass_search.h"
 #include "passes/visibility.h"
+#include "sgp4/sgp4.h"
 #include "sky/horizon.h"
 
 namespace passes {
@@ -27,9 +29,14 @@ struct Station {
 };
 
 // What could be read; `error` names the file and what is wrong when nothing could.
+// The element file is told by its content: ELEMENTS.DAT's records for the orbit model,
+// or published element sets in text (two-line sets, OMM CSV or JSON) for SGP4.
 struct Inputs {
   Station station;
-  std::vector<orbit::Satellite> satellites;  // in file order
+  std::vector<orbit::Satellite> satellites;  // ELEMENTS.DAT's, in file order
+  bool published = false;                    // the file holds published sets
+  std::vector<elements::PublishedSet> sets;  // those, in file order, one per satellite
+  std::vector<std::string> problems;         // "FILE:LINE: what", for the sets left out
   std::string error;
 };
 Inputs ReadInputs(const std::string& elementsPath, const std::string& stationPath);
@@ -60,11 +67,12 @@ struct SteadySatellite {
 
 // An element set left out of the list.
 struct LeftOutSet {
-  enum class Why { CannotEvaluate, EpochYear, NotFiniteInSpan };
+  enum class Why { CannotEvaluate, EpochYear, NotFiniteInSpan, NoSgp4Orbit };
   std::string satellite;
   Why why = Why::CannotEvaluate;
   int epochYear = 0;  // four digits, for Why::EpochYear
   int startYear = 0;  // the year of the list's start
+  sgp4::Error sgp4Error = sgp4::Error::kNone;  // for Why::NoSgp4Orbit
 };
 
 struct PassList {
@@ -92,13 +100,21 @@ float InquiryYearOf(UnixTime instant);
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
                     double days, float minElevation, const sky::Horizon& horizon = sky::Horizon());
 
-// What the list leaves out, and over which horizon.
+// What the list leaves out, over which horizon, and on how many threads.
 struct ListChoice {
   float minElevation = 0;    // degrees
   sky::Horizon horizon;      // the station's own; flat: the 0-degree horizon
   bool visibleOnly = false;  // only the passes one can see (and no steady satellites)
+  unsigned jobs = 1;         // threads searching satellites at once; the list is the same
 };
 PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>& satellites, UnixTime from,
+                    double days, const ListChoice& choice);
+
+// The passes of published sets, propagated by SGP4 and seen from the station on the
+// WGS 84 ellipsoid, each listed under its record name (elements::RecordName). A set
+// SGP4 cannot propagate over the span (decayed, or elements it cannot use) is left out
+// and named in `leftOut`.
+PassList ListPasses(const Station& station, const std::vector<elements::PublishedSet>& sets, UnixTime from,
                     double days, const ListChoice& choice);
 
 }  // namespace passes

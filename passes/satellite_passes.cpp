@@ -1,0 +1,122 @@
+#include "passes/satellite_passes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "passes/horizon_passes.h"
+
+namespace passes {
+
+namespace {
+
+// Near the horizon the model's rounding makes the elevation a staircase that can cross
+// 0 a few times within a second or two; a crossing the search gives as a pass of its own
+// that meets or overlaps the pass before (in whole seconds) belongs to that pass.
+void Join(ListedPass& earlier, const ListedPass& later) {
+  if (later.los > earlier.los) {
+    earlier.los = later.los;
+    earlier.pass.los = later.pass.los;
+    earlier.pass.losAzimuth = later.pass.losAzimuth;
+  }
+  if (later.pass.maxElevation > earlier.pass.maxElevation) {
+    earlier.tca = later.tca;
+    earlier.pass.tca = later.pass.tca;
+    earlier.pass.tcaAzimuth = later.pass.tcaAzimuth;
+    earlier.pass.maxElevation = later.pass.maxElevation;
+  }
+}
+
+}  // namespace
+
+SatelliteList ListFound(const std::string& name, const pass_search::SearchResult& found, double start, UnixTime from,
+                        double days, const ListChoice& choice, const SunStation& sunStation, const LookAt& look,
+                        const RevolutionAt& revolution) {
+  const float minElevation = choice.minElevation;
+  const sky::Horizon& horizon = choice.horizon;
+  SatelliteList result;
+  const auto unix = [&](double t) { return static_cast<double>(from) + (t - start) * 86400.0; };
+  const auto listedOf = [&](const pass_search::Pass& pass) {
+    ListedPass listed;
+    listed.satellite = name;
+    listed.pass = pass;
+    listed.aos = pass.inProgress ? from : static_cast<UnixTime>(std::floor(unix(pass.aos)));
+    listed.tca = static_cast<UnixTime>(std::floor(unix(pass.tca) + 0.5));
+    listed.los = static_cast<UnixTime>(std::ceil(unix(pass.los)));
+    return listed;
+  };
+  std::vector<ListedPass> own;
+  if (found.visibility == pass_search::Visibility::AlwaysUp && !horizon.Flat()) {
+    // Up over the whole span, but perhaps not always over the station's own horizon:
+    // the whole span as one pass, with its highest point still to be found.
+    pass_search::Pass whole;
+    whole.aos = start;
+    whole.los = start + days;
+    whole.tca = start - 1.0;
+    whole.inProgress = true;
+    own.push_back(listedOf(whole));
+  } else if (found.visibility != pass_search::Visibility::Passes) {
+    const bool up = found.visibility == pass_search::Visibility::AlwaysUp;
+    if (up && found.startElevation < minElevation) return result;
+    result.steady.push_back({name, up, found.startAzimuth, found.startElevation});
+    return result;
+  }
+  for (const pass_search::Pass& pass : found.passes) {
+    const ListedPass listed = listedOf(pass);
+    if (!own.empty() && listed.aos <= own.back().los)
+      Join(own.back(), listed);
+    else
+      own.push_back(listed);
+  }
+  std::vector<ListedPass> parts;
+  for (const ListedPass& zero : own) {
+    int number = 0;
+    for (const pass_search::Pass& part : OverHorizon(zero.pass, horizon, look)) {
+      ListedPass listed = listedOf(part);
+      listed.part = ++number;
+      listed.zeroDegree = zero.pass;
+      listed.aos0 = zero.aos;
+      listed.middle0 = static_cast<UnixTime>(std::floor(unix((zero.pass.aos + zero.pass.los) / 2) + 0.5));
+      listed.los0 = zero.los;
+      listed.revolution = revolution(part.aos);
+      listed.light = VisibilityOf(part, look, Instants{static_cast<double>(from), start}, sunStation);
+      if (listed.light.seen == Seen::Visible) {
+        listed.visibleFrom = std::max(listed.aos, static_cast<UnixTime>(std::floor(unix(listed.light.visibleFrom))));
+        listed.visibleTo = std::min(listed.los, static_cast<UnixTime>(std::ceil(unix(listed.light.visibleTo))));
+      }
+      parts.push_back(listed);
+    }
+  }
+  if (found.visibility == pass_search::Visibility::AlwaysUp && parts.size() == 1 &&
+      parts.front().pass.aos == start && parts.front().pass.los == start + days) {
+    // Over the station's own horizon throughout as well.
+    if (!(found.startElevation < minElevation))
+      result.steady.push_back({name, true, found.startAzimuth, found.startElevation});
+    return result;
+  }
+  if (found.visibility == pass_search::Visibility::AlwaysUp && parts.empty()) {
+    result.steady.push_back({name, false, found.startAzimuth, found.startElevation});
+    return result;
+  }
+  for (const ListedPass& listed : parts)
+    if (!(listed.pass.maxElevation < minElevation) && (!choice.visibleOnly || listed.light.seen == Seen::Visible))
+      result.passes.push_back(listed);
+  return result;
+}
+
+PassList MergeLists(UnixTime from, double days, const ListChoice& choice, const std::vector<SatelliteList>& lists) {
+  PassList list;
+  list.from = from;
+  list.days = days;
+  list.ownHorizon = !choice.horizon.Flat();
+  for (const SatelliteList& one : lists) {
+    list.passes.insert(list.passes.end(), one.passes.begin(), one.passes.end());
+    list.steady.insert(list.steady.end(), one.steady.begin(), one.steady.end());
+    list.leftOut.insert(list.leftOut.end(), one.leftOut.begin(), one.leftOut.end());
+  }
+  if (choice.visibleOnly) list.steady.clear();
+  std::stable_sort(list.passes.begin(), list.passes.end(),
+                   [](const ListedPass& a, const ListedPass& b) { return a.aos < b.aos; });
+  return list;
+}
+
+}  // namespace passes
