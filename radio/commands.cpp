@@ -38,19 +38,11 @@ bool RotatorDue(const Pointing& want, const std::optional<Pointing>& sent, Stead
   return sinceSent >= pacing.refresh;
 }
 
-Tuning TuneFor(double downlinkMHz, double uplinkMHz, double rangeRate) {
-  const double factor = 1.0 - Finite(rangeRate) / kSpeedOfLight;
-  Tuning t;
-  t.downlink = std::round(Finite(downlinkMHz) * 1e6 * factor);
-  t.uplink = uplinkMHz > 0 ? std::round(Finite(uplinkMHz) * 1e6 / factor) : 0.0;
-  return t;
-}
-
-bool RigChanged(const Tuning& want, const std::optional<Tuning>& sent, const RigPacing& pacing) {
+bool RigChanged(const Tuning& want, const std::optional<Tuning>& sent) {
   if (!sent) return true;
-  if ((want.uplink > 0) != (sent->uplink > 0)) return true;
-  return std::fabs(want.downlink - sent->downlink) >= pacing.minChange ||
-         std::fabs(want.uplink - sent->uplink) >= pacing.minChange;
+  if (want.revision != sent->revision || want.basis != sent->basis) return true;
+  if ((want.uplink > 0) != (sent->uplink > 0) || (want.downlink > 0) != (sent->downlink > 0)) return true;
+  return std::fabs(want.downlink - sent->downlink) >= want.step || std::fabs(want.uplink - sent->uplink) >= want.step;
 }
 
 std::string SetFrequencyCommand(double hz) { return Printf("F %.0f", hz, 0); }
@@ -60,6 +52,7 @@ std::string SetSplitFrequencyCommand(double hz) { return Printf("I %.0f", hz, 0)
 std::string PointingText(const Pointing& p) { return Printf("AZ %.1f EL %.1f", p.azimuth, p.elevation); }
 
 std::string TuningText(const Tuning& t) {
+  if (t.downlink <= 0) return t.uplink > 0 ? Printf("TX %.6f", t.uplink / 1e6, 0) : std::string();
   if (t.uplink > 0) return Printf("RX %.6f TX %.6f", t.downlink / 1e6, t.uplink / 1e6);
   return Printf("RX %.6f", t.downlink / 1e6, 0);
 }

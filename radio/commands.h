@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -43,24 +44,24 @@ bool RotatorDue(const Pointing& want, const std::optional<Pointing>& sent, Stead
 
 constexpr double kSpeedOfLight = 299792.5;  // km/s, the orbit model's value
 
-// The frequencies as sent, in Hz. uplink 0: the radio has no transmit frequency to set.
+// What the radio is to be told, in Hz, and how.
 struct Tuning {
-  double downlink = 0;
-  double uplink = 0;
+  double downlink = 0;  // the receive frequency; 0: left as the radio has it (the dial held)
+  double uplink = 0;    // the transmit frequency; 0: none
+  double step = 10;     // a change of either smaller than this is not worth sending
+  bool watchDial = false;  // the receive frequency is read every cycle: the operator tunes
+  std::uint64_t basis = 0;     // the operator's tunings (DialReading::tunings) this one has seen
+  std::uint64_t revision = 0;  // grows with a deliberate change (an offset key): sent whatever its size
   bool operator==(const Tuning&) const = default;
 };
 
-// The receive frequency for a downlink of `downlinkMHz` heard from a satellite whose
-// range grows at `rangeRate` km/s, f (1 - v/c); and the transmit frequency at which the
-// satellite hears `uplinkMHz` (0: none), f / (1 - v/c). Rounded to whole Hz.
-Tuning TuneFor(double downlinkMHz, double uplinkMHz, double rangeRate);
-
 struct RigPacing {
-  double minChange = 10.0;                                          // Hz, either frequency
   SteadyClock::duration minInterval = std::chrono::milliseconds(250);  // at most 4 a second
+  SteadyClock::duration dialEvery = std::chrono::milliseconds(500);    // the dial read at least this often
 };
-// Whether `want` differs enough from `sent` (none yet: nullopt) to be sent.
-bool RigChanged(const Tuning& want, const std::optional<Tuning>& sent, const RigPacing& pacing = {});
+// Whether `want` differs enough from `sent` (none yet: nullopt) to be sent: by its step
+// in either frequency, a frequency set or dropped, another revision or basis.
+bool RigChanged(const Tuning& want, const std::optional<Tuning>& sent);
 
 // rigctld's commands: set_freq "F 145800000", set_split_vfo "S 1 VFOB" / "S 0 VFOA",
 // set_split_freq "I 435000000".
@@ -68,7 +69,8 @@ std::string SetFrequencyCommand(double hz);
 std::string SetSplitCommand(bool on);
 std::string SetSplitFrequencyCommand(double hz);
 
-// The values as the link state shows them: "AZ 123.4 EL 6.7", "RX 145.977321 TX 435.012345".
+// The values as the link state shows them: "AZ 123.4 EL 6.7", "RX 145.977321 TX 435.012345"
+// (a downlink of 0: "TX 435.012345").
 std::string PointingText(const Pointing& p);
 std::string TuningText(const Tuning& t);
 

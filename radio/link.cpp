@@ -3,8 +3,11 @@
 #include "radio/link.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "radio/line_socket.h"
+#include "radio/tuning.h"
 
 namespace radio {
 
@@ -338,29 +341,74 @@ void RigLink::Want(std::optional<Tuning> tuning) {
   Wake();
 }
 
+void RigLink::Ask(std::vector<std::string> commands) {
+  {
+    std::lock_guard lock(mutex_);
+    asks_ = std::move(commands);
+  }
+  Wake();
+}
+
+DialReading RigLink::Dial() const {
+  std::lock_guard lock(mutex_);
+  return dial_;
+}
+
 Link::Plan RigLink::Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) {
-  if (!want_) return {};
-  if (!closing && sent_ && now < sentAt_ + pacing_.minInterval) {
-    wakeAt = sentAt_ + pacing_.minInterval;
+  if (!closing && now < planAt_ + pacing_.minInterval) {
+    wakeAt = planAt_ + pacing_.minInterval;
     return {};
   }
-  if (!RigChanged(*want_, sent_, pacing_)) return {};
-  // The receive frequency first: a radio that cannot do the rest still hears the satellite.
   Plan plan;
-  plan.commands.push_back(SetFrequencyCommand(want_->downlink));
-  const bool split = want_->uplink > 0 && !splitRefused_;
-  splitInFlight_ = split_;
-  if (want_->uplink > 0 ? split && split_ != true : split_ == true) {
-    plan.commands.push_back(SetSplitCommand(want_->uplink > 0));
-    splitInFlight_ = want_->uplink > 0;
+  plan.commands = asks_;  // once, before anything else
+  asks_.clear();
+  const bool watch = want_ && want_->watchDial && !closing;
+  // A tuning made before the operator's last turn of the dial would undo it.
+  const bool seen = want_ && want_->basis == dial_.tunings;
+  const bool change = want_ && seen && RigChanged(*want_, sent_);
+  if (watch && (change || now >= dialAt_ + pacing_.dialEvery)) {
+    plan.commands.push_back("f");
+    dialAt_ = now;
   }
-  if (split) plan.commands.push_back(SetSplitFrequencyCommand(want_->uplink));
-  plan.shown = TuningText(*want_);
-  inFlight_ = want_;
+  if (change) {
+    // The receive frequency first: a radio that cannot do the rest still hears the satellite.
+    if (want_->downlink > 0) plan.commands.push_back(SetFrequencyCommand(want_->downlink));
+    const bool split = want_->uplink > 0 && !splitRefused_;
+    splitInFlight_ = split_;
+    if (want_->uplink > 0 ? split && split_ != true : split_ == true) {
+      plan.commands.push_back(SetSplitCommand(want_->uplink > 0));
+      splitInFlight_ = want_->uplink > 0;
+    }
+    if (split) plan.commands.push_back(SetSplitFrequencyCommand(want_->uplink));
+    inFlight_ = want_;
+  } else {
+    inFlight_.reset();
+  }
+  if (plan.commands.empty()) {
+    if (watch) wakeAt = std::min(wakeAt, dialAt_ + pacing_.dialEvery);
+    return {};
+  }
+  planAt_ = now;
+  plan.shown = Shown();
   return plan;
 }
 
 bool RigLink::Answered(const Answer& answer) {
+  if (answer.command == "f") {
+    const std::optional<std::string> value = ReplyValue(answer.lines, "Frequency");
+    double hz = 0;
+    if (answer.rprt != 0 || !value || !(std::istringstream(*value) >> hz) || !std::isfinite(hz)) return true;
+    dial_.hz = hz;
+    ++dial_.readings;
+    if (lastSet_ && OperatorTuned(hz, *lastSet_)) {
+      // The operator's: it stays, and nothing more of this plan is set over it.
+      ++dial_.tunings;
+      lastSet_ = hz;
+      return false;
+    }
+    return true;
+  }
+  if (answer.command.rfind("F ", 0) == 0 && answer.rprt == 0) lastSet_ = std::stod(answer.command.substr(2));
   // A radio without split mode is told so once; its transmit frequency is not set.
   if (answer.rprt != 0 && answer.command == SetSplitCommand(true)) {
     splitRefused_ = true;
@@ -369,25 +417,44 @@ bool RigLink::Answered(const Answer& answer) {
   return true;
 }
 
-bool RigLink::Finished(SteadyClock::time_point now, const std::vector<Answer>& answers, std::string& shown) {
-  if (answers.empty() || answers.front().rprt != 0) {
-    shown = sent_ ? TuningText(*sent_) : std::string();
-    return true;  // the receive frequency refused: tried again after `retry`
+bool RigLink::Finished(SteadyClock::time_point, const std::vector<Answer>& answers, std::string& shown) {
+  bool hold = false, setAll = inFlight_.has_value(), splitTaken = true;
+  std::size_t sets = 0;
+  for (const Answer& a : answers) {
+    const bool set = a.command.rfind("F ", 0) == 0 || a.command.rfind("I ", 0) == 0 || a.command.rfind("S ", 0) == 0;
+    if (!set) continue;
+    ++sets;
+    if (a.command.rfind("S ", 0) == 0) {
+      if (a.rprt != 0) splitTaken = false;
+    } else if (a.rprt != 0) {
+      setAll = false;
+      hold = true;  // a frequency refused: tried again after `retry`
+    }
   }
-  sent_ = inFlight_;
-  sentAt_ = now;
-  bool splitTaken = true;
-  for (const Answer& a : answers)
-    if (a.command.rfind("S ", 0) == 0 && a.rprt != 0) splitTaken = false;
-  if (splitTaken) split_ = splitInFlight_;
-  if (splitRefused_ && sent_->uplink > 0) shown = TuningText(Tuning{sent_->downlink, 0}) + " split unavailable";
-  return false;
+  if (sets == 0) setAll = false;  // the dial was the operator's: nothing was set
+  if (setAll) {
+    sent_ = inFlight_;
+    if (splitTaken) split_ = splitInFlight_;
+  }
+  inFlight_.reset();
+  shown = Shown();
+  return hold;
+}
+
+// The frequencies the radio has: those set, the dial where the operator holds it.
+std::string RigLink::Shown() const {
+  if (!sent_) return {};
+  Tuning t = *sent_;
+  if (t.downlink <= 0 && dial_.readings > 0) t.downlink = dial_.hz;
+  if (splitRefused_ && t.uplink > 0) return TuningText(Tuning{t.downlink, 0}) + " split unavailable";
+  return TuningText(t);
 }
 
 void RigLink::Reconnected() {
   sent_.reset();
   split_.reset();
   splitRefused_ = false;
+  lastSet_.reset();
 }
 
 // ---- State for a screen ----

@@ -163,16 +163,31 @@ class RotatorLink : public Link {
   SteadyClock::time_point sentAt_{};
 };
 
-// A radio behind rigctld. Want() the Doppler-corrected frequencies (TuneFor) while a
-// satellite is followed, nullopt when none. The receive frequency goes out first; with
-// an uplink the radio is put in split mode once (transmit on VFO B) and its transmit
-// frequency set with each change. A radio that refuses split keeps getting its receive
-// frequency, and its state says "split unavailable".
+// The radio's receive frequency as the link last read it.
+struct DialReading {
+  double hz = 0;
+  std::uint64_t readings = 0;  // how many readings there have been
+  std::uint64_t tunings = 0;   // how many of them found the dial turned by the operator
+};
+
+// A radio behind rigctld. Want() the frequencies (radio/tuning.h) while a satellite is
+// followed, nullopt when none. The receive frequency goes out first; with an uplink the
+// radio is put in split mode once (transmit on VFO B) and its transmit frequency set
+// with each change. A radio that refuses split keeps getting its receive frequency, and
+// its state says "split unavailable".
+//
+// With `watchDial` the receive frequency is read before anything is set and at least
+// every `dialEvery`: a dial that differs from what the link set (OperatorTuned) is the
+// operator's, left as it is and counted in Dial().tunings, and nothing more is set until
+// a tuning whose `basis` has seen it is wanted. Ask() sends commands once (the mode, the
+// tone), before anything else; a refusal is named in the state and not tried again.
 class RigLink : public Link {
  public:
   RigLink(Endpoint endpoint, LinkTiming timing = {}, RigPacing pacing = {});
   ~RigLink() override;
   void Want(std::optional<Tuning> tuning);
+  void Ask(std::vector<std::string> commands);
+  DialReading Dial() const;
 
  private:
   Plan Due(SteadyClock::time_point now, bool closing, SteadyClock::time_point& wakeAt) override;
@@ -181,12 +196,16 @@ class RigLink : public Link {
   void Reconnected() override;
   std::string Probe() const override { return "f"; }
   bool Wanting() const override { return want_.has_value(); }
+  std::string Shown() const;
 
   const RigPacing pacing_;
   std::optional<Tuning> want_, inFlight_, sent_;
   std::optional<bool> split_, splitInFlight_;  // what the radio's split mode was set to
   bool splitRefused_ = false;                  // the radio refused split on this connection
-  SteadyClock::time_point sentAt_{};
+  std::optional<double> lastSet_;              // the receive frequency set, or the operator's
+  DialReading dial_;
+  std::vector<std::string> asks_;
+  SteadyClock::time_point planAt_{}, dialAt_{};
 };
 
 // One line of the link's state for a screen, at most `width` characters:

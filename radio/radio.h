@@ -9,6 +9,8 @@
 //   pass_plan.h  how the antenna follows a pass: unwrapped, over the top, or turning
 //               round; waiting at the rise before it, parked after it
 //   pass_track.h the pass's track from the orbit model, for its plan
+//   tuning.h    the radio's frequencies: Doppler at both ends, a transponder's passband,
+//               the operator's dial and offset, the steps of a mode
 //   protocol.h  the daemons' extended replies, read up to their RPRT line
 //   link.h      RotatorLink and RigLink: a thread each, fed the newest wanted value
 #pragma once
@@ -21,3 +23,4 @@
 #include "radio/protocol.h"
 #include "radio/rotator_range.h"
 #include "radio/rotator_settings.h"
+#include "radio/tuning.h"

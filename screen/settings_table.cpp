@@ -81,12 +81,12 @@ constexpr SettingRow kRows[] = {
     {"ORBIT_STATION", {Program::Launcher}, "the station folder the suite works in (default ~/orbit-station)",
      nullptr},
     {"ORBIT_ROTATOR", {Program::Tracker},
-     "HOST[:PORT] of a rotctld (default port 4533): the tracker turns the antenna to the satellite chosen "
-     "with F10",
+     "HOST[:PORT] of a rotctld (default port 4533): the tracker turns the antenna to the tracked satellite "
+     "(F10 on the map, T in the table)",
      nullptr},
     {"ORBIT_RIG", {Program::Tracker},
-     "HOST[:PORT] of a rigctld (default port 4532): the tracker tunes the radio to the chosen satellite, "
-     "corrected for the Doppler shift",
+     "HOST[:PORT] of a rigctld (default port 4532): the tracker tunes the radio to the tracked satellite, "
+     "corrected for the Doppler shift, with the frequencies of RADIO.TXT",
      nullptr},
     {"ORBIT_ROTATOR_LIMITS", {Program::Tracker},
      "MINAZ:MAXAZ:MINEL:MAXEL, the rotator's range in degrees (e.g. 0:450:0:90, -180:180:0:90, "
@@ -98,6 +98,15 @@ constexpr SettingRow kRows[] = {
     {"ORBIT_ROTATOR_PARK", {Program::Tracker},
      "AZ:EL the antenna turns to after a set; \"stay\" (the default): it stays where the pass left it", nullptr},
     {"ORBIT_ROTATOR_FLOOR", {Program::Tracker}, "the lowest elevation the antenna is sent to, in degrees (default 0)",
+     nullptr},
+    {"ORBIT_RIG_FM_THRESHOLD", {Program::Tracker},
+     "the error in Hz at which the tracker retunes a radio in FM (default 500); SSB and CW follow in "
+     "10 Hz steps",
+     nullptr},
+    {"ORBIT_RIG_DIAL", {Program::Tracker},
+     "on a linear transponder: \"follow\" (the default) keeps the frequency at the satellite where the "
+     "operator tunes and sets both ends; \"hold\" leaves the receive dial to the operator and corrects "
+     "only the uplink (the key H switches)",
      nullptr},
     {"TZ", {Program::Passes}, "the time zone of --local", nullptr},
 };

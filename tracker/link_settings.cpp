@@ -1,5 +1,7 @@
 #include "tracker/link_settings.h"
 
+#include "format/decimal.h"
+
 namespace tracker {
 
 namespace {
@@ -43,12 +45,29 @@ bool ReadLimits(std::string_view text, std::optional<radio::RotatorRange>& limit
 
 bool ReadLinkSettings(const screen::Settings& settings, LinkSettings& links, std::string& error) {
   radio::RotatorSettings& rotator = links.rotatorSettings;
-  return ReadEndpoint(settings, "ORBIT_ROTATOR", radio::kRotctldPort, links.rotator, error) &&
-         ReadEndpoint(settings, "ORBIT_RIG", radio::kRigctldPort, links.rig, error) &&
-         ReadRotatorSetting(settings, "ORBIT_ROTATOR_LIMITS", rotator.limits, ReadLimits, error) &&
-         ReadRotatorSetting(settings, "ORBIT_ROTATOR_LEAD", rotator.leadMinutes, radio::ParseLeadMinutes, error) &&
-         ReadRotatorSetting(settings, "ORBIT_ROTATOR_PARK", rotator.park, radio::ParsePark, error) &&
-         ReadRotatorSetting(settings, "ORBIT_ROTATOR_FLOOR", rotator.floor, radio::ParseFloor, error);
+  if (!ReadEndpoint(settings, "ORBIT_ROTATOR", radio::kRotctldPort, links.rotator, error) ||
+      !ReadEndpoint(settings, "ORBIT_RIG", radio::kRigctldPort, links.rig, error) ||
+      !ReadRotatorSetting(settings, "ORBIT_ROTATOR_LIMITS", rotator.limits, ReadLimits, error) ||
+      !ReadRotatorSetting(settings, "ORBIT_ROTATOR_LEAD", rotator.leadMinutes, radio::ParseLeadMinutes, error) ||
+      !ReadRotatorSetting(settings, "ORBIT_ROTATOR_PARK", rotator.park, radio::ParsePark, error) ||
+      !ReadRotatorSetting(settings, "ORBIT_ROTATOR_FLOOR", rotator.floor, radio::ParseFloor, error))
+    return false;
+  if (const std::string_view text = settings.Text("ORBIT_RIG_FM_THRESHOLD"); !text.empty()) {
+    const std::optional<double> hz = format::ParseDecimal(text);
+    if (!hz || *hz < 1 || *hz > 100000) {
+      error = screen::SettingProblem("ORBIT_RIG_FM_THRESHOLD", text, "is not a number of Hz from 1 to 100000");
+      return false;
+    }
+    links.fmThreshold = *hz;
+  }
+  if (const std::string_view text = settings.Text("ORBIT_RIG_DIAL"); !text.empty()) {
+    if (text != "follow" && text != "hold") {
+      error = screen::SettingProblem("ORBIT_RIG_DIAL", text, "is neither \"follow\" nor \"hold\"");
+      return false;
+    }
+    links.holdDial = text == "hold";
+  }
+  return true;
 }
 
 }  // namespace tracker

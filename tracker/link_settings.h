@@ -7,6 +7,7 @@
 
 #include "radio/endpoint.h"
 #include "radio/rotator_settings.h"
+#include "radio/tuning.h"
 #include "screen/settings.h"
 
 namespace tracker {
@@ -16,10 +17,16 @@ struct LinkSettings {
   std::optional<radio::Endpoint> rotator;  // rotctld
   std::optional<radio::Endpoint> rig;      // rigctld
   radio::RotatorSettings rotatorSettings;  // the rotator's range, lead time, park position, floor
+  // ORBIT_RIG_FM_THRESHOLD: the error in Hz at which an FM radio is retuned.
+  double fmThreshold = radio::kFmThreshold;
+  // ORBIT_RIG_DIAL=hold: on a transponder the downlink dial is left to the operator
+  // and only the uplink follows it ("follow", the default: the tracker tunes both).
+  bool holdDial = false;
 };
 
-// The links `settings` ask for, each HOST[:PORT] with its daemon's default port. False,
-// with a message naming the setting and its value, when one cannot be used.
+// The links `settings` ask for, each HOST[:PORT] with its daemon's default port, and how
+// the radio is tuned. False, with a message naming the setting and its value, when one
+// cannot be used.
 bool ReadLinkSettings(const screen::Settings& settings, LinkSettings& links, std::string& error);
 
 }  // namespace tracker

@@ -25,13 +25,15 @@ constexpr int kProblemRows = 4;
 Tracker::~Tracker() {
   if (!rotator_ && !rig_) return;
   // The links' destructors send what is still due and say goodbye; their last state is
-  // then written to the screen, which a headless run's screen dump keeps.
+  // then written to the screen, which a headless run's screen dump keeps. The tracking
+  // ends with the program: a changed offset is saved.
   if (rotator_) rotator_->Close();
   if (rig_) rig_->Close();
   ShowLinkState(true);
+  EndRigFollow();
 }
 
-void Tracker::StartLinks() {
+void Tracker::StartLinks(const files::ElementFile& elements) {
   if (linkSettings_.rotator) {
     // Without ORBIT_ROTATOR_LIMITS the range is asked of rotctld.
     rotator_ = std::make_unique<radio::RotatorLink>(*linkSettings_.rotator, radio::LinkTiming{}, radio::RotatorPacing{},
@@ -40,7 +42,8 @@ void Tracker::StartLinks() {
   }
   if (linkSettings_.rig) {
     rig_ = std::make_unique<radio::RigLink>(*linkSettings_.rig);
-    radioFile_ = files::ReadRadioFile(paths_.radio);
+    holdDial_ = linkSettings_.holdDial;
+    ReadRadioChannels(elements);
     int row = kProblemRow;
     for (std::size_t k = 0; k < radioFile_.problems.size() && row < kProblemRow + kProblemRows; ++k, ++row) {
       std::string line = radioFile_.problems[k];
@@ -78,17 +81,10 @@ void Tracker::FollowTracked(int i, const screen::Clock::Reading& now) {
       const double t = orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear);
       const orbit::PreciseLook look = orbit::EvaluatePrecise(sat, preciseStation_, t);
       if (rotator_) rotator_->Want(RotatorCommand(sat, t, look));
-      if (rig_) {
-        const files::RadioChannel* channel = files::FindChannel(radioFile_, sat.SatName);
-        const double downlink = channel != nullptr ? channel->downlinkMHz : beacons_[n];
-        const double uplink = channel != nullptr ? channel->uplinkMHz : 0.0;
-        if (downlink > 0)
-          rig_->Want(radio::TuneFor(downlink, uplink, look.RangeRate));
-        else
-          rig_->Want(std::nullopt);  // no frequency known for it
-      }
+      if (rig_) RigWant(look.RangeRate);
     }
   }
+  RigDial();
   ShowLinkState(false);
 }
 
@@ -104,11 +100,16 @@ void Tracker::ShowLinkState(bool force) {
     text = sat->SatName.substr(0, kTrackedNameWidth) + ": ";
   if (rotator_) text += RotatorStateText((rig_ ? kHalfWidth : static_cast<std::size_t>(kBlankWidth)) - text.size());
   if (rig_) {
+    const std::string rig = RigText();
     if (rotator_) {
-      text.resize(kHalfWidth, ' ');
-      text += ' ';
+      // The radio from column 41, or further left when its text needs the room and the
+      // rotator's leaves it.
+      text.resize(std::min(text.size(), kHalfWidth));
+      const std::size_t width = static_cast<std::size_t>(kBlankWidth);
+      const std::size_t at = std::max(text.size() + 1, width - std::min(rig.size(), width));
+      text.resize(std::min(at, kHalfWidth + 1), ' ');
     }
-    text += radio::StateText("RIG", rig_->endpoint(), rig_->State(), kBlankWidth);
+    text += rig;
   }
   text.resize(kBlankWidth, ' ');
   if (!force && text == shownLinkState_ && shownLinkView_ == currentView_) return;

@@ -62,11 +62,12 @@ void Tracker::TestPoint() {
 
 void Tracker::SatelliteStep(int i) {
   // At most one key per step; Esc ends the program, and with a link set T in the table
-  // asks for the satellite to track; the overlay's keys switch what the front-ends draw
-  // over the map. Other keys are dropped.
+  // asks for the satellite to track, and the radio's keys act on the tracked one; the
+  // overlay's keys switch what the front-ends draw over the map. Other keys are dropped.
   const screen::Key key = pc_.Inkey();
   if (key == screen::kEsc) TrackerExit();
   if ((key == 'T' || key == 't') && LinksSet() && currentView_ == View::TableView) AskTracked();
+  else if (LinksSet()) RigKey(key);
   OverlayKey(key);
   TestPoint();
 

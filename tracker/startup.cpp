@@ -76,7 +76,7 @@ void Tracker::Run() {
   // QTH.DAT and MAP.DAT, the call sign, the station geometry.
   ReadFiles();
   ReadHorizon();
-  StartLinks();  // they connect while the clock is set
+  StartLinks(*elements);  // they connect while the clock is set
 
   ClockDialog();
   pc_.Cls();

@@ -14,12 +14,15 @@
 //   links.cpp    the rotator and radio links that follow the tracked satellite
 //   rotator.cpp  the rotator's plan for each pass of the tracked satellite
 //   overlay.cpp  what the front-ends draw over the map: names, footprint, track, night
+//   rig.cpp      the radio's frequencies for the tracked satellite: RADIO.TXT, the
+//                operator's dial and offset, the mode and tone keys
 #pragma once
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/element_file.h"
 #include "files/map_image.h"
@@ -116,7 +119,7 @@ class Tracker {
   void MarkTrackedRow();
 
   // ---- links.cpp ----
-  void StartLinks();
+  void StartLinks(const files::ElementFile& elements);
   // Run by Track whenever the tracked satellite changes (to none too), before its
   // first values go out.
   void TrackingChanged();
@@ -138,6 +141,19 @@ class Tracker {
   std::optional<radio::Pointing> RotatorCommand(const orbit::Satellite& sat, double t, const orbit::PreciseLook& look);
   // The rotator's part of the links' row, at most `width` characters.
   std::string RotatorStateText(std::size_t width) const;
+  // ---- rig.cpp ----
+  // RADIO.TXT read and matched to the satellites of ELEMENTS.DAT by the rule for names.
+  void ReadRadioChannels(const files::ElementFile& elements);
+  void StartRigFollow();  // for the satellite just tracked
+  void EndRigFollow();    // a changed offset saved to RADIO.TXT
+  // The radio's frequencies at `rangeRate` (km/s) of the tracked satellite.
+  void RigWant(double rangeRate);
+  // Each step: a dial the operator turned, or the dial held, moves where they listen.
+  void RigDial();
+  // The offset, mode, tone and hold keys while a satellite is tracked; true when taken.
+  bool RigKey(screen::Key key);
+  // The radio's part of the links' row.
+  std::string RigText() const;
 
   // ---- map.cpp ----
   void MapScreen();
@@ -212,7 +228,24 @@ class Tracker {
   std::unique_ptr<radio::RotatorLink> rotator_;
   std::unique_ptr<radio::RigLink> rig_;
   files::RadioFile radioFile_;
+  std::vector<int> channelOfSlot_;       // RADIO.TXT's channel of each ELEMENTS.DAT slot, -1: none
   std::array<float, files::kTrackerMaxSatellites> beacons_{};  // MHz, from ELEMENTS.DAT
+  // The tracked satellite's radio: its frequencies at the satellite, where the operator
+  // listens (Hz at the satellite, on the downlink's scale), the offset added to the
+  // downlink, and what the radio has told of its dial.
+  struct RigFollow {
+    bool known = false;            // a frequency to tune to
+    files::RadioChannel* channel = nullptr;  // its RADIO.TXT line, null: the beacon
+    radio::SatelliteRadio radio;
+    double listen = 0;
+    double offset = 0;
+    std::uint64_t revision = 0;    // grows with each offset key
+    std::uint64_t tuningsSeen = 0, readingsSeen = 0;
+    double rangeRate = 0;          // of the last evaluation
+    bool evaluated = false;
+    std::string refused;           // a frequency no radio can take, named on the row
+  } rigFollow_;
+  bool holdDial_ = false;            // the transponder's downlink dial is the operator's alone
   orbit::PreciseStation preciseStation_;
   std::string followedInstant_;          // satellite and clock reading last evaluated
   std::string shownLinkState_;           // the state row as last written

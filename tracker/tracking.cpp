@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "names/satellite_name.h"
 #include "tracker/tracker.h"
 
 namespace tracker {
@@ -19,16 +20,23 @@ constexpr std::size_t kMaxReply = static_cast<std::size_t>(kBlankWidth) - (kTrac
 // The mark of the tracked satellite's table row, in the column left of the names.
 constexpr int kMarkColumn = 1;
 
+// A name that cannot be tracked is named on the row above the question.
+constexpr int kProblemRow = kStatusRow - 1;
+constexpr std::string_view kAnyKey = "DEPRESS ANY KEY TO CONTINUE.";
+
 }  // namespace
 
 void Tracker::Track(int i) {
   if (i == tracked_) return;
+  EndRigFollow();
   tracked_ = i;
+  StartRigFollow();
   TrackingChanged();
 }
 
-// T in the table: the satellite to track by name, asked on the links' row; Enter alone
-// ends the tracking. While the question is shown F9 is off, as at the map's question.
+// T in the table: the satellite to track by name (the rule for names: letter case, blanks
+// and dashes do not count), asked on the links' row; Enter alone ends the tracking.
+// While the question is shown F9 is off, as at the map's question.
 void Tracker::AskTracked() {
   pc_.SetKeyTrap(9, screen::TrapState::Off);
   pc_.Color(7);  // not the blinking of a rising satellite's row
@@ -42,19 +50,26 @@ void Tracker::AskTracked() {
       Track(0);
       break;
     }
-    int found = 0;
-    for (int k = 1; k <= loadedCount_ && found == 0; ++k)
-      if (sats_[static_cast<std::size_t>(k - 1)].SatName == answer) found = k;
-    if (found != 0) {
-      Track(found);
+    // The rule for names: rs-44 is RS44; a name that matches none or several says so on
+    // the row above, which the table leaves free.
+    std::vector<names::Satellite> loaded;
+    for (int k = 1; k <= loadedCount_; ++k)
+      loaded.push_back({{sats_[static_cast<std::size_t>(k - 1)].SatName}, std::nullopt});
+    const names::Lookup lookup = names::Find(answer, loaded);
+    if (lookup.problem.empty()) {
+      Track(static_cast<int>(lookup.found.front()) + 1);
       break;
     }
+    std::string problem = answer + " " + lookup.problem;
+    problem.resize(std::min<std::size_t>(problem.size(), kBlankWidth));
+    BlankRow(kProblemRow);
+    pc_.Locate(kProblemRow, 1);
+    pc_.Print(problem);
     BlankRow(kStatusRow);
     pc_.Locate(kStatusRow, 1);
-    std::string notice = "SATELLITE " + answer + " NOT FOUND. DEPRESS ANY KEY TO CONTINUE.";
-    notice.resize(std::min<std::size_t>(notice.size(), kBlankWidth));
-    pc_.Print(notice);
+    pc_.Print(kAnyKey);
     pc_.WaitKey();
+    BlankRow(kProblemRow);
   }
   BlankRow(kStatusRow);
   ShowLinkState(true);

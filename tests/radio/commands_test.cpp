@@ -116,7 +116,8 @@ TEST(Rig, DopplerCorrectionOfDownlinkAndUplink) {
   } cases[] = {{145.9775, 0, 0}, {145.9775, 435.1, -6.8}, {437.8, 145.9, 7.1}, {2401.5, 0, -3.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.down) + " at " + std::to_string(c.rate));
-    const Tuning t = TuneFor(c.down, c.up, c.rate);
+    const SatelliteRadio channel{{c.down * 1e6, c.down * 1e6}, {c.up * 1e6, c.up * 1e6}, false, "", 0};
+    const Tuning t = TuningFor(channel, c.down * 1e6, 0, c.rate);
     const double factor = 1.0 - c.rate / kSpeedOfLight;
     EXPECT_NEAR(t.downlink, c.down * 1e6 * factor, 0.5);
     EXPECT_EQ(t.downlink, std::round(t.downlink)) << "whole Hz";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "radio/radio.h"
@@ -340,6 +341,89 @@ TEST(RigLink, ARadioWithoutSplitStillGetsItsDownlink) {
   EXPECT_EQ(splits, 1);
   EXPECT_EQ(receive, 2);
   EXPECT_EQ(received.back(), "+\\set_freq 145980523");
+}
+
+// A radio of the test's own behind a scripted rigctld: its receive and transmit
+// frequencies, which the test may turn as an operator would, and the commands it refuses.
+class FakeRadio {
+ public:
+  explicit FakeRadio(std::vector<std::string> refuses = {})
+      : refuses_(std::move(refuses)), daemon_([this](const std::string& line) { return Answer(line); }) {}
+  std::uint16_t port() const { return daemon_.port(); }
+  void Turn(double hz) {
+    std::lock_guard lock(mutex_);
+    rx_ = hz;
+  }
+  double rx() const {
+    std::lock_guard lock(mutex_);
+    return rx_;
+  }
+  double tx() const {
+    std::lock_guard lock(mutex_);
+    return tx_;
+  }
+  std::vector<std::string> Received() const { return daemon_.Received(); }
+  int Count(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& line : daemon_.Received()) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::vector<std::string> Answer(const std::string& line) {
+    for (const std::string& r : refuses_)
+      if (line.rfind(r, 0) == 0) return {test_support::ExtendedReply(line, -11)};
+    std::lock_guard lock(mutex_);
+    if (line == "+\\get_freq") return {test_support::ExtendedReply(line, 0, {"Frequency: " + std::to_string(std::llround(rx_))})};
+    if (line.rfind("+\\set_freq ", 0) == 0) rx_ = std::stod(line.substr(11));
+    if (line.rfind("+\\set_split_freq ", 0) == 0) tx_ = std::stod(line.substr(17));
+    return {test_support::ExtendedReply(line, 0)};
+  }
+  std::vector<std::string> refuses_;
+  mutable std::mutex mutex_;
+  double rx_ = 145'000'000, tx_ = 0;
+  test_support::ScriptedDaemon daemon_;
+};
+
+// Watching the dial: a frequency the operator turned to is left as it is and counted,
+// and nothing is set over it until a tuning that has seen it is wanted.
+TEST(RigLink, TheOperatorsDialIsLeftAlone) {
+  FakeRadio radio;
+  RigLink link(Local(radio.port()), Quick());
+  Tuning t{435'625'000, 145'950'000, 10, true, 0, 0};
+  link.Want(t);
+  ASSERT_TRUE(Eventually([&] { return radio.rx() == 435'625'000 && radio.tx() == 145'950'000; }));
+  radio.Turn(435'626'000);  // the operator, 1 kHz up
+  ASSERT_TRUE(Eventually([&] { return link.Dial().tunings == 1; }));
+  EXPECT_EQ(link.Dial().hz, 435'626'000);
+  // A newer value made before the tracker saw the turn: not set.
+  t.downlink = 435'625'050;
+  link.Want(t);
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(radio.rx(), 435'626'000) << "the turn was undone";
+  // One that has seen it goes out.
+  t = Tuning{435'626'040, 145'948'960, 10, true, 1, 0};
+  link.Want(t);
+  ASSERT_TRUE(Eventually([&] { return radio.tx() == 145'948'960; }));
+  EXPECT_EQ(radio.rx(), 435'626'040);
+  EXPECT_EQ(link.Dial().tunings, 1u) << "what the link set itself is no turn of the operator's";
+}
+
+// Commands asked once (the mode, the tone) go out once before the rest; one the radio
+// refuses is named for a while and not tried again, and the tuning goes on.
+TEST(RigLink, AskedOnceAndARefusalNamed) {
+  FakeRadio radio({"+\\set_mode"});
+  RigLink link(Local(radio.port()), Quick());
+  link.Want(Tuning{436'795'000, 145'850'000, 500});
+  ASSERT_TRUE(Eventually([&] { return radio.rx() == 436'795'000; }));
+  link.Ask({"M FM 0", "C 670"});
+  ASSERT_TRUE(Eventually([&] { return radio.Count("+\\set_ctcss_tone 670") == 1; }));
+  EXPECT_EQ(radio.Count("+\\set_mode FM 0"), 1);
+  EXPECT_EQ(link.State().error, "RPRT -11 to M FM 0");
+  link.Want(Tuning{436'796'000, 145'850'000, 500});
+  ASSERT_TRUE(Eventually([&] { return radio.rx() == 436'796'000; })) << "tuning goes on";
+  ASSERT_TRUE(Eventually([&] { return link.State().error.empty(); }));
+  EXPECT_EQ(radio.Count("+\\set_mode"), 1);
 }
 
 TEST(Links, NotADaemonOfHamlib) {

@@ -14,12 +14,15 @@
 #include "tests/support/hamlib_daemon.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_daemon.h"
+#include "tests/tracker/link_run.h"
 #include "tests/tracker/station_folder.h"
 
 namespace {
 
 using test_support::ScreenRow;
 using tracker_test::Oscar7;
+using tracker_test::Local;
+using tracker_test::ModelAt;
 using tracker_test::Rising;
 
 const std::string kHandOver = "hand-over: ORBHOME.BAS";
@@ -29,25 +32,6 @@ std::filesystem::path Station(const std::string& name) {
   tracker_test::WriteStation(folder);
   tracker_test::WriteElements(folder, {Oscar7(), Rising()});
   return folder;
-}
-
-std::string Local(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
-
-// The clock texts `seconds` after the tests' start instant.
-screen::Clock::Reading ClockAfter(int seconds) {
-  std::int64_t start = 0;
-  EXPECT_TRUE(screen::Clock::ParseInstant(tracker_test::kClock, start));
-  screen::Clock clock = screen::Clock::Frozen(start);
-  clock.Advance(seconds);
-  return clock.Read();
-}
-
-orbit::PreciseLook ModelAt(const files::ElementRecord& record, int seconds) {
-  const screen::Clock::Reading now = ClockAfter(seconds);
-  const orbit::Satellite sat = files::ToSatellite({1, record.SatName, record});
-  const files::StationParameters g = tracker_test::Greenwich();
-  const orbit::PreciseStation station = orbit::SetupStationPrecise(g.StationLat, g.StationLong, g.StationHeight);
-  return orbit::EvaluatePrecise(sat, station, orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear));
 }
 
 double AngleDistance(double a, double b) {
