@@ -1,5 +1,6 @@
 // The cost of fitting imported element sets to SGP4: one satellite of each orbit class,
-// and the import of the 20 sample sets as element-import does it (read, convert, fit).
+// two sets of satellites about to re-enter (from the 96 sets of 25 November 2026), and
+// the import of the 20 sample sets as element-import does it (read, convert, fit).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,27 +20,35 @@ std::vector<elements::PublishedSet> SampleSets() {
   return elements::ReadTleText(SampleText(), "amateur-sample.tle").sets;
 }
 
-void FitOne(benchmark::State& state, const char* key) {
-  for (const auto& set : SampleSets()) {
+std::vector<elements::PublishedSet> ManySets() {
+  const char* path = SUITE_SOURCE_DIR "/tests/orbit/data/celestrak-amateur-2026-11-25.txt";
+  return elements::ReadTleText(file_read::ReadWholeFile(path).bytes, path).sets;
+}
+
+void FitOne(benchmark::State& state, const char* key, const std::vector<elements::PublishedSet>& sets) {
+  for (const auto& set : sets) {
     if (!element_import::MatchesKey(set, key)) continue;
     const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
     for (auto _ : state)
-      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, element_import::kDefaultFitDays));
+      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, fit::Window{0, element_import::kDefaultFitDays}));
     return;
   }
   state.SkipWithError("satellite not in the sample file");
 }
 
-void BM_FitLowOrbit(benchmark::State& state) { FitOne(state, "ISS"); }
-void BM_FitHighEccentricity(benchmark::State& state) { FitOne(state, "AO-10"); }
-void BM_FitGeostationary(benchmark::State& state) { FitOne(state, "ES'HAIL 2"); }
+void BM_FitLowOrbit(benchmark::State& state) { FitOne(state, "ISS", SampleSets()); }
+void BM_FitHighEccentricity(benchmark::State& state) { FitOne(state, "AO-10", SampleSets()); }
+void BM_FitGeostationary(benchmark::State& state) { FitOne(state, "ES'HAIL 2", SampleSets()); }
+// Decay rates (ndot/2) of 0.0114 and 0.0082 rev/day^2.
+void BM_FitReentering(benchmark::State& state) { FitOne(state, "MESAT1", ManySets()); }
+void BM_FitReenteringToo(benchmark::State& state) { FitOne(state, "61785", ManySets()); }
 
 void BM_ImportTwentySampleSets(benchmark::State& state) {
   const std::string text = SampleText();
   for (auto _ : state) {
     for (const auto& set : elements::ReadTleText(text, "amateur-sample.tle").sets) {
       const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
-      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, element_import::kDefaultFitDays));
+      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, fit::Window{0, element_import::kDefaultFitDays}));
     }
   }
 }
@@ -49,4 +58,6 @@ void BM_ImportTwentySampleSets(benchmark::State& state) {
 BENCHMARK(BM_FitLowOrbit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitHighEccentricity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitGeostationary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitReentering)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitReenteringToo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportTwentySampleSets)->Unit(benchmark::kMillisecond);

@@ -1,42 +1,143 @@
 #include "element-import/fit_step.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "element-import/epoch_rules.h"
 #include "elements/element_sets.h"
+#include "format/calendar.h"
 
 namespace element_import {
 
-FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, int days) {
-  FitStep step{straight, {}};
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+std::string Figure(double km) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", km);
+  return text;
+}
+
+}  // namespace
+
+double RecordEpochUnixSeconds(const files::ElementRecord& record) {
+  return EpochUnixSeconds(static_cast<int>(std::lround(record.EpochYear)), record.EpochDay);
+}
+
+fit::Window FitWindowAt(const files::ElementRecord& record, std::int64_t now, int days) {
+  const double epoch = RecordEpochUnixSeconds(record);
+  std::int64_t dayStart = now - now % 86400;
+  if (now % 86400 < 0) dayStart -= 86400;
+  const double from = std::max(0.0, (static_cast<double>(dayStart) - epoch) / kSecondsPerDay);
+  return fit::Window{from, from + days};
+}
+
+std::int64_t WindowStart(const files::ElementRecord& record, const fit::Window& window) {
+  return std::llround(RecordEpochUnixSeconds(record) + window.fromDay * kSecondsPerDay);
+}
+
+std::int64_t WindowEnd(const files::ElementRecord& record, const fit::Window& window) {
+  return std::llround(RecordEpochUnixSeconds(record) + window.toDay * kSecondsPerDay);
+}
+
+std::string WindowText(std::int64_t from, std::int64_t to) {
+  const std::tm a = format::UtcParts(from), b = format::UtcParts(to);
+  const bool atMidnight = from % 86400 == 0 && to % 86400 == 0;
+  const char* clock = atMidnight ? "" : " %H:%M";
+  const std::string start = format::UtcText(from, (std::string("%Y-%m-%d") + clock).c_str());
+  const std::string end = format::UtcText(to, ((a.tm_year == b.tm_year ? "%m-%d" : "%Y-%m-%d") + std::string(clock)).c_str());
+  return start + " to " + end;
+}
+
+std::string HoldingText(double days) {
+  const double hours = days * 24.0;
+  if (hours < 1.0) return "less than an hour";
+  char text[40];
+  if (hours < 47.5) std::snprintf(text, sizeof text, "about %.0f hour%s", hours, hours < 1.5 ? "" : "s");
+  else std::snprintf(text, sizeof text, "about %.0f days", days);
+  return text;
+}
+
+FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const fit::Window& window) {
+  FitStep step;
+  step.record = straight;
+  step.window = window;
   const std::string name = straight.SatName;
   if (!set.bstar) {
     step.log = name + ": straight, not fitted (no B* drag term published)";
     return step;
   }
-  return FitToTrack(straight, fit::ReferenceTrack(elements::Sgp4ElementsOf(set), days), days);
+  const sgp4::Elements mean = elements::Sgp4ElementsOf(set);
+  const fit::Track whole = fit::ReferenceTrack(mean, window);
+  // Held to the last position of the window asked for (10 minutes apart).
+  auto holdsWhole = [&](const FitStep& s) { return s.holdsDays + 11.0 / 1440.0 >= window.toDay - window.fromDay; };
+  const fit::Window firstDay{window.fromDay, std::min(window.toDay, window.fromDay + kFastDecayWindowDays)};
+  auto dayFit = [&](int tried) {
+    FitStep day = FitToTrack(straight, fit::ReferenceTrack(mean, firstDay), firstDay);
+    day.iterations += tried;
+    if (day.tried) day.holdsDays = fit::HoldingDays(day.record, whole, kHoldingKm);
+    return day;
+  };
+  bool dayOnly = set.meanMotionDot >= kFastDecay;
+  if (dayOnly) {
+    step = dayFit(0);
+  } else {
+    step = FitToTrack(straight, whole, window, fit::Effort{30, 5, kHopelessKm});
+    if (step.tried) step.holdsDays = fit::HoldingDays(step.record, whole, kHoldingKm);
+    // A fit that gives up, or that does not hold over its window: a day's fit instead
+    // when that holds longer.
+    if (step.gaveUp || (step.tried && !holdsWhole(step))) {
+      FitStep day = dayFit(step.iterations);
+      if (step.gaveUp || day.holdsDays > step.holdsDays) {
+        step = day;
+        dayOnly = true;
+      } else {
+        step.iterations = day.iterations;
+      }
+    }
+  }
+  if (!step.tried) return step;
+  step.decaysFast = !holdsWhole(step);
+  if (step.decaysFast) {
+    const std::int64_t from = WindowStart(straight, step.window);
+    step.warning = "warning: " + name + ": decays fast: within " + std::to_string(static_cast<int>(kHoldingKm)) + " km for " +
+                   HoldingText(step.holdsDays) + " from " + format::UtcText(from, "%Y-%m-%d %H:%M") +
+                   (dayOnly ? " (fitted for one day)" : "") + "; update its elements daily";
+  }
+  return step;
 }
 
-FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& reference, int days) {
-  FitStep step{straight, {}};
+FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& reference, const fit::Window& window,
+                   const fit::Effort& effort) {
+  FitStep step;
+  step.record = straight;
+  step.window = window;
   const std::string name = straight.SatName;
-  if (reference.minutes.size() < 36) {
-    step.log = name + ": straight, not fitted (SGP4 gives no orbit for the first 6 hours)";
+  if (reference.minutes.size() < 36 || reference.FirstDay() > window.fromDay + 1e-9) {
+    step.log = name + ": straight, not fitted (SGP4 gives no orbit for the window's first 6 hours)";
     return step;
   }
-  const fit::Outcome outcome = fit::FitRecord(straight, reference);
-  char span[40];
-  if (reference.Days() + 1e-9 >= days) std::snprintf(span, sizeof span, "%d days", days);
-  else std::snprintf(span, sizeof span, "%.1f days (SGP4 stops there)", reference.Days());
-  char line[200];
+  const fit::Outcome outcome = fit::FitRecord(straight, reference, effort);
+  step.tried = true;
+  step.gaveUp = outcome.gaveUp;
+  step.iterations = outcome.iterations;
+  step.straightRms = outcome.straightRms;
+  const bool whole = reference.LastDay() + 1e-6 >= window.toDay;
+  if (!whole) step.window.toDay = reference.LastDay();
+  std::string span = WindowText(WindowStart(straight, step.window), WindowEnd(straight, step.window));
+  if (!whole) span += " (SGP4 stops there)";
   if (outcome.Better()) {
     step.record = outcome.record;
-    std::snprintf(line, sizeof line, "%s: fitted, %.1f km rms over %s (straight %.1f km)", name.c_str(),
-                  outcome.fittedRms, span, outcome.straightRms);
+    step.rms = outcome.fittedRms;
+    step.log = name + ": fitted for " + span + ", " + Figure(outcome.fittedRms) + " km rms (straight " +
+               Figure(outcome.straightRms) + " km)";
   } else {
-    std::snprintf(line, sizeof line, "%s: straight, %.1f km rms over %s (a fit does not do better)", name.c_str(),
-                  outcome.straightRms, span);
+    step.rms = outcome.straightRms;
+    step.log = name + ": straight, " + Figure(outcome.straightRms) + " km rms for " + span +
+               " (a fit does not do better)";
   }
-  step.log = line;
   return step;
 }
 

@@ -7,9 +7,11 @@
 #include <unordered_map>
 
 #include "element-import/fit_step.h"
+#include "element-import/kept_fits.h"
 #include "elements/element_sets.h"
 #include "elements/record_mapping.h"
 #include "elements/tle_reader.h"
+#include "format/calendar.h"
 #include "format/decimal.h"
 #include "format/text.h"
 #include "names/satellite_name.h"
@@ -45,17 +47,29 @@ struct NamedSet {
   std::string name;
 };
 
+constexpr std::size_t kSlots = files::kMaxSatellites;
+
 // What the merge made of the file's slots 1..20.
 struct MergedSlots {
-  std::vector<std::pair<int, files::RawRecord>> writes;  // the slots that change
+  std::array<files::RawRecord, kSlots> slots{};
+  std::array<bool, kSlots> changed{};
+  std::array<std::optional<files::FitEntry>, kSlots> fits;  // of a slot changed: its fit
   std::vector<std::string> report;  // a line per stored set, for after the write
+  std::vector<std::string> refits;  // a line per record fitted again
   int satellites = 0;               // satellites the file would hold
+
+  std::vector<std::pair<int, files::RawRecord>> Writes() const {
+    std::vector<std::pair<int, files::RawRecord>> writes;
+    for (std::size_t i = 0; i < kSlots; ++i)
+      if (changed[i]) writes.push_back({static_cast<int>(i) + 1, slots[i]});
+    return writes;
+  }
 };
 
 // The sets that --sat asks for (all when it is not given): every set of the satellite
 // each key names. A key that names none, or more than one, is told in the log.
-std::vector<const elements::PublishedSet*> PickSets(const std::vector<elements::PublishedSet>& sets,
-                                                    const ImportOptions& options, std::vector<std::string>& log) {
+std::vector<const elements::PublishedSet*> PickSets(const std::vector<elements::PublishedSet>& sets, const ImportOptions& options,
+                                          std::vector<std::string>& log) {
   // In the order of --sat, which becomes the order of new slots (the tracker shows the
   // first eight); without --sat in the order of the files.
   std::vector<const elements::PublishedSet*> picked;
@@ -77,8 +91,8 @@ std::vector<const elements::PublishedSet*> PickSets(const std::vector<elements::
 
 // One set per satellite: the latest epoch wins, the others are told as skipped (of two
 // with the same epoch, the first read). Linear in the number of sets.
-std::vector<const elements::PublishedSet*> KeepLatestPerSatellite(
-    const std::vector<const elements::PublishedSet*>& picked, std::vector<std::string>& log) {
+std::vector<const elements::PublishedSet*> KeepLatestPerSatellite(const std::vector<const elements::PublishedSet*>& picked,
+                                                        std::vector<std::string>& log) {
   std::vector<const elements::PublishedSet*> latest;
   std::unordered_map<long, std::size_t> bySatellite;  // catalogue number -> index in `latest`
   for (const elements::PublishedSet* set : picked) {
@@ -189,9 +203,10 @@ float BeaconOf(const std::optional<float>& given, const files::RawRecord* replac
 MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptions& options,
                            const files::ElementFile& file, std::vector<std::string>& log) {
   const std::vector<std::optional<float>> given = GivenBeacons(named, options, log);
-  constexpr std::size_t kSlots = files::kMaxSatellites;
-  std::array<files::RawRecord, kSlots> slots{};
-  std::array<bool, kSlots> occupied{}, changed{};
+  MergedSlots merged;
+  std::array<files::RawRecord, kSlots>& slots = merged.slots;
+  std::array<bool, kSlots> occupied{};
+  std::array<bool, kSlots>& changed = merged.changed;
   for (std::size_t i = 0; i < kSlots; ++i) {
     slots[i] = file.ReadRaw(static_cast<int>(i) + 1);
     occupied[i] = !files::IsEmptySlot(slots[i]);
@@ -201,7 +216,6 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
       changed[i] = true;
     }
   }
-  MergedSlots merged;
   int unplaced = 0;
   for (std::size_t n = 0; n < named.size(); ++n) {
     const NamedSet& entry = named[n];
@@ -217,11 +231,10 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     }
     const float beacon = BeaconOf(given[n], replacing ? &slots[*at] : nullptr);
     files::ElementRecord record = elements::ToRecord(*entry.set, entry.name, beacon);
-    std::string fitLine;
+    std::optional<FitStep> fitted;
     if (options.fit) {
-      FitStep fitted = FitToSgp4(*entry.set, record, options.fitDays);
-      record = fitted.record;
-      fitLine = fitted.log;
+      fitted = FitToSgp4(*entry.set, record, FitWindowAt(record, options.now, options.fitDays));
+      record = fitted->record;
     }
     auto raw = files::EncodeElementRecord(record);
     if (!raw) {
@@ -237,20 +250,55 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     slots[*at] = *raw;
     occupied[*at] = true;
     changed[*at] = true;
+    merged.fits[*at] = fitted ? FitEntryOf(*entry.set, *fitted, *raw, options.fitDays) : std::nullopt;
     char line[200];
     std::snprintf(line, sizeof line, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %.7g MHz",
                   replacing ? "replaced" : "added", entry.name.c_str(), static_cast<int>(*at) + 1,
                   Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(), elements::RecordEpochOrbit(*entry.set),
                   entry.set->revolution, static_cast<double>(beacon));
     merged.report.push_back(line);
-    if (!fitLine.empty()) merged.report.push_back("  " + fitLine);
+    if (fitted) merged.report.push_back("  " + fitted->log);
+    if (fitted && !fitted->warning.empty()) merged.report.push_back(fitted->warning);
   }
-  for (std::size_t i = 0; i < kSlots; ++i) {
-    if (changed[i]) merged.writes.push_back({static_cast<int>(i) + 1, slots[i]});
-    merged.satellites += occupied[i] ? 1 : 0;
-  }
+  for (std::size_t i = 0; i < kSlots; ++i) merged.satellites += occupied[i] ? 1 : 0;
   merged.satellites += unplaced;
   return merged;
+}
+
+// The records the merge leaves alone whose fit window has ended by `now`, fitted again
+// from the set ELEMENTS.FIT keeps (only while a record is as its fit left it).
+void RefitPassed(MergedSlots& merged, const ImportOptions& options) {
+  if (options.kept == nullptr) return;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    if (merged.changed[i] || files::IsEmptySlot(merged.slots[i])) continue;
+    const files::FitEntry* entry = files::EntryOfRecord(*options.kept, merged.slots[i]);
+    if (entry == nullptr || entry->to > options.now) continue;
+    const std::optional<Refit> refit = RefitRecord(*entry, merged.slots[i], options.now);
+    if (!refit) {
+      merged.refits.push_back(entry->record + ": its fit ended " + format::UtcText(entry->to, "%Y-%m-%d %H:%M") +
+                              ", and its kept set gives no orbit to fit again for now; update its elements");
+      continue;
+    }
+    merged.slots[i] = refit->raw;
+    merged.changed[i] = true;
+    merged.fits[i] = refit->entry;
+    merged.refits.insert(merged.refits.end(), refit->log.begin(), refit->log.end());
+  }
+}
+
+// The fits of the file's records after the write: those made now, and those kept of
+// the records left as their fit left them.
+files::FitFile FitsAfter(const MergedSlots& merged, const ImportOptions& options) {
+  files::FitFile fits;
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    if (files::IsEmptySlot(merged.slots[i])) continue;
+    if (merged.changed[i]) {
+      if (merged.fits[i]) fits.entries.push_back(*merged.fits[i]);
+    } else if (options.kept != nullptr) {
+      if (const files::FitEntry* kept = files::EntryOfRecord(*options.kept, merged.slots[i])) fits.entries.push_back(*kept);
+    }
+  }
+  return fits;
 }
 
 // What to do about too many satellites, without an option already given.
@@ -285,14 +333,16 @@ ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const Impo
     log.push_back("nothing written");
     return outcome;
   }
-  if (named.empty()) {
+  if (named.empty() && !options.refitPassed) {
     log.push_back("no element set to import; nothing written");
     return outcome;
   }
 
   MergedSlots merged = MergeIntoSlots(named, options, file, log);
-  if (merged.report.empty()) {
-    log.push_back("no element set could be stored; nothing written");
+  if (options.refitPassed) RefitPassed(merged, options);
+  if (merged.report.empty() && merged.refits.empty()) {
+    log.push_back(named.empty() ? "no element set to import, no fit out of date; nothing written"
+                                : "no element set could be stored; nothing written");
     return outcome;
   }
   if (merged.satellites > files::kMaxSatellites) {
@@ -302,14 +352,17 @@ ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const Impo
     return outcome;
   }
 
-  if (files::Status written = file.WriteRaw(merged.writes); !written) {
+  if (files::Status written = file.WriteRaw(merged.Writes()); !written) {
     log.push_back("error: " + written.message + "; nothing written");
     return outcome;
   }
   outcome.written = true;
+  outcome.fits = FitsAfter(merged, options);
   log.insert(log.end(), merged.report.begin(), merged.report.end());
-  log.push_back("orbit numbers: the last three digits of the revolution number, counted from perigee "
-                "(rev - [u >= 359.5] + [w > 180], u = w + true anomaly)");
+  log.insert(log.end(), merged.refits.begin(), merged.refits.end());
+  if (!merged.report.empty())
+    log.push_back("orbit numbers: the last three digits of the revolution number, counted from perigee "
+                  "(rev - [u >= 359.5] + [w > 180], u = w + true anomaly)");
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 // Brings published element sets into ELEMENTS.DAT: picks, names and merges them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "element-import/epoch_rules.h"
 #include "elements/published_set.h"
 #include "files/element_file.h"
+#include "files/fit_file.h"
 
 namespace element_import {
 
@@ -20,8 +22,17 @@ struct ImportOptions {
   bool replaceAll = false;                                      // --replace-all
   bool fit = true;                                              // off with --no-fit
   int fitDays = 7;                                              // --fit-days N, at least 3
+  // The suite's clock (Unix seconds): each set is fitted for the --fit-days days from
+  // 0h UTC of its day (from the epoch when that is later).
+  std::int64_t now = 0;
   // The epoch rules (epoch_rules.h), or none: every set is taken whatever its epoch.
   std::optional<EpochPolicy> epochs;
+  // The fits ELEMENTS.FIT keeps; none when it could not be read (then nothing is
+  // refitted and ImportOutcome::fits is not to be written).
+  const files::FitFile* kept = nullptr;
+  // --update: every record whose fit window has ended by `now` and that this import
+  // does not replace is fitted again from its kept set (kept_fits.h).
+  bool refitPassed = false;
 };
 
 // A beacon frequency in MHz as --beacon and IMPORT.TXT give it: a decimal number that
@@ -34,13 +45,15 @@ bool MatchesKey(const elements::PublishedSet& set, const std::string& key);
 struct ImportOutcome {
   bool written = false;           // ELEMENTS.DAT was changed
   std::vector<std::string> log;   // a line per satellite, and the errors
+  files::FitFile fits;            // what ELEMENTS.FIT is to hold once ELEMENTS.DAT is written
 };
 
 // Merges `sets` (read from the files, problems already reported) into `file`: a set
 // whose record name matches a record of slots 1..20 replaces it in its slot, new ones
 // go into the empty slots, the first first (so a gap between records is filled), and
 // no other record moves; all in one atomic write, or nothing when anything stands in
-// the way.
+// the way. With refitPassed the records whose window has passed are fitted again in
+// the same write, even when there are no sets.
 ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const ImportOptions& options,
                      files::ElementFile& file);
 

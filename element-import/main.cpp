@@ -17,6 +17,7 @@
 #include "elements/element_sets.h"
 #include "elements/printable.h"
 #include "files/element_file.h"
+#include "files/fit_file.h"
 #include "file_read/file_read.h"
 #include "net/http_fetch.h"
 #include "screen/settings.h"
@@ -51,6 +52,12 @@ const char* kHelp =
     "  element-import --sat ISS --sat SO-50 --beacon ISS=145.8 URL    (once)\n"
     "  element-import --update                                        (every update)\n"
     "  --no-save         do not write IMPORT.TXT\n"
+    "Each fit (below) is kept in ELEMENTS.FIT with the published set it was made from.\n"
+    "When the clock has passed a record's fit window, --update fits it again for the\n"
+    "days from now, also when the server is not asked (the two hours) or cannot be\n"
+    "reached; then only ELEMENTS.DAT and ELEMENTS.FIT change, and the log says so:\n"
+    "\"ISS: refitted for 2027-01-03 to 01-10 from the set of 12-20, 2.1 km rms\". A\n"
+    "record changed in the element editor since its fit is left as it is.\n"
     "\n"
     "Epochs: a set never replaces a newer set of the same record (it is kept and said so);\n"
     "a set more than 30 days old is imported with a warning; a set from before the year\n"
@@ -68,7 +75,7 @@ const char* kHelp =
     "                    the record of the same name is kept, else 0\n"
     "  --name KEY=NAME   the record name for a satellite (letters and digits, at most 10)\n"
     "  --replace-all     start from an empty ELEMENTS.DAT instead of merging\n"
-    "  --fit-days N      fit each set over N days after its epoch (3 to 60, default 7)\n"
+    "  --fit-days N      fit each set for N days from the clock's day (3 to 60, default 7)\n"
     "  --no-fit          store the elements as published, without the fit\n"
     "\n"
     "The fit: published element sets are mean elements of the SGP4/SDP4 theory, and\n"
@@ -76,16 +83,23 @@ const char* kHelp =
     "some 10 km from where SGP4 puts it (AOS 2-3 s early, LOS 2-3 s late), AO-10 some\n"
     "70 km and a geostationary one some 25 km; most of the low-orbit error is a\n"
     "long-period term the model does not have. So each set is first run through SGP4\n"
-    "every 10 minutes over [epoch, epoch + N days], and the model's own inclination,\n"
+    "every 10 minutes over the N days the programs will be used in: from 0h UTC of the\n"
+    "clock's day (from the epoch when that is later), and the model's own inclination,\n"
     "node, eccentricity, argument of perigee, mean anomaly, mean motion and decay\n"
     "(epoch kept) are adjusted by least squares until the model, evaluated exactly as\n"
     "the predictor and the tracker evaluate it and with the values as ELEMENTS.DAT\n"
-    "stores them, follows those positions as closely as it can: about 2 km for low\n"
-    "orbits, 5-8 km for AO-10, 5-10 km for a geostationary one. The fitted set is kept\n"
-    "only when it comes closer than the straight one; the log tells for each satellite,\n"
-    "e.g. \"ISS: fitted, 2.1 km rms over 7 days (straight 9.8 km)\". Fitted values differ\n"
-    "from the TLE text, and the element editor shows what is stored: the ISS's\n"
+    "stores them, follows those positions as closely as it can: about 2-3 km for low\n"
+    "orbits, 5-8 km for AO-10, 5-10 km for a geostationary one, in the second week\n"
+    "after the epoch as in the first. The fitted set is kept only when it comes closer\n"
+    "than the straight one; the log tells for each satellite, e.g.\n"
+    "\"ISS: fitted for 2026-12-20 to 12-27, 2.1 km rms (straight 9.8 km)\". Fitted values\n"
+    "differ from the TLE text, and the element editor shows what is stored: the ISS's\n"
     "inclination 51.6318 becomes about 51.61, its decay is the fitted one.\n"
+    "A set that decays faster than the model can follow (a published decay of 0.003\n"
+    "rev/day^2 or more, or a fit that stays far from SGP4) is fitted for one day only,\n"
+    "and a set whose record is more than 50 km from SGP4 before its window ends is\n"
+    "imported with a warning of how long it holds (\"decays fast: within 50 km for\n"
+    "about 30 hours\"): update such elements daily.\n"
     "\n"
     "Record names are made of letters and digits, at most 10: the designator in\n"
     "parentheses when the name has one (\"SAUDISAT 1C (SO-50)\" gives SO50), else the\n"
@@ -114,8 +128,9 @@ const char* kHelp =
     "divided by two, as published (rev/day^2). ELEMENTS.DAT is replaced in one step, never half written,\n"
     "under a lock on the file: a second import or the element editor waits its turn\n"
     "(up to 30 seconds) and then works on the file this one wrote.\n"
-    "Exit status: 0 when ELEMENTS.DAT was written, 1 when nothing could be imported,\n"
-    "2 for a usage error.\n";
+    "Exit status: 0 when ELEMENTS.DAT was written, 1 when nothing could be imported\n"
+    "(also when --update, its sources failing, could only fit records again), 2 for a\n"
+    "usage error.\n";
 
 // How long to wait for another writer of ELEMENTS.DAT.
 constexpr int kLockWaitMs = 30000;
@@ -193,7 +208,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
       if (!value(days)) return Usage("--fit-days needs a number of days");
       char* end = nullptr;
       const long n = std::strtol(days.c_str(), &end, 10);
-      if (end == days.c_str() || *end != '\0' || n < element_import::kMinFitDays || n > 60)
+      if (end == days.c_str() || *end != '\0' || n < element_import::kMinFitDays || n > element_import::kMaxFitDays)
         return Usage("--fit-days " + days + ": give a whole number of days from 3 to 60");
       options.fitDays = static_cast<int>(n);
     } else if (arg == "--replace-all") {
@@ -227,8 +242,9 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
 
 // Takes the saved choice of IMPORT.TXT into `args` when no --sat is given (and its
 // sources for --update); the command line's beacons and names come after the saved
-// ones, so that they win. False (told) when IMPORT.TXT cannot be used.
-bool TakeSavedUpdate(Arguments& args) {
+// ones, so that they win. False (told) when IMPORT.TXT cannot be used; `missing` for
+// --update without IMPORT.TXT (told too: the update can only refit).
+bool TakeSavedUpdate(Arguments& args, bool& missing) {
   const element_import::SavedUpdateRead read = element_import::ReadSavedUpdate(element_import::kSavedUpdateFile);
   if (!read.error.empty()) {
     std::cerr << "error: " << elements::Printable(read.error) << "; nothing written\n";
@@ -241,7 +257,8 @@ bool TakeSavedUpdate(Arguments& args) {
                  "  element-import --sat ISS --sat SO-50 --beacon ISS=145.8 "
                  "'https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle'\n"
                  "Later updates are then: element-import --update\n";
-    return false;
+    missing = true;
+    return true;
   }
   const element_import::SavedUpdate& saved = *read.update;
   if (args.update) {
@@ -295,6 +312,22 @@ void SaveChoice(const Arguments& args) {
     std::cerr << "warning: the choice could not be saved: " << elements::Printable(error) << "\n";
 }
 
+// An update goes on without the sets of a source that fails when ELEMENTS.FIT is
+// there (it fits again what has passed its window): then its failure writes not
+// "nothing".
+bool FitsKept() {
+  std::error_code ec;
+  return std::filesystem::exists(files::kFitFile, ec);
+}
+
+std::string FailureText(std::string message, const Arguments& args) {
+  const std::string nothing = "; nothing written";
+  if (args.update && FitsKept() && message.size() >= nothing.size() &&
+      message.compare(message.size() - nothing.size(), nothing.size(), nothing) == 0)
+    message.replace(message.size() - nothing.size(), nothing.size(), "; no new sets");
+  return message;
+}
+
 // The element text of a URL, kept in ELEMENTS.SRC once it is found to hold sets; false
 // (told) when there is nothing to import.
 bool FetchUrl(const std::string& url, const Arguments& args, std::int64_t now, std::string& text) {
@@ -304,15 +337,15 @@ bool FetchUrl(const std::string& url, const Arguments& args, std::int64_t now, s
   settings.timeoutSeconds = args.timeoutSeconds;
   const element_import::SourceFetch fetch = element_import::FetchElementSource(url, settings);
   if (fetch.outcome == element_import::SourceFetch::Outcome::Failed) {
-    std::cerr << elements::Printable(fetch.message) << "\n";
+    std::cerr << elements::Printable(FailureText(fetch.message, args)) << "\n";
     return false;
   }
   std::cout << elements::Printable(fetch.message) << "\n";
   text = fetch.source.text;
   if (fetch.outcome == element_import::SourceFetch::Outcome::Recent) return true;
-  if (fetch.outcome == element_import::SourceFetch::Outcome::Fetched &&
-      elements::ReadElementText(text, url).sets.empty()) {
-    std::cerr << "error: " << elements::Printable(url) << ": the reply holds no element set; nothing written\n";
+  if (fetch.outcome == element_import::SourceFetch::Outcome::Fetched && elements::ReadElementText(text, url).sets.empty()) {
+    std::cerr << elements::Printable(FailureText("error: " + url + ": the reply holds no element set; nothing written", args))
+              << "\n";
     return false;
   }
   std::string error;
@@ -362,11 +395,27 @@ int main(int argc, char** argv) {
   const std::int64_t now = settings.clockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
   // Typed on this command line: what is saved afterwards.
   const bool choiceGiven = !args.options.sats.empty() || !args.options.beacons.empty();
-  if (!TakeSavedUpdate(args)) return 1;
+  bool noSavedUpdate = false;
+  if (!TakeSavedUpdate(args, noSavedUpdate)) return 1;
   args.options.epochs = element_import::EpochPolicy{now, args.force};
+  args.options.now = now;
+  args.options.refitPassed = args.update;
   bool fetchFailed = false;
-  const std::vector<elements::PublishedSet> sets = ReadSets(args, now, fetchFailed);
-  if (fetchFailed) return 1;
+  std::vector<elements::PublishedSet> sets;
+  if (!noSavedUpdate) sets = ReadSets(args, now, fetchFailed);
+  // An update without its sources still fits again what has passed its window, from
+  // the sets ELEMENTS.FIT keeps, and changes nothing else.
+  const bool withoutSources = fetchFailed || noSavedUpdate;
+  if (withoutSources) {
+    if (!args.update || !FitsKept()) return 1;
+    sets.clear();
+    args.options.sats.clear();
+    args.options.beacons.clear();
+    args.options.names.clear();
+    args.options.replaceAll = false;
+    std::cout << "without new sets, the fits whose window has passed are made again from " << files::kFitFile
+              << "\n";
+  }
 
   // Read, merged and written under the file's lock, so that two imports (or an
   // import and the editor) never lose each other's changes.
@@ -375,9 +424,23 @@ int main(int argc, char** argv) {
     std::cerr << elements::Printable(file.message) << "\n";
     return 1;
   }
+  // ELEMENTS.FIT belongs with ELEMENTS.DAT: read and written under the same lock.
+  const files::FitFileRead kept = files::ReadFitFile(files::kFitFile);
+  if (kept.error.empty()) {
+    args.options.kept = &kept.file;
+  } else {
+    std::cerr << "warning: " << elements::Printable(kept.error) << "; " << files::kFitFile
+              << " is left as it is: no fit is made again and the fits of this import are not kept in it "
+                 "(remove it to start it afresh)\n";
+  }
   auto outcome = element_import::Import(sets, args.options, *file);
   // Names and file names come from outside: their control bytes are shown escaped.
   for (const auto& line : outcome.log) std::cout << elements::Printable(line) << "\n";
+  if (outcome.written && kept.error.empty() && (kept.found || !outcome.fits.entries.empty())) {
+    if (const files::Status saved = files::WriteFitFile(outcome.fits, files::kFitFile); !saved)
+      std::cerr << "warning: the fits could not be kept: " << elements::Printable(saved.message)
+                << "; --update cannot fit these records again\n";
+  }
   if (outcome.written && choiceGiven && !args.noSave && !args.update) SaveChoice(args);
-  return outcome.written ? 0 : 1;
+  return outcome.written && !withoutSources ? 0 : 1;
 }

@@ -103,9 +103,71 @@ bool SolveSymmetric(std::array<std::array<double, kParams>, kParams> a, Params b
   return true;
 }
 
+// The model's phase along the orbit brought onto SGP4's before the least squares: the
+// angle from each model position to the reference position about the orbit's normal,
+// made continuous, is fitted by a quadratic in time, and the mean longitude, the mean
+// motion and the decay take it up. A record far from its window (days of a decay the
+// published value does not follow) can be whole radians off there, where the least
+// squares, which work on the positions, would settle in a false minimum there.
+Params AlignedPhase(const Params& x, const Evaluation& current, const Track& reference) {
+  const std::size_t n = reference.positions.size();
+  std::vector<double> angle(n, 0.0), days(n, 0.0);
+  double previous = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Position& m = current.positions[i];
+    const Position& r = reference.positions[i];
+    const Position& next = current.positions[i + 1 < n ? i + 1 : i];
+    const Position& before = current.positions[i > 0 ? i - 1 : i];
+    const Position motion = {next[0] - before[0], next[1] - before[1], next[2] - before[2]};
+    const Position normal = {m[1] * motion[2] - m[2] * motion[1], m[2] * motion[0] - m[0] * motion[2],
+                             m[0] * motion[1] - m[1] * motion[0]};
+    const Position cross = {m[1] * r[2] - m[2] * r[1], m[2] * r[0] - m[0] * r[2], m[0] * r[1] - m[1] * r[0]};
+    const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+    const double side = cross[0] * normal[0] + cross[1] * normal[1] + cross[2] * normal[2];
+    double a = std::atan2(side < 0 ? -sine : sine, m[0] * r[0] + m[1] * r[1] + m[2] * r[2]);
+    if (i > 0) a = previous + std::remainder(a - previous, 2.0 * std::numbers::pi);
+    angle[i] = previous = a;
+    days[i] = reference.minutes[i] / 1440.0;
+  }
+  // Least squares of a + b u + c u^2, u = days - centre.
+  const double centre = 0.5 * (days.front() + days.back());
+  std::array<std::array<double, 3>, 3> a{};
+  std::array<double, 3> b{};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double u = days[i] - centre;
+    const double f[3] = {1.0, u, u * u};
+    for (std::size_t j = 0; j < 3; ++j) {
+      b[j] += f[j] * angle[i];
+      for (std::size_t k = 0; k < 3; ++k) a[j][k] += f[j] * f[k];
+    }
+  }
+  // Gaussian elimination of the 3 x 3 normal equations.
+  for (std::size_t j = 0; j < 3; ++j) {
+    if (!(std::fabs(a[j][j]) > 0)) return x;
+    for (std::size_t k = j + 1; k < 3; ++k) {
+      const double f = a[k][j] / a[j][j];
+      for (std::size_t l = j; l < 3; ++l) a[k][l] -= f * a[j][l];
+      b[k] -= f * b[j];
+    }
+  }
+  std::array<double, 3> q{};
+  for (std::size_t j = 3; j-- > 0;) {
+    double v = b[j];
+    for (std::size_t k = j + 1; k < 3; ++k) v -= a[j][k] * q[k];
+    q[j] = v / a[j][j];
+  }
+  // Back to the epoch: angle(t) = q0 + q1 (t - c) + q2 (t - c)^2.
+  const double turn = 2.0 * std::numbers::pi;
+  Params aligned = x;
+  aligned[kL] += q[0] - q[1] * centre + q[2] * centre * centre;
+  aligned[kN] += (q[1] - 2.0 * q[2] * centre) / turn;
+  aligned[kD] += q[2] / turn;
+  return aligned;
+}
+
 }  // namespace
 
-Outcome FitRecord(const files::ElementRecord& straight, const Track& reference) {
+Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, const Effort& effort) {
   Outcome out;
   out.record = straight;
   Params x = ToParams(straight);
@@ -114,17 +176,27 @@ Outcome FitRecord(const files::ElementRecord& straight, const Track& reference) 
   out.straightRms = std::sqrt(current.cost / samples);
   out.fittedRms = out.straightRms;
   if (reference.minutes.size() < 3 || !std::isfinite(current.cost)) return out;
+  // Only from far off: near the least squares' own basin the phase's alignment (the
+  // angle about the centre, not the mean anomaly) can lead into a worse one.
+  constexpr double kFarOffKm = 200;
+  if (out.straightRms > kFarOffKm) {
+    const Params phased = AlignedPhase(x, current, reference);
+    if (Evaluation aligned = Evaluate(phased, straight, reference); aligned.cost < current.cost) {
+      x = phased;
+      current = std::move(aligned);
+    }
+  }
 
   // Difference steps well above the model's own resolution: its orbit count is held in
   // single precision, which rounds the mean anomaly to about 1e-4 of a revolution.
-  const double days = std::max(reference.Days(), 0.1);
+  const double days = std::max(reference.LastDay(), 0.1);
   const double turn = 2.0 * std::numbers::pi;
   const Params steps = {1e-4, 1e-4, 1e-4, 1e-4, 1e-3, 1e-3 / (turn * days), 1e-3 / (turn * days * days)};
 
   double lambda = 1e-3;
   const std::size_t rows = reference.positions.size() * 3;
   std::vector<std::array<double, kParams>> jacobian(rows);
-  for (int iteration = 0; iteration < 30; ++iteration) {
+  for (int iteration = 0; iteration < effort.iterations; ++iteration) {
     for (std::size_t j = 0; j < kParams; ++j) {
       Params xj = x;
       xj[j] += steps[j];
@@ -167,6 +239,10 @@ Outcome FitRecord(const files::ElementRecord& straight, const Track& reference) 
     }
     out.iterations = iteration + 1;
     if (!accepted || previous - current.cost < 1e-4 * previous) break;
+    if (out.iterations >= effort.judgeAfter && std::sqrt(current.cost / samples) > effort.hopelessKm) {
+      out.gaveUp = true;
+      break;
+    }
   }
 
   out.fittedRms = std::sqrt(current.cost / samples);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,22 @@ using Position = std::array<double, 3>;  // km, Earth-fixed
 struct Track {
   std::vector<double> minutes;
   std::vector<Position> positions;
-  double Days() const { return minutes.empty() ? 0.0 : minutes.back() / 1440.0; }
+  // Days after the epoch of the first and the last position.
+  double FirstDay() const { return minutes.empty() ? 0.0 : minutes.front() / 1440.0; }
+  double LastDay() const { return minutes.empty() ? 0.0 : minutes.back() / 1440.0; }
+  double Days() const { return LastDay() - FirstDay(); }
+};
+
+// A span of time in days after the epoch (negative before it).
+struct Window {
+  double fromDay = 0;
+  double toDay = 7;
 };
 
 // SGP4's Earth-fixed positions (sidereal angle with UT1 = UTC) every `stepMinutes`
-// over [epoch, epoch + days]; it ends early where SGP4 stops (a decayed orbit).
+// over the window, from its start; it ends early where SGP4 stops (a decayed orbit).
+Track ReferenceTrack(const sgp4::Elements& elements, const Window& window, double stepMinutes = 10.0);
+// The same over [epoch, epoch + days].
 Track ReferenceTrack(const sgp4::Elements& elements, double days, double stepMinutes = 10.0);
 
 // The model's Earth-fixed positions (EarthX, EarthY, EarthZ) for a record at the
@@ -38,17 +50,32 @@ std::vector<Position> ModelPositions(const files::ElementRecord& record, const s
 // Root mean square of the distances, km.
 double RmsDistance(const std::vector<Position>& a, const std::vector<Position>& b);
 
+// How long `record` stays within `limitKm` of `reference`: the days from the track's
+// first position to the last one before the first that is farther off (its whole span
+// when none is). 0 when the first one is.
+double HoldingDays(const files::ElementRecord& record, const Track& reference, double limitKm);
+
+// When the fit stops trying.
+struct Effort {
+  int iterations = 30;           // at most
+  // After this many iterations a fit still more than `hopelessKm` rms from the track
+  // gives up: it cannot come close (a set that decays faster than the model can follow).
+  int judgeAfter = 5;
+  double hopelessKm = INFINITY;
+};
+
 struct Outcome {
   files::ElementRecord record;  // the fitted record, as it reads back from the file
   double straightRms = 0;       // km, the record as given
   double fittedRms = 0;         // km, the fitted record
   int iterations = 0;
+  bool gaveUp = false;          // stopped by Effort::hopelessKm
   bool Better() const { return fittedRms < straightRms; }
 };
 
 // Fits `straight` to `reference` (at least 3 samples). The fitted record keeps the
 // straight one's epoch, name, orbit number and beacon; its mean anomaly stays on the
 // same turn as the straight one, so the orbit count at the epoch does not jump.
-Outcome FitRecord(const files::ElementRecord& straight, const Track& reference);
+Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, const Effort& effort = {});
 
 }  // namespace fit

@@ -7,18 +7,23 @@
 
 namespace fit {
 
-Track ReferenceTrack(const sgp4::Elements& elements, double days, double stepMinutes) {
+Track ReferenceTrack(const sgp4::Elements& elements, const Window& window, double stepMinutes) {
   Track track;
   sgp4::Propagator propagator(elements);
-  const auto samples = static_cast<int>(std::floor(days * 1440.0 / stepMinutes + 1e-9));
+  const double first = window.fromDay * 1440.0;
+  const auto samples = static_cast<int>(std::floor((window.toDay - window.fromDay) * 1440.0 / stepMinutes + 1e-9));
   for (int i = 0; i <= samples; ++i) {
-    const double minutes = i * stepMinutes;
+    const double minutes = first + i * stepMinutes;
     const sgp4::State state = propagator.At(minutes);
     if (state.error != sgp4::Error::kNone) break;
     track.minutes.push_back(minutes);
     track.positions.push_back(sgp4::TemeToEarthFixed(state.position, elements.epochJd + minutes / 1440.0));
   }
   return track;
+}
+
+Track ReferenceTrack(const sgp4::Elements& elements, double days, double stepMinutes) {
+  return ReferenceTrack(elements, Window{0.0, days}, stepMinutes);
 }
 
 std::vector<Position> ModelPositions(const files::ElementRecord& record, const std::vector<double>& minutes) {
@@ -44,6 +49,18 @@ std::vector<Position> ModelPositions(const files::ElementRecord& record, const s
     out.push_back({model.EarthX, model.EarthY, model.EarthZ});
   }
   return out;
+}
+
+double HoldingDays(const files::ElementRecord& record, const Track& reference, double limitKm) {
+  const std::vector<Position> model = ModelPositions(record, reference.minutes);
+  double held = 0;
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    double sum = 0;
+    for (std::size_t k = 0; k < 3; ++k) sum += (model[i][k] - reference.positions[i][k]) * (model[i][k] - reference.positions[i][k]);
+    if (!(std::sqrt(sum) <= limitKm)) break;
+    held = (reference.minutes[i] - reference.minutes.front()) / 1440.0;
+  }
+  return held;
 }
 
 double RmsDistance(const std::vector<Position>& a, const std::vector<Position>& b) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.sets.empty()) continue;
     const elements::PublishedSet& set = result.sets.front();
     const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
-    const element_import::FitStep step = element_import::FitToSgp4(set, straight, element_import::kMinFitDays);
+    const element_import::FitStep step = element_import::FitToSgp4(set, straight, fit::Window{0, element_import::kMinFitDays});
     if (step.log.empty()) __builtin_trap();
     // A fitted record (one that differs from the straight one) must be storable.
     if (files::EncodeElementRecord(straight) && !files::EncodeElementRecord(step.record)) __builtin_trap();

@@ -12,6 +12,7 @@
 #include "elements/set_checks.h"
 #include "elements/tle_reader.h"
 #include "files/element_file.h"
+#include "files/fit_file.h"
 #include "files/satellite_table.h"
 #include "orbit/orbit_model.h"
 #include "tests/support/run_program.h"
@@ -496,13 +497,14 @@ TEST(ElementImport, FitsByDefaultAndStoresThePublishedElementsWithNoFit) {
   ASSERT_EQ(fit.status, 0) << fit.output;
   const std::string stored = ReadFile(fitted / "ELEMENTS.DAT");
   ASSERT_EQ(stored.size(), straight.size());
+  // The window: the seven days from 0h of the clock's day.
   for (const char* name : {"AO7", "ISS", "SO50"}) {
-    const std::string line = std::string(name) + ": fitted, ";
+    const std::string line = std::string(name) + ": fitted for 2026-11-30 to 12-07, ";
     const std::size_t at = fit.output.find(line);
     ASSERT_NE(at, std::string::npos) << fit.output;
     const std::string rest = fit.output.substr(at + line.size(), fit.output.find('\n', at) - at - line.size());
     double fittedKm = 0, straightKm = 0;
-    ASSERT_EQ(std::sscanf(rest.c_str(), "%lf km rms over 7 days (straight %lf km)", &fittedKm, &straightKm), 2)
+    ASSERT_EQ(std::sscanf(rest.c_str(), "%lf km rms (straight %lf km)", &fittedKm, &straightKm), 2)
         << rest;
     EXPECT_LT(fittedKm, straightKm) << name;
   }
@@ -519,14 +521,42 @@ TEST(ElementImport, FitsByDefaultAndStoresThePublishedElementsWithNoFit) {
   fs::path three = FreshFolder("import-fit-3");
   Cli short3 = RunImport(three, "--fit-days 3 --sat ISS " + input);
   ASSERT_EQ(short3.status, 0) << short3.output;
-  EXPECT_NE(short3.output.find("ISS: fitted, "), std::string::npos) << short3.output;
-  EXPECT_NE(short3.output.find(" km rms over 3 days (straight "), std::string::npos) << short3.output;
+  EXPECT_NE(short3.output.find("ISS: fitted for 2026-11-30 to 12-03, "), std::string::npos) << short3.output;
   for (const char* bad : {"2", "61", "x", "3.5", ""}) {
     fs::path dir = FreshFolder("import-fit-bad");
     Cli run = RunImport(dir, std::string("--fit-days '") + bad + "' " + input);
     EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
     EXPECT_NE(run.output.find("--fit-days"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT") && !ReadFile(dir / "ELEMENTS.DAT").empty());
+  }
+}
+
+// Two sets about to re-enter, imported five days after their epoch: each is fitted for
+// the clock's day, with a warning of how long it holds, and ELEMENTS.FIT says so for the
+// pass list.
+TEST(ElementImport, ASetThatDecaysFastIsImportedWithAWarning) {
+  fs::path dir = FreshFolder("import-decays-fast");
+  Cli run = RunImport(dir, Quoted(FixturePath("element-import", "reentering.tle")));
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* name : {"MESAT1", "RTUMIREA1"}) {
+    const std::string warning = std::string("warning: ") + name + ": decays fast: within 50 km for about ";
+    const std::size_t at = run.output.find(warning);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" hours from 2026-11-30 00:00 (fitted for one day)", at), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(std::string(name) + ": fitted for 2026-11-30 to 12-01, "), std::string::npos)
+        << run.output;
+  }
+  const files::FitFileRead fits = files::ReadFitFile((dir / "ELEMENTS.FIT").string());
+  ASSERT_EQ(fits.error, "");
+  ASSERT_EQ(fits.file.entries.size(), 2u);
+  for (const files::FitEntry& e : fits.file.entries) {
+    SCOPED_TRACE(e.record);
+    ASSERT_TRUE(e.holdsDays);
+    EXPECT_GT(*e.holdsDays, 1.0);
+    EXPECT_LT(*e.holdsDays, 7.0);
+    EXPECT_EQ(e.to - e.from, 86400);
+    EXPECT_EQ(e.days, 7);
   }
 }
 

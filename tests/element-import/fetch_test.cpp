@@ -49,10 +49,12 @@ class LocalServer : public ::testing::Test {
     dir_ = FreshFolder(std::string("server-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string script = (kSource / "tests/support/http_test_server.py").string();
     const std::string portFile = (dir_ / "port").string(), log = (dir_ / "requests").string();
+    served_ = dir_ / "served";
+    fs::create_directories(served_);
     pid_ = fork();
     if (pid_ == 0) {
       execlp("python3", "python3", script.c_str(), "--body", kBody.c_str(), "--port-file", portFile.c_str(),
-             "--log", log.c_str(), "--lifetime", "120", static_cast<char*>(nullptr));
+             "--log", log.c_str(), "--lifetime", "120", "--folder", served_.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     for (int i = 0; i < 200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -61,10 +63,13 @@ class LocalServer : public ::testing::Test {
     folder_ = dir_ / "station";
     fs::create_directories(folder_);
   }
-  void TearDown() override {
+  void TearDown() override { StopServer(); }
+  // From now on the server's port refuses every connection.
+  void StopServer() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
   }
   std::string Url(const std::string& path) const { return base_ + path; }
@@ -77,16 +82,17 @@ class LocalServer : public ::testing::Test {
     return lines;
   }
   // ELEMENTS.DAT as importing the same sets from the file gives it.
-  std::string ElementsFromFile(const std::string& args) {
+  std::string ElementsFromFile(const std::string& args, const std::string& clock = kClock) {
     const fs::path local = dir_ / "from-file";
+    fs::remove_all(local);
     fs::create_directories(local);
-    const Cli run = RunImport(local, args + " --no-save '" + kBody.string() + "'");
+    const Cli run = RunImport(local, args + " --no-save '" + kBody.string() + "'", clock);
     EXPECT_EQ(run.status, 0) << run.output;
     return ReadFile(local / "ELEMENTS.DAT");
   }
 
   pid_t pid_ = -1;
-  fs::path dir_, folder_;
+  fs::path dir_, folder_, served_;  // served_: what /files/NAME serves
   std::string base_;
 };
 
@@ -176,6 +182,68 @@ TEST_F(LocalServer, TwoHoursWithoutAskingThenIfModifiedSince) {
   EXPECT_EQ(Requests()[3], "/moved -");
 }
 
+// When the clock has passed a record's fit window, --update fits it again for the days
+// from now: from the sets of ELEMENTS.SRC when the two-hour rule keeps the server from
+// being asked, from the set ELEMENTS.FIT keeps when the source cannot be reached; and
+// writes nothing else.
+TEST_F(LocalServer, AnUpdateFitsAgainWhatHasPassedItsWindowWithoutTheServer) {
+  const std::string url = Url("/elements.txt");
+  const std::string choice = "--sat ISS --sat SO-50 --beacon ISS=145.8";
+  ASSERT_EQ(RunImport(folder_, choice + " " + url, "12-01-2026 10:00:00").status, 0);
+  EXPECT_NE(ReadFile(folder_ / "ELEMENTS.FIT").find("window 2026-12-01T00:00:00Z 2026-12-08T00:00:00Z"),
+            std::string::npos);
+  // Another import fetches the source late on the 8th (AO-7 into slot 3).
+  ASSERT_EQ(RunImport(folder_, "--no-save --sat AO-7 " + url, "12-08-2026 23:00:00").status, 0);
+  const std::size_t asked = Requests().size();
+
+  // Within two hours of that: the server is not asked, ELEMENTS.SRC's sets are fitted anew.
+  Cli recent = RunImport(folder_, "--update", "12-09-2026 00:30:00");
+  EXPECT_EQ(recent.status, 0) << recent.output;
+  EXPECT_EQ(Requests().size(), asked);
+  EXPECT_NE(recent.output.find("less than two hours ago: the server is not asked again"), std::string::npos);
+  for (const char* name : {"ISS", "SO50"})
+    EXPECT_NE(recent.output.find(std::string(name) + ": fitted for 2026-12-09 to 12-16, "), std::string::npos)
+        << recent.output;
+  EXPECT_EQ(ReadFile(folder_ / "ELEMENTS.DAT").substr(0, 124),
+            ElementsFromFile(choice, "12-09-2026 00:30:00").substr(0, 124));
+
+  // A week later the server is gone: every record whose window has passed (AO-7's too,
+  // which the saved choice does not name) is fitted again from its kept set.
+  StopServer();
+  const auto before = FolderFiles(folder_);
+  Cli gone = RunImport(folder_, "--update", "12-16-2026 10:00:00");
+  EXPECT_EQ(gone.status, 1) << gone.output;
+  EXPECT_NE(gone.output.find(url + ": "), std::string::npos) << gone.output;
+  EXPECT_NE(gone.output.find("; no new sets"), std::string::npos) << gone.output;
+  EXPECT_EQ(gone.output.find("nothing written"), std::string::npos) << gone.output;
+  for (const char* line : {"ISS: refitted for 2026-12-16 to 12-23 from the set of 11-25, ",
+                           "SO50: refitted for 2026-12-16 to 12-23 from the set of 11-23, ",
+                           "AO7: refitted for 2026-12-16 to 12-23 from the set of 11-24, "})
+    EXPECT_NE(gone.output.find(line), std::string::npos) << line << "\n" << gone.output;
+  const auto after = FolderFiles(folder_);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [name, bytes] : before) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(after.count(name));
+    if (name == "ELEMENTS.DAT" || name == "ELEMENTS.FIT") EXPECT_NE(after.at(name), bytes);
+    else EXPECT_EQ(after.at(name), bytes);  // IMPORT.TXT, ELEMENTS.SRC
+  }
+  // The records are those an import of the same sets on that day gives, beacon kept.
+  std::string expected = ElementsFromFile(choice + " --sat AO-7", "12-16-2026 10:00:00");
+  EXPECT_EQ(after.at("ELEMENTS.DAT"), expected);
+  const std::string& fits = after.at("ELEMENTS.FIT");
+  const std::string window = "window 2026-12-16T00:00:00Z 2026-12-23T00:00:00Z\n";
+  std::size_t windows = 0;
+  for (std::size_t at = fits.find(window); at != std::string::npos; at = fits.find(window, at + 1)) ++windows;
+  EXPECT_EQ(windows, 3u) << fits;
+
+  // The same day again: nothing has passed its window, nothing is written.
+  Cli again = RunImport(folder_, "--update", "12-16-2026 11:00:00");
+  EXPECT_EQ(again.status, 1) << again.output;
+  EXPECT_NE(again.output.find("no fit out of date; nothing written"), std::string::npos) << again.output;
+  EXPECT_TRUE(FolderFiles(folder_) == after);
+}
+
 // The saved update: --sat and --beacon once, then one command; the --sat order is the
 // order of the slots.
 TEST_F(LocalServer, SavedUpdateRemembersSatellitesBeaconsAndTheSource) {
@@ -199,13 +267,14 @@ TEST_F(LocalServer, SavedUpdateRemembersSatellitesBeaconsAndTheSource) {
   const std::string elements = ReadFile(folder_ / "ELEMENTS.DAT");
 
   // In a fresh copy of the folder (no ELEMENTS.DAT), the saved choice gives the same file:
-  // through --update (its source) and through the URL without --sat.
+  // through --update (its source) and through the URL without --sat; later the same day,
+  // so that the fit's window (from 0h of the clock's day) is the same.
   for (const char* args : {"--update", "URL"}) {
     const fs::path copy = dir_ / (std::string("copy-") + (args[0] == '-' ? "update" : "url"));
     fs::create_directories(copy);
     fs::copy_file(folder_ / "IMPORT.TXT", copy / "IMPORT.TXT");
     const std::string line = std::string(args) == "URL" ? url : std::string(args);
-    const Cli run = RunImport(copy, line, "12-02-2026 10:00:00");
+    const Cli run = RunImport(copy, line, "12-01-2026 23:00:00");
     EXPECT_EQ(run.status, 0) << args << "\n" << run.output;
     EXPECT_NE(run.output.find("the saved choice of IMPORT.TXT: 3 satellites"), std::string::npos) << run.output;
     EXPECT_EQ(ReadFile(copy / "ELEMENTS.DAT"), elements) << args;

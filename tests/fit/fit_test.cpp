@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "element-import/fit_step.h"
 #include "elements/element_sets.h"
@@ -11,6 +13,7 @@
 #include "elements/tle_reader.h"
 #include "files/element_file.h"
 #include "fit/fit.h"
+#include "format/calendar.h"
 
 namespace {
 
@@ -87,30 +90,30 @@ TEST(Fit, TheStraightRecordStaysWhenAFitCannotDoBetter) {
   EXPECT_FALSE(out.Better());
   EXPECT_EQ(out.straightRms, 0.0);
 
-  const element_import::FitStep step = element_import::FitToTrack(straight, own, 3);
+  const element_import::FitStep step = element_import::FitToTrack(straight, own, fit::Window{0, 3});
   EXPECT_EQ(files::EncodeElementRecord(step.record).value, files::EncodeElementRecord(straight).value);
-  EXPECT_EQ(step.log, "ISS: straight, 0.0 km rms over 3 days (a fit does not do better)");
+  EXPECT_EQ(step.log, "ISS: straight, 0.0 km rms for 2026-11-25 03:19 to 11-28 03:19 (a fit does not do better)");
 
   // A track too short to fit by, and a set without a drag term published.
   fit::Track brief = own;
   brief.minutes.resize(20);
   brief.positions.resize(20);
-  const element_import::FitStep none = element_import::FitToTrack(straight, brief, 3);
+  const element_import::FitStep none = element_import::FitToTrack(straight, brief, fit::Window{0, 3});
   EXPECT_EQ(files::EncodeElementRecord(none.record).value, files::EncodeElementRecord(straight).value);
   EXPECT_NE(none.log.find("ISS: straight, not fitted"), std::string::npos) << none.log;
   elements::PublishedSet noDrag = set;
   noDrag.bstar.reset();
-  EXPECT_EQ(element_import::FitToSgp4(noDrag, straight, 7).log,
+  EXPECT_EQ(element_import::FitToSgp4(noDrag, straight, fit::Window{0, 7}).log,
             "ISS: straight, not fitted (no B* drag term published)");
 }
 
 TEST(Fit, TheLogLineNamesBothFigures) {
   const elements::PublishedSet set = SetOf(kIss);
   const files::ElementRecord straight = elements::ToRecord(set, "ISS", 0);
-  const element_import::FitStep step = element_import::FitToSgp4(set, straight, 7);
+  const element_import::FitStep step = element_import::FitToSgp4(set, straight, fit::Window{0, 7});
   const fit::Track truth = fit::ReferenceTrack(elements::Sgp4ElementsOf(set), 7.0);
   char expected[120];
-  std::snprintf(expected, sizeof expected, "ISS: fitted, %.1f km rms over 7 days (straight %.1f km)",
+  std::snprintf(expected, sizeof expected, "ISS: fitted for 2026-11-25 03:19 to 12-02 03:19, %.1f km rms (straight %.1f km)",
                 fit::RmsDistance(fit::ModelPositions(step.record, truth.minutes), truth.positions),
                 fit::RmsDistance(fit::ModelPositions(straight, truth.minutes), truth.positions));
   EXPECT_EQ(step.log, expected);
@@ -129,8 +132,148 @@ TEST(Fit, AnOrbitThatDecaysIsFittedOverTheDaysSgp4Gives) {
   ASSERT_GT(truth.minutes.size(), 36u);
   ASSERT_LT(truth.minutes.back(), 440.0);
   const files::ElementRecord straight = elements::ToRecord(set, "SL14DEB", 0);
-  const element_import::FitStep step = element_import::FitToSgp4(set, straight, 7);
-  char days[20];
-  std::snprintf(days, sizeof days, "%.1f days", truth.Days());
-  EXPECT_NE(step.log.find(std::string(" over ") + days + " (SGP4 stops there)"), std::string::npos) << step.log;
+  const element_import::FitStep step = element_import::FitToSgp4(set, straight, fit::Window{0, 7});
+  // 2006-06-19 06:25 to the last position SGP4 gives.
+  const std::string span =
+      element_import::WindowText(element_import::WindowStart(straight, fit::Window{0, 7}),
+                                 element_import::WindowEnd(straight, fit::Window{0, truth.LastDay()}));
+  EXPECT_EQ(span.substr(0, 17), "2006-06-19 06:25 ");
+  EXPECT_NE(step.log.find(" for " + span + " (SGP4 stops there)"), std::string::npos) << step.log;
+}
+
+// The window from the clock: a record imported ten days after its epoch is fitted for
+// the week from that day, and is as close to SGP4 over it as a record imported at the
+// epoch is over the first week; the record fitted at the epoch is far off by then.
+TEST(FitWindow, ASetImportedTenDaysLateIsAsCloseOverItsWeekAsOneImportedAtTheEpoch) {
+  struct Case {
+    const char* label;
+    const char* set;
+    double asClose;  // the later rms at most this times the first week's
+  } cases[] = {
+      {"low orbit", kIss, 1.15},
+      {"high eccentricity", kAo10, 1.35},
+      {"geostationary", kEshail2, 1.15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const elements::PublishedSet set = SetOf(c.set);
+    const sgp4::Elements mean = elements::Sgp4ElementsOf(set);
+    const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
+    const auto clock = static_cast<std::int64_t>(std::floor(element_import::RecordEpochUnixSeconds(straight)));
+    const fit::Window first = element_import::FitWindowAt(straight, clock, 7);
+    const fit::Window later = element_import::FitWindowAt(straight, clock + 10 * 86400, 7);
+    EXPECT_EQ(first.fromDay, 0.0);
+    EXPECT_GT(later.fromDay, 9.0);
+    EXPECT_LE(later.fromDay, 10.0);
+    EXPECT_NEAR(later.toDay - later.fromDay, 7.0, 1e-9);
+    const files::ElementRecord atEpoch = element_import::FitToSgp4(set, straight, first).record;
+    const files::ElementRecord tenDaysOn = element_import::FitToSgp4(set, straight, later).record;
+    const fit::Track firstWeek = fit::ReferenceTrack(mean, first), laterWeek = fit::ReferenceTrack(mean, later);
+    ASSERT_EQ(laterWeek.minutes.size(), 7u * 144 + 1);
+    const double early = fit::RmsDistance(fit::ModelPositions(atEpoch, firstWeek.minutes), firstWeek.positions);
+    const double late = fit::RmsDistance(fit::ModelPositions(tenDaysOn, laterWeek.minutes), laterWeek.positions);
+    const double old = fit::RmsDistance(fit::ModelPositions(atEpoch, laterWeek.minutes), laterWeek.positions);
+    EXPECT_LT(late, c.asClose * early) << late << " km against " << early << " km";
+    EXPECT_GT(old, 2.0 * late) << "the record fitted at the epoch: " << old << " km";
+  }
+}
+
+TEST(FitWindow, StartsAtTheClocksDayOrTheEpochWhenLater) {
+  const elements::PublishedSet set = SetOf(kIss);  // epoch 2026-11-25 03:19:07
+  const files::ElementRecord straight = elements::ToRecord(set, "ISS", 0);
+  const double epoch = element_import::RecordEpochUnixSeconds(straight);
+  struct Case {
+    const char* clock;
+    int days;
+    const char* window;
+  } cases[] = {
+      {"11-30-2026 12:00:00", 7, "2026-11-30 to 12-07"},
+      {"11-30-2026 00:00:00", 3, "2026-11-30 to 12-03"},
+      {"12-29-2026 23:59:59", 7, "2026-12-29 to 2027-01-05"},
+      {"11-25-2026 10:00:00", 7, "2026-11-25 03:19 to 12-02 03:19"},  // the epoch is later than 0h
+      {"01-01-2026 00:00:00", 7, "2026-11-25 03:19 to 12-02 03:19"},  // a clock before the epoch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    std::int64_t now = 0;
+    ASSERT_TRUE(format::ParseInstant(c.clock, now));
+    const fit::Window w = element_import::FitWindowAt(straight, now, c.days);
+    EXPECT_EQ(element_import::WindowText(element_import::WindowStart(straight, w), element_import::WindowEnd(straight, w)),
+              c.window);
+    EXPECT_NEAR(w.toDay - w.fromDay, c.days, 1e-12);
+    EXPECT_GE(w.fromDay, 0.0);
+    EXPECT_LE(epoch + w.fromDay * 86400.0, static_cast<double>(std::max<std::int64_t>(now, static_cast<std::int64_t>(epoch) + 1)));
+  }
+}
+
+namespace {
+
+const char* kMesat1 =
+    "MESAT1\n"
+    "1 60209U 24125G   26329.40983440  .01138533  89537-3  91025-3 0  9994\n"
+    "2 60209  97.1807 193.6063 0001228  39.3685 320.7690 16.14689415134972\n";
+
+}  // namespace
+
+// A set that decays faster than the model can follow: by its published decay, or by a
+// fit that stays far from SGP4 (ISS's set given a drag term 100 and 300 times its own).
+// It is fitted for a day after a few rounds (MESAT1's fit for a week took 25 rounds and
+// ended 660 km off; the hopeless set's gives up after 5), and it is told how long it
+// holds within 50 km.
+TEST(DecaysFast, ASetThatDecaysFastIsFittedForADayAndSaysHowLongItHolds) {
+  elements::PublishedSet dragged = SetOf(kIss), hopeless = SetOf(kIss);
+  dragged.bstar = 100.0 * *dragged.bstar;
+  hopeless.bstar = 300.0 * *hopeless.bstar;
+  struct Case {
+    const char* label;
+    elements::PublishedSet set;
+    int mostIterations;  // the week's try given up included
+  } cases[] = {
+      {"published decay 0.0114", SetOf(kMesat1), 10},
+      {"a week's fit that does not hold", dragged, 25},
+      {"a week's fit that gives up", hopeless, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const sgp4::Elements mean = elements::Sgp4ElementsOf(c.set);
+    const files::ElementRecord straight = elements::ToRecord(c.set, elements::RecordName(c.set), 0);
+    const element_import::FitStep step = element_import::FitToSgp4(c.set, straight, fit::Window{0, 7});
+    ASSERT_TRUE(step.tried) << step.log;
+    EXPECT_TRUE(step.decaysFast);
+    EXPECT_LE(step.iterations, c.mostIterations);
+    EXPECT_EQ(step.window.fromDay, 0.0);
+    EXPECT_EQ(step.window.toDay, 1.0);
+    // Close over its day, and held within 50 km for as long as it says, not longer.
+    const fit::Track day = fit::ReferenceTrack(mean, fit::Window{0, 1});
+    EXPECT_LT(fit::RmsDistance(fit::ModelPositions(step.record, day.minutes), day.positions), 5.0);
+    const fit::Track week = fit::ReferenceTrack(mean, fit::Window{0, 7}, 10.0);
+    const std::vector<fit::Position> model = fit::ModelPositions(step.record, week.minutes);
+    const auto held = static_cast<std::size_t>(std::lround(step.holdsDays * 144.0));
+    ASSERT_LT(held + 1, week.minutes.size());
+    EXPECT_GT(step.holdsDays, 1.0);
+    EXPECT_LT(step.holdsDays, 6.0);
+    for (std::size_t i : {held, held + 1}) {
+      const double d = fit::RmsDistance({model[i]}, {week.positions[i]});
+      if (i == held) EXPECT_LE(d, 50.0);
+      else EXPECT_GT(d, 50.0);
+    }
+    EXPECT_NE(step.warning.find(": decays fast: within 50 km for " + element_import::HoldingText(step.holdsDays) +
+                                " from 2026-11-25 "),
+              std::string::npos)
+        << step.warning;
+  }
+  // An ordinary set holds over its week and is not warned about.
+  const elements::PublishedSet iss = SetOf(kIss);
+  const element_import::FitStep ordinary =
+      element_import::FitToSgp4(iss, elements::ToRecord(iss, "ISS", 0), fit::Window{0, 7});
+  EXPECT_FALSE(ordinary.decaysFast);
+  EXPECT_EQ(ordinary.warning, "");
+  EXPECT_EQ(ordinary.window.toDay, 7.0);
+}
+
+TEST(DecaysFast, HoldingTimeInWords) {
+  for (const auto& [days, words] : {std::pair{0.02, "less than an hour"}, std::pair{1.0 / 24, "about 1 hour"},
+                                    std::pair{0.25, "about 6 hours"}, std::pair{1.62, "about 39 hours"},
+                                    std::pair{3.2, "about 3 days"}})
+    EXPECT_EQ(element_import::HoldingText(days), words) << days;
 }

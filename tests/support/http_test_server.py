@@ -2,10 +2,13 @@
 """A small HTTP server for the element-fetch tests, on 127.0.0.1 and a free port.
 
     http_test_server.py --body FILE --port-file FILE --log FILE [--lifetime SECONDS]
+                        [--folder DIR]
 
 Paths:
   /elements.txt  200 with the bytes of --body and a Last-Modified header; 304 when the
                  request's If-Modified-Since is not before that time
+  /files/NAME    200 with the bytes of the file NAME of --folder as it is at the request
+                 (no Last-Modified), 404 when there is none
   /moved         302 to /elements.txt; /moved-twice: 301 to /moved
   /page.html     an HTML page (200, text/html)
   /empty         200 with an empty body
@@ -32,6 +35,7 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--lifetime", type=float, default=120)
+    parser.add_argument("--folder")
     args = parser.parse_args()
     with open(args.body, "rb") as f:
         body = f.read()
@@ -66,6 +70,14 @@ def main():
                         self.end_headers()
                         return
                 self.reply(200, body, [("Content-Type", "text/plain"), ("Last-Modified", stamp)])
+            elif self.path.startswith("/files/") and args.folder and "/" not in self.path[7:]:
+                try:
+                    with open(os.path.join(args.folder, self.path[7:]), "rb") as f:
+                        served = f.read()
+                except OSError:
+                    self.reply(404, b"not here\n", [("Content-Type", "text/plain")])
+                    return
+                self.reply(200, served, [("Content-Type", "text/plain")])
             elif self.path == "/moved":
                 self.reply(302, headers=[("Location", "/elements.txt")])
             elif self.path == "/moved-twice":
