@@ -114,7 +114,12 @@ SourceFetch FetchElementSource(const std::string& url, const FetchSettings& sett
   request.url = url;
   request.timeoutSeconds = settings.timeoutSeconds;
   request.maxBytes = file_read::kWholeFileLimit;  // as for an element file read from disk
-  if (kept && !settings.force) request.ifModifiedSince = kept->lastModified ? *kept->lastModified : kept->fetched;
+  // A time after the clock's is no time to ask by: the server would call every later
+  // document "not changed".
+  if (kept && !settings.force) {
+    if (kept->lastModified && *kept->lastModified <= settings.now) request.ifModifiedSince = *kept->lastModified;
+    else if (kept->fetched <= settings.now) request.ifModifiedSince = kept->fetched;
+  }
   const net::FetchResult reply = net::Fetch(request);
   switch (reply.outcome) {
     case net::FetchResult::Outcome::Failed:
@@ -129,8 +134,9 @@ SourceFetch FetchElementSource(const std::string& url, const FetchSettings& sett
       result.outcome = SourceFetch::Outcome::Unchanged;
       result.source = *kept;
       result.source.fetched = settings.now;
-      result.message = url + ": not changed since " + IsoTime(*request.ifModifiedSince) + "; " +
-                       settings.sourcePath + " is imported";
+      if (result.source.lastModified && *result.source.lastModified > settings.now) result.source.lastModified.reset();
+      result.message = url + ": not changed since " + IsoTime(request.ifModifiedSince.value_or(kept->fetched)) +
+                       "; " + settings.sourcePath + " is imported";
       return result;
     case net::FetchResult::Outcome::Ok:
       break;
@@ -146,6 +152,11 @@ SourceFetch FetchElementSource(const std::string& url, const FetchSettings& sett
   result.source.text = reply.body;
   result.message = "fetched " + url + (reply.finalUrl != url && !reply.finalUrl.empty() ? " (from " + reply.finalUrl + ")" : "") +
                    ": " + std::to_string(reply.body.size()) + " bytes";
+  if (reply.lastModified && *reply.lastModified > settings.now) {
+    result.source.lastModified.reset();
+    result.message += "; its time of change, " + IsoTime(*reply.lastModified) +
+                      ", is after the clock's and is not kept (the next fetch asks from the time of this one)";
+  }
   return result;
 }
 

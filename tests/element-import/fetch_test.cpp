@@ -182,6 +182,38 @@ TEST_F(LocalServer, TwoHoursWithoutAskingThenIfModifiedSince) {
   EXPECT_EQ(Requests()[3], "/moved -");
 }
 
+// A Last-Modified after the suite's clock is not kept: else every later fetch would ask
+// If-Modified-Since that far future, and be told "not changed" however new the sets.
+// Neither is one kept from before (an ELEMENTS.SRC of an older version).
+TEST_F(LocalServer, ALastModifiedAfterTheClockIsNotKept) {
+  const std::string url = Url("/future.txt");
+  const std::string args = "--no-save --sat ISS " + url;
+  Cli first = RunImport(folder_, args, "12-01-2026 10:00:00");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("its time of change, 2100-01-01T00:00:00Z, is after the clock's and is not kept"),
+            std::string::npos)
+      << first.output;
+  auto kept = element_import::ParseSourceFile(ReadFile(folder_ / "ELEMENTS.SRC"));
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->lastModified);
+
+  Cli later = RunImport(folder_, args, "12-01-2026 12:30:00");
+  EXPECT_EQ(later.status, 0) << later.output;
+  ASSERT_EQ(Requests().size(), 2u);
+  EXPECT_EQ(Requests()[1], "/future.txt Tue, 01 Dec 2026 10:00:00 GMT");
+  EXPECT_NE(later.output.find("fetched " + url), std::string::npos) << later.output;
+
+  // Kept by an older version: the time of the fetch is asked from instead.
+  kept->fetched = 1796112000;        // 2026-12-01 08:00
+  kept->lastModified = 4102444800;   // 2100-01-01
+  WriteFile(folder_ / "ELEMENTS.SRC", element_import::SourceFileText(*kept));
+  Cli old = RunImport(folder_, args, "12-01-2026 10:30:00");
+  EXPECT_EQ(old.status, 0) << old.output;
+  ASSERT_EQ(Requests().size(), 3u);
+  EXPECT_EQ(Requests()[2], "/future.txt Tue, 01 Dec 2026 08:00:00 GMT");
+  EXPECT_NE(old.output.find("fetched " + url), std::string::npos) << old.output;
+}
+
 // When the clock has passed a record's fit window, --update fits it again for the days
 // from now: from the sets of ELEMENTS.SRC when the two-hour rule keeps the server from
 // being asked, from the set ELEMENTS.FIT keeps when the source cannot be reached; and

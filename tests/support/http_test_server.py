@@ -7,6 +7,7 @@
 Paths:
   /elements.txt  200 with the bytes of --body and a Last-Modified header; 304 when the
                  request's If-Modified-Since is not before that time
+  /future.txt    the same with a Last-Modified of 1 January 2100
   /files/NAME    200 with the bytes of the file NAME of --folder as it is at the request
                  (no Last-Modified), 404 when there is none
   /moved         302 to /elements.txt; /moved-twice: 301 to /moved
@@ -27,6 +28,7 @@ import threading
 import time
 
 LAST_MODIFIED = 1795000000  # 2026-11-18 (Unix seconds)
+FAR_FUTURE = 4102444800     # 2100-01-01
 
 
 def main():
@@ -60,11 +62,12 @@ def main():
             since = self.headers.get("If-Modified-Since")
             with log_lock, open(args.log, "a") as log:
                 log.write("%s %s\n" % (self.path, since or "-"))
-            stamp = email.utils.formatdate(LAST_MODIFIED, usegmt=True)
-            if self.path == "/elements.txt":
+            if self.path in ("/elements.txt", "/future.txt"):
+                changed = LAST_MODIFIED if self.path == "/elements.txt" else FAR_FUTURE
+                stamp = email.utils.formatdate(changed, usegmt=True)
                 if since is not None:
                     asked = email.utils.parsedate_to_datetime(since).timestamp()
-                    if asked >= LAST_MODIFIED:
+                    if asked >= changed:
                         self.send_response(304)
                         self.send_header("Last-Modified", stamp)
                         self.end_headers()
