@@ -56,6 +56,7 @@ struct MergedSlots {
   std::array<std::optional<files::FitEntry>, kSlots> fits;  // of a slot changed: its fit
   std::vector<std::string> report;  // a line per stored set, for after the write
   std::vector<std::string> refits;  // a line per record fitted again
+  std::vector<std::pair<std::string, long>> stored;  // record name, catalogue number
   int satellites = 0;               // satellites the file would hold
 
   std::vector<std::pair<int, files::RawRecord>> Writes() const {
@@ -196,6 +197,22 @@ float BeaconOf(const std::optional<float>& given, const files::RawRecord* replac
   return replaced != nullptr ? files::DecodeElementRecord(*replaced).BeaconFreq : 0.0f;
 }
 
+// False (told) when `entry` would go into a record made from another satellite (by
+// its catalogue number in IMPORT.TXT): a source that swapped two names must not swap
+// the orbits.
+bool SameSatellite(const NamedSet& entry, const ImportOptions& options, std::vector<std::string>& log) {
+  for (const auto& [record, number] : options.catalogs) {
+    if (format::Upper(record) != format::Upper(entry.name) || number == entry.set->catalogNumber) continue;
+    log.push_back("refused " + entry.name + ": the set named " + (entry.set->name.empty() ? "(no name)" : entry.set->name) +
+                  " (" + entry.set->file + ":" + std::to_string(entry.set->line) + ") is catalogue number " +
+                  std::to_string(entry.set->catalogNumber) + ", but the record " + entry.name +
+                  " was made from number " + std::to_string(number) +
+                  " (IMPORT.TXT): the source may have mixed up the names; the record is kept as it is");
+    return false;
+  }
+  return true;
+}
+
 // Each set put in place among slots 1..20: over the record of the same name, else in
 // the first empty slot (a gap between records first); no other record moves. With
 // --replace-all every slot starts empty. A set that cannot be encoded is skipped; a set
@@ -224,6 +241,7 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     for (std::size_t i = 0; i < kSlots && !at; ++i)
       if (occupied[i] && std::string(slots[i].begin(), slots[i].begin() + kSatNameWidth) == padded) at = i;
     const bool replacing = at.has_value();
+    if (!SameSatellite(entry, options, log)) continue;
     if (options.epochs) {
       std::optional<files::ElementRecord> replaced;
       if (replacing) replaced = files::DecodeElementRecord(slots[*at]);
@@ -257,6 +275,7 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
                   Describe(*entry.set).c_str(), EpochText(*entry.set).c_str(), elements::RecordEpochOrbit(*entry.set),
                   entry.set->revolution, static_cast<double>(beacon));
     merged.report.push_back(line);
+    merged.stored.push_back({entry.name, entry.set->catalogNumber});
     if (fitted) merged.report.push_back("  " + fitted->log);
     if (fitted && !fitted->warning.empty()) merged.report.push_back(fitted->warning);
   }
@@ -358,6 +377,7 @@ ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const Impo
   }
   outcome.written = true;
   outcome.fits = FitsAfter(merged, options);
+  outcome.stored = merged.stored;
   log.insert(log.end(), merged.report.begin(), merged.report.end());
   log.insert(log.end(), merged.refits.begin(), merged.refits.end());
   if (!merged.report.empty())

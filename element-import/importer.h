@@ -33,6 +33,9 @@ struct ImportOptions {
   // --update: every record whose fit window has ended by `now` and that this import
   // does not replace is fitted again from its kept set (kept_fits.h).
   bool refitPassed = false;
+  // The catalogue number each record was made from (IMPORT.TXT): a set of another
+  // number is not stored under that record's name.
+  std::vector<std::pair<std::string, long>> catalogs;
 };
 
 // A beacon frequency in MHz as --beacon and IMPORT.TXT give it: a decimal number that
@@ -46,6 +49,7 @@ struct ImportOutcome {
   bool written = false;           // ELEMENTS.DAT was changed
   std::vector<std::string> log;   // a line per satellite, and the errors
   files::FitFile fits;            // what ELEMENTS.FIT is to hold once ELEMENTS.DAT is written
+  std::vector<std::pair<std::string, long>> stored;  // each record stored: its name and catalogue number
 };
 
 // Merges `sets` (read from the files, problems already reported) into `file`: a set

@@ -53,6 +53,9 @@ const char* kHelp =
     "  element-import --sat ISS --sat SO-50 --beacon ISS=145.8 URL    (once)\n"
     "  element-import --update                                        (every update)\n"
     "  --no-save         do not write IMPORT.TXT\n"
+    "IMPORT.TXT also keeps the catalogue number each record was made from: a run of the\n"
+    "saved choice refuses, and names, a set of another number for that record, so that\n"
+    "a source that mixes up two satellites' names cannot swap their orbits.\n"
     "Each fit (below) is kept in ELEMENTS.FIT with the published set it was made from.\n"
     "When the clock has passed a record's fit window, --update fits it again for the\n"
     "days from now, also when the server is not asked (the two hours) or cannot be\n"
@@ -173,6 +176,7 @@ struct Arguments {
   bool update = false;   // --update: the saved update of IMPORT.TXT
   bool noSave = false;   // --no-save
   long timeoutSeconds = 20;
+  std::vector<std::pair<std::string, long>> savedCatalogs;  // IMPORT.TXT's, as it was
 };
 
 // Reads the options into `args`; -1 when the import is to go ahead, else the exit
@@ -262,6 +266,7 @@ bool TakeSavedUpdate(Arguments& args, bool& missing) {
     return true;
   }
   const element_import::SavedUpdate& saved = *read.update;
+  args.savedCatalogs = saved.catalogs;
   if (args.update) {
     args.inputs = saved.sources;
     if (args.inputs.empty()) {
@@ -271,6 +276,7 @@ bool TakeSavedUpdate(Arguments& args, bool& missing) {
   }
   if (!args.options.sats.empty()) return true;
   args.options.sats = saved.sats;
+  args.options.catalogs = saved.catalogs;
   args.options.replaceAll = args.options.replaceAll || saved.replaceAll;
   std::vector<std::pair<std::string, float>> beacons;
   for (const auto& [key, mhz] : saved.beacons) {
@@ -293,8 +299,9 @@ bool TakeSavedUpdate(Arguments& args, bool& missing) {
   return true;
 }
 
-// Saves the choice of this run in IMPORT.TXT.
-void SaveChoice(const Arguments& args) {
+// Saves the choice of this run in IMPORT.TXT, with the catalogue number of every record
+// of `file` stored now or saved before.
+void SaveChoice(const Arguments& args, const element_import::ImportOutcome& outcome, const files::ElementFile& file) {
   element_import::SavedUpdate update;
   for (const auto& input : args.inputs) {
     if (input == "-") continue;
@@ -305,6 +312,16 @@ void SaveChoice(const Arguments& args) {
   update.beacons = args.beaconsTyped;
   update.names = args.options.names;
   update.replaceAll = args.options.replaceAll;
+  std::vector<std::pair<std::string, long>> numbers = outcome.stored;
+  numbers.insert(numbers.end(), args.savedCatalogs.begin(), args.savedCatalogs.end());
+  for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
+    const std::string name = files::TrimmedName(file.ReadRaw(slot));
+    for (const auto& [record, number] : numbers)
+      if (!name.empty() && record == name) {
+        update.catalogs.push_back({record, number});
+        break;
+      }
+  }
   std::string error;
   if (element_import::WriteSavedUpdate(update, element_import::kSavedUpdateFile, error))
     std::cout << "saved this choice in " << element_import::kSavedUpdateFile
@@ -442,6 +459,6 @@ int main(int argc, char** argv) {
       std::cerr << "warning: the fits could not be kept: " << elements::Printable(saved.message)
                 << "; --update cannot fit these records again\n";
   }
-  if (outcome.written && choiceGiven && !args.noSave && !args.update) SaveChoice(args);
+  if (outcome.written && choiceGiven && !args.noSave && !args.update) SaveChoice(args, outcome, *file);
   return outcome.written && !withoutSources ? 0 : 1;
 }

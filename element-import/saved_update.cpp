@@ -22,11 +22,12 @@ std::string SavedUpdateText(const SavedUpdate& update) {
       "# The element update of this station folder, written by element-import.\n"
       "# Run it with: element-import --update (menu entry 6), or element-import URL.\n"
       "# Items: source URL-OR-FILE, sat KEY (in slot order), beacon KEY=MHZ, name KEY=NAME,\n"
-      "# replace-all.\n";
+      "# catalog RECORD=NUMBER (the satellite each record was made from), replace-all.\n";
   for (const auto& source : update.sources) text += "source " + source + "\n";
   for (const auto& sat : update.sats) text += "sat " + sat + "\n";
   for (const auto& [key, mhz] : update.beacons) text += "beacon " + key + "=" + mhz + "\n";
   for (const auto& [key, name] : update.names) text += "name " + key + "=" + name + "\n";
+  for (const auto& [record, number] : update.catalogs) text += "catalog " + record + "=" + std::to_string(number) + "\n";
   if (update.replaceAll) text += "replace-all\n";
   return text;
 }
@@ -53,18 +54,23 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
     if (item == "replace-all" && value.empty()) {
       update.replaceAll = true;
     } else if (value.empty()) {
-      return bad("\"" + line + "\" is not an item (source, sat, beacon, name or replace-all with its value)");
+      return bad("\"" + line + "\" is not an item (source, sat, beacon, name, catalog or replace-all with its value)");
     } else if (item == "source") {
       update.sources.push_back(value);
     } else if (item == "sat") {
       update.sats.push_back(value);
+    } else if (item == "catalog") {
+      const bool digits = SplitPair(value, pair) && pair.second.size() <= 9 &&
+                          pair.second.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits) return bad("catalog needs RECORD=NUMBER (the catalogue number in digits)");
+      update.catalogs.push_back({pair.first, std::stol(pair.second)});
     } else if (item == "beacon" || item == "name") {
       if (!SplitPair(value, pair)) return bad(item + " needs KEY=" + (item == "beacon" ? "MHZ" : "NAME"));
       if (item == "beacon" && !BeaconMHz(pair.second))
         return bad("beacon " + value + ": \"" + pair.second + "\" is not a frequency in MHz");
       (item == "beacon" ? update.beacons : update.names).push_back(pair);
     } else {
-      return bad("\"" + item + "\" is not an item (source, sat, beacon, name or replace-all)");
+      return bad("\"" + item + "\" is not an item (source, sat, beacon, name, catalog or replace-all)");
     }
   }
   read.update = std::move(update);

@@ -7,6 +7,9 @@
 //   sat KEY              a satellite to import, in the order of the slots
 //   beacon KEY=MHZ       its beacon frequency
 //   name KEY=NAME        its record name
+//   catalog RECORD=N     the catalogue number of the satellite a record was made from:
+//                        a later run of this choice refuses a set of another number for
+//                        that record (a source that swapped two satellites' names)
 //   replace-all          start from an empty ELEMENTS.DAT
 // element-import writes it after an import with --sat or --beacon has written
 // ELEMENTS.DAT; a later run without --sat takes its satellites, beacons and names.
@@ -26,6 +29,7 @@ struct SavedUpdate {
   std::vector<std::string> sats;
   std::vector<std::pair<std::string, std::string>> beacons;  // KEY, MHZ as typed
   std::vector<std::pair<std::string, std::string>> names;    // KEY, NAME
+  std::vector<std::pair<std::string, long>> catalogs;        // record name, catalogue number
   bool replaceAll = false;
 };
 

@@ -214,6 +214,40 @@ TEST_F(LocalServer, ALastModifiedAfterTheClockIsNotKept) {
   EXPECT_NE(old.output.find("fetched " + url), std::string::npos) << old.output;
 }
 
+// A source that swaps two satellites' names: IMPORT.TXT keeps the catalogue number each
+// record was made from, and the update refuses, and names, the sets of other numbers.
+TEST_F(LocalServer, AnUpdateRefusesASetWhoseNumberIsNotTheRecordsOwn) {
+  const std::string body = ReadFile(kBody);
+  WriteFile(served_ / "feed.txt", body);
+  Cli first = RunImport(folder_, "--sat ISS --sat SO-50 --beacon ISS=145.8 " + Url("/files/feed.txt"));
+  ASSERT_EQ(first.status, 0) << first.output;
+  const std::string saved = ReadFile(folder_ / "IMPORT.TXT");
+  EXPECT_NE(saved.find("\ncatalog ISS=25544\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\ncatalog SO50=27607\n"), std::string::npos) << saved;
+  const std::string elements = ReadFile(folder_ / "ELEMENTS.DAT");
+
+  // The feed now names ISS's lines "SAUDISAT 1C (SO-50)" and SO-50's "ISS (ZARYA)".
+  std::string swapped = body;
+  const std::size_t iss = swapped.find("ISS (ZARYA)"), so50 = swapped.find("SAUDISAT 1C (SO-50)");
+  ASSERT_NE(iss, std::string::npos);
+  ASSERT_NE(so50, std::string::npos);
+  swapped.replace(so50, 19, "ISS (ZARYA)        ");
+  swapped.replace(iss, 11, "SAUDISAT 1C (SO-50)");
+  WriteFile(served_ / "feed.txt", swapped);
+  Cli update = RunImport(folder_, "--update", "12-01-2026 13:00:00");
+  EXPECT_EQ(update.status, 1) << update.output;
+  EXPECT_NE(update.output.find("refused ISS: the set named ISS (ZARYA) (" + Url("/files/feed.txt") +
+                               ":4) is catalogue number 27607, but the record ISS was made from number 25544"),
+            std::string::npos)
+      << update.output;
+  EXPECT_NE(update.output.find("refused SO50: the set named SAUDISAT 1C (SO-50) (" + Url("/files/feed.txt") +
+                               ":1) is catalogue number 25544, but the record SO50 was made from number 27607"),
+            std::string::npos)
+      << update.output;
+  EXPECT_EQ(ReadFile(folder_ / "ELEMENTS.DAT"), elements);
+  EXPECT_EQ(ReadFile(folder_ / "IMPORT.TXT"), saved);
+}
+
 // When the clock has passed a record's fit window, --update fits it again for the days
 // from now: from the sets of ELEMENTS.SRC when the two-hour rule keeps the server from
 // being asked, from the set ELEMENTS.FIT keeps when the source cannot be reached; and
@@ -329,6 +363,7 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
   update.sats = {"ISS", "SO-50", "43137"};
   update.beacons = {{"ISS", "145.8"}, {"SO-50", "436.795"}};
   update.names = {{"43137", "FOX1D"}};
+  update.catalogs = {{"ISS", 25544}, {"FOX1D", 43137}};
   update.replaceAll = true;
   const auto read = element_import::ParseSavedUpdate(element_import::SavedUpdateText(update), "IMPORT.TXT");
   ASSERT_TRUE(read.update) << read.error;
@@ -336,6 +371,7 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
   EXPECT_EQ(read.update->sats, update.sats);
   EXPECT_EQ(read.update->beacons, update.beacons);
   EXPECT_EQ(read.update->names, update.names);
+  EXPECT_EQ(read.update->catalogs, update.catalogs);
   EXPECT_TRUE(read.update->replaceAll);
   // Written by hand: CR LF, comments and empty lines are fine.
   const auto byHand = element_import::ParseSavedUpdate("# mine\r\n\r\nsat ISS\r\nbeacon ISS=145.8\r\n", "IMPORT.TXT");
@@ -345,6 +381,8 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
            std::pair{"sat ISS\nsatellite SO-50\n", "IMPORT.TXT:2: \"satellite\" is not an item"},
            std::pair{"beacon ISS\n", "IMPORT.TXT:1: beacon needs KEY=MHZ"},
            std::pair{"sat\n", "IMPORT.TXT:1: \"sat\" is not an item"},
+           std::pair{"sat ISS\ncatalog ISS=2554x\n", "IMPORT.TXT:2: catalog needs RECORD=NUMBER"},
+           std::pair{"catalog ISS\n", "IMPORT.TXT:1: catalog needs RECORD=NUMBER"},
            std::pair{"sat ISS\nbeacon ISS=inf\n", "IMPORT.TXT:2: beacon ISS=inf: \"inf\" is not a frequency in MHz"},
            std::pair{"beacon ISS=0x1p7\n", "IMPORT.TXT:1: beacon ISS=0x1p7: \"0x1p7\" is not a frequency in MHz"},
            std::pair{"beacon ISS=1e39\n", "IMPORT.TXT:1: beacon ISS=1e39: \"1e39\" is not a frequency in MHz"},
