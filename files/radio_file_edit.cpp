@@ -96,7 +96,7 @@ std::string SetOffset(const std::string& line, double offsetHz) {
   if (at == std::string::npos && offsetHz != 0) {
     std::size_t last = code.size();
     while (last > 0 && IsBlank(code[last - 1])) --last;
-    code.insert(last, " " + OffsetWord(offsetHz));
+    code.insert(last, std::string(1, ' ').append(OffsetWord(offsetHz)));
   }
   return code + rest;
 }

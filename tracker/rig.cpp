@@ -186,7 +186,7 @@ std::string Tracker::RigText() const {
     return radio::StateText("RIG", rig_->endpoint(), state, kBlankWidth);
   // The values sent, the offset and whether the dial is held.
   std::string text = "RIG " + state.sent;
-  if (f.offset != 0) text += " " + HzText(f.offset);
+  if (f.offset != 0) text.append(" ").append(HzText(f.offset));
   if (holdDial_ && f.radio.IsTransponder()) text += " hold";
   if (state.phase == radio::LinkState::Phase::Closed) text += " closed";
   return text;
