@@ -18,10 +18,12 @@ cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 # No test may depend on the day it runs: each pins the suite's clock (ORBIT_CLOCK) or
-# works out what it expects from the clock it reads.
+# works out what it expects from the clock it reads. File times stay as the disk has
+# them (NO_FAKE_STAT): libfaketime would take a lock shared by every process for each
+# stat(), and a test that kills a program at any moment (SIGKILL) could leave it held.
 for clock in '2031-03-01 12:00:00 UTC' '2027-12-31 23:59:00 UTC'; do
   echo "== the same tests with the computer's clock at $clock"
-  faketime "$clock" ctest --test-dir build-test --output-on-failure -j "$jobs"
+  NO_FAKE_STAT=1 faketime "$clock" ctest --test-dir build-test --output-on-failure -j "$jobs"
 done
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
