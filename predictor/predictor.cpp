@@ -323,6 +323,9 @@ TableEnd Predictor::PrintPrediction() {
         // Pause and Ctrl-S hold the table until the next key (Esc then stops it).
         if (key == screen::kPause || key == screen::kCtrlS) key = pc_.WaitKey();
         if (key == screen::kEsc) {
+          // An Esc that gave up a printer that took nothing says so before the menu.
+          TableOutput->Close();
+          if (!TableOutput->ok()) PrinterError(TableOutput->error());
           CloseAll();
           pc_.HandOver("ORBHOME");
         }

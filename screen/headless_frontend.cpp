@@ -41,7 +41,11 @@ class HeadlessFrontend : public Frontend {
   void Feed(Pc& pc, Poll why) override {
     switch (why) {
       case Poll::KeyTest:
-        if (pc.keysWaiting() > 0) return;  // a key is there already
+      case Poll::DeviceWait:
+        // A look for Esc while the program waits on a device that takes nothing (a busy
+        // printer) asks for a key as a key test does, also when keys are there already:
+        // the script goes on, so a run never waits for ever.
+        if (why == Poll::KeyTest && pc.keysWaiting() > 0) return;  // a key is there already
         if (idleLeft_ > 0) {
           --idleLeft_;
           return;

@@ -68,12 +68,13 @@ class Pc;
 // A front-end presents the PC and feeds it keys.
 class Frontend {
  public:
-  enum class Poll { KeyTest, Wait, Discard, EventTest };
+  enum class Poll { KeyTest, Wait, Discard, EventTest, DeviceWait };
   virtual ~Frontend() = default;
   // Hands typed keys to the PC with Pc::Type (and may move its clock). KeyTest must
   // return at once; Wait returns once at least one key has been typed; Discard hands
   // over what is already typed, so that it can be thrown away; EventTest lets function
-  // keys arrive between the program's steps.
+  // keys arrive between the program's steps; DeviceWait is a look for keys (Esc) while
+  // the program waits on a device that takes nothing, such as a busy printer.
   virtual void Feed(Pc& pc, Poll why) = 0;
   // The PC's state has changed; the front-end shows it at a rate of its own choosing.
   virtual void Changed(const Pc& pc) = 0;

@@ -34,7 +34,7 @@ Key Pc::WaitKey() {
 }
 
 bool Pc::KeysWhileWaiting() {
-  Feed(Frontend::Poll::EventTest);
+  Feed(Frontend::Poll::DeviceWait);
   return std::find(typed_.begin(), typed_.end(), kEsc) != typed_.end();
 }
 

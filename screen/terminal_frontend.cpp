@@ -581,7 +581,7 @@ void TerminalFrontend::Feed(Pc& pc, Poll why) {
   // A step of a program tests for events several times in a row: the terminal is asked
   // at most once in kEventTestGapNs for those.
   const std::int64_t now = NowNs();
-  if (why != Poll::EventTest || now - lastInputCheck_ >= kEventTestGapNs) {
+  if ((why != Poll::EventTest && why != Poll::DeviceWait) || now - lastInputCheck_ >= kEventTestGapNs) {
     lastInputCheck_ = now;
     if (InputWaiting(0))
       while (ReadInput(&pc, 0) != Input::None) any = true;

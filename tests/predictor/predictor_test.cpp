@@ -1,6 +1,8 @@
 // The predictor run headless with key scripts: the dialog on the screen, the element
 // summary and the table in the printer file, and every way out of the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <sys/stat.h>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The predictor in a real terminal printing to a destination that takes nothing: a print
 # command that never reads, a FIFO whose reader stopped. The table must not freeze the
-# keyboard: Esc ends it at once (and ends the print command), Ctrl-C ends the program.
+# keyboard: Esc ends it at once (and ends the print command) and says that printing
+# stopped, a key then returns to the menu; Ctrl-C ends the program.
 #   printer_tmux_test.sh PREDICTOR_BINARY   (SUITE_SOURCE_DIR in the environment)
 set -u
 predictor=$(realpath "$1")
@@ -44,9 +45,15 @@ start_table() {
   tmux_pane_dead && tmux_fail "the program ended before the key"
 }
 
-# expect_end KEY STATUS WHAT: the key ends the program within 5 s with STATUS.
+# expect_end KEY STATUS WHAT: the key ends the program within 5 s with STATUS. After
+# Esc the screen first says that printing stopped, and a key returns to the menu.
 expect_end() {
   tmux_send "$1"
+  if [[ "$1" == Escape ]]; then
+    tmux_wait_for "PRINTER ERROR: " 5 || tmux_fail "$3: Esc gave no notice that printing stopped"
+    tmux_wait_for "DEPRESS ANY KEY TO RETURN TO MENU." 5 || tmux_fail "$3: no way back to the menu"
+    tmux_type x
+  fi
   local status
   status=$(tmux_wait_exit 5) || tmux_fail "$3: $1 did not end the program (the printer froze it)"
   [[ "$status" == "$2" ]] || tmux_fail "$3: exit status $status after $1, not $2"

@@ -125,7 +125,7 @@ class WaitingFrontend : public screen::Frontend {
  public:
   explicit WaitingFrontend(int at, std::function<void(Pc&)> action = {}) : at_(at), action_(std::move(action)) {}
   void Feed(Pc& pc, Poll why) override {
-    if (why != Poll::EventTest || ++waits != at_) return;
+    if (why != Poll::DeviceWait || ++waits != at_) return;
     if (action_)
       action_(pc);
     else
