@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tracker/tracker.h"
 
@@ -78,7 +79,7 @@ std::optional<radio::Pointing> Tracker::RotatorCommand(const orbit::Satellite& s
 
 // "ROT AZ 123.4 EL 6.7 0..450/0..90" (with " closed" at the end; " (none from rotctld)"
 // after the common range when rotctld gave none); while a pass that turns round is ahead
-// of its turn, when and where it turns instead of the range: "ROT AZ 356.5 EL 80.1 turn
+// of its turn, where and when it turns instead of the range: "ROT AZ 356.5 EL 80.1 turn
 // 0 13:38:05".
 std::string Tracker::RotatorStateText(std::size_t width) const {
   const radio::LinkState state = rotator_->State();
@@ -99,14 +100,23 @@ std::string Tracker::RotatorStateText(std::size_t width) const {
   const bool showsSent = !state.sent.empty() && text.rfind(sent, 0) == 0 &&
                          ((connected && state.error.empty()) || closed);
   if (showsSent) {
-    std::string note = std::string(" ").append(radio::RangeText(rotatorRules_.range)).append(rotatorRangeNote_);
+    // The longest note that fits: where and when the turn comes, or just when; else the
+    // range; none on a row too short for it.
+    std::vector<std::string> notes;
     if (rotatorPlan_ && rotatorPlan_->turnTime && rotatorTime_ >= rotatorPlan_->start &&
-        rotatorTime_ <= *rotatorPlan_->turnTime)
-      note = std::string(" turn ")
-                 .append(Degrees(rotatorPlan_->turnAzimuth))
-                 .append(" ")
-                 .append(TimeOfDay(*rotatorPlan_->turnTime));
-    text.insert(sent.size(), note);
+        rotatorTime_ <= *rotatorPlan_->turnTime) {
+      const std::string when = TimeOfDay(*rotatorPlan_->turnTime);
+      notes.push_back(std::string(" turn ").append(Degrees(rotatorPlan_->turnAzimuth)).append(" ").append(when));
+      notes.push_back(std::string(" turn ").append(when));
+    } else {
+      notes.push_back(std::string(" ").append(radio::RangeText(rotatorRules_.range)).append(rotatorRangeNote_));
+      notes.push_back(std::string(" ").append(radio::RangeText(rotatorRules_.range)));
+    }
+    for (const std::string& note : notes) {
+      if (text.size() + note.size() > width) continue;
+      text.insert(sent.size(), note);
+      break;
+    }
   }
   if (text.size() > width) text.resize(width);
   return text;
