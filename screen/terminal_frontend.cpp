@@ -19,15 +19,11 @@
 // for beeps, the next beep (terminal_pacing.h). The tracker's rows are renewed within a
 // few steps of each second and the loop then sleeps until the next one.
 //
-// Restoring the terminal: the destructor calls endwin. SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT are caught by a handler that only does what is safe in a handler: it writes
-// the terminal's reset strings (worked out when the front-end starts) with write(2),
-// puts back the terminal modes saved at the start with tcsetattr(3) and leaves with
-// _exit(128 + signal). The data files are always replaced whole, by rename, so leaving
-// without running destructors loses nothing that was written. An atexit hook does the
-// same restore if the process exits while the front-end still holds the terminal.
-// Ctrl-C typed in the terminal (raw mode: the 03h key) ends the program with the same
-// status as SIGINT, 130, but as a ProgramEnd, so that destructors run.
+// Restoring the terminal: the destructor calls endwin; a terminating signal, or an exit
+// while the front-end holds the terminal, puts it back through terminal_restore.h with
+// the reset strings worked out here. Ctrl-C typed in the terminal (raw mode: the 03h
+// key) ends the program with the same status as SIGINT, 130, but as a ProgramEnd
+// (terminal_input.h), so that destructors run.
 #include "screen/terminal_frontend.h"
 
 #include <fcntl.h>
@@ -57,18 +53,11 @@
 #include "screen/terminal_pacing.h"
 #include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
+#include "screen/terminal_input.h"
+#include "screen/terminal_restore.h"
 #include "screen/terminal_type.h"
 
-// curses.h calls its screen type `struct screen`, the name of this suite's namespace:
-// the type is renamed while the header is read. Its function-like macros (move, clear,
-// erase, ...) would clash with the standard library, so the functions are used instead.
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#define NCURSES_NOMACROS 1
-#define screen curses_screen
-#include <curses.h>
-#undef screen
+#include "screen/curses_include.h"
 
 namespace screen {
 
@@ -82,9 +71,6 @@ constexpr std::int64_t kBeepGapMs = 200;     // beeps closer together sound as o
 constexpr long kComputePauseNs = 2'000'000;  // a loop without clock reads pauses this long
 constexpr unsigned kTestsPerPause = 1000;    // ... once in so many key tests
 constexpr std::int64_t kEventTestGapNs = 1'000'000;  // event tests closer than this share a look
-constexpr int kEscDelayMs = 25;              // how long a lone Esc waits for a sequence
-
-constexpr Key kCtrlC = 0x03;
 constexpr int kNightPairs = 16 * 8;  // the first of 16 colour pairs on the night side's background
 
 std::int64_t NowNs() {
@@ -103,40 +89,6 @@ timespec RealNow() {
 }
 std::int64_t RealSecond() { return static_cast<std::int64_t>(RealNow().tv_sec); }
 int MsToNextSecond() { return static_cast<int>(1000 - RealNow().tv_nsec / 1'000'000); }
-
-// ---- Restoring the terminal from a signal handler ----
-
-struct RestoreState {
-  volatile sig_atomic_t active = 0;
-  int fd = -1;
-  char sequence[512] = {};
-  std::size_t length = 0;
-  termios saved{};
-  bool haveSaved = false;
-};
-RestoreState g_restore;
-
-constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// Async-signal-safe: write(2), tcsetattr(3) and plain memory only.
-void RestoreTerminalNow() {
-  if (!g_restore.active) return;
-  g_restore.active = 0;
-  std::size_t done = 0;
-  while (done < g_restore.length) {
-    ssize_t n = write(g_restore.fd, g_restore.sequence + done, g_restore.length - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  if (g_restore.haveSaved) tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
-}
-
-extern "C" void OnTerminatingSignal(int sig) {
-  RestoreTerminalNow();
-  _exit(128 + sig);
-}
-
-extern "C" void RestoreAtExit() { RestoreTerminalNow(); }
 
 // TERM as the messages show it: a control byte in it is shown as "?", never sent to the
 // terminal.
@@ -207,40 +159,9 @@ terminal::PixelSupport AskPixelSupport() {
   return terminal::SupportFromReplies(replies);
 }
 
-// ---- Keys ----
+// ---- The front-end ----
 
 enum class Input { None, Key, Other };
-
-// The PC key of a curses key code, or kNoKey.
-Key KeyForCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return kF1 + (code - KEY_F(1));
-  // Terminal descriptions of the xterm kind number the function keys with Shift from
-  // F13, with Ctrl from F25 and with Alt from F49.
-  if (code >= KEY_F(13) && code <= KEY_F(22)) return terminal::ModifiedKey(kF1 + (code - KEY_F(13)), terminal::kShift);
-  if (code >= KEY_F(25) && code <= KEY_F(34)) return terminal::ModifiedKey(kF1 + (code - KEY_F(25)), terminal::kCtrl);
-  if (code >= KEY_F(49) && code <= KEY_F(58)) return terminal::ModifiedKey(kF1 + (code - KEY_F(49)), terminal::kAlt);
-  switch (code) {
-    case KEY_ENTER: return kEnter;
-    case KEY_BACKSPACE: return kBackspace;
-    case KEY_UP: return kUp;
-    case KEY_DOWN: return kDown;
-    case KEY_LEFT: return kLeft;
-    case KEY_RIGHT: return kRight;
-    case KEY_HOME: return kHome;
-    case KEY_END: return kEnd;
-    case KEY_PPAGE: return kPageUp;
-    case KEY_NPAGE: return kPageDown;
-    case KEY_IC: return kInsert;
-    case KEY_DC: return kDelete;
-    case KEY_BTAB: return Extended(0x0F);
-    default: break;
-  }
-  // Keys with modifiers that the terminal description names ("kLFT5": Ctrl+Left).
-  const char* name = keyname(code);
-  return name != nullptr ? terminal::KeyForModifiedName(name) : kNoKey;
-}
-
-// ---- The front-end ----
 
 class TerminalFrontend final : public Frontend {
  public:
@@ -262,10 +183,7 @@ class TerminalFrontend final : public Frontend {
   };
 
   Input ReadInput(Pc* pc, int timeoutMs);
-  Key KeyAfterEsc();
-  void CheckInputClosed();
   void PaceKeyTest(Pc& pc);
-  bool InputWaiting(int timeoutMs);
   void Flush(const Pc& pc, bool force);
   void Draw(const Pc& pc, std::int64_t now);
   void Put(int row, int column, char32_t ch, int fg, int bg, bool reverse = false);  // from 1
@@ -283,10 +201,6 @@ class TerminalFrontend final : public Frontend {
   void SetupColors();
   void SetupNightColors(int mapColor);
   void PrepareRestore();
-  // Our handler for each of kCaughtSignals, except one that was ignored when the program
-  // started (SIGHUP under nohup, SIGINT for a background job): that stays ignored, and
-  // when the terminal goes away all the same, the input ends and the program with it.
-  void CatchTerminatingSignals();
 
   SCREEN* screen_ = nullptr;
   bool utf8_ = false;
@@ -313,7 +227,7 @@ class TerminalFrontend final : public Frontend {
   bool blinkShown_ = true;
   int cursorShown_ = -1;  // curs_set state, -1 unknown
   std::int64_t lastBeep_ = -kBeepGapMs;
-  struct sigaction oldActions_[std::size(kCaughtSignals)] = {};
+  terminal::TerminalRestore restore_;
 };
 
 TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
@@ -325,16 +239,7 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
 
   // From the first change to the terminal on (the graphics query below turns its echo
   // off), a terminating signal puts the modes saved here back before the program ends.
-  g_restore.fd = fileno(stdout);
-  g_restore.haveSaved = tcgetattr(g_restore.fd, &g_restore.saved) == 0;
-  g_restore.length = 0;
-  // The handlers that were there before ours (and ncurses's), restored at the end.
-  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
-    sigaction(kCaughtSignals[i], nullptr, &oldActions_[i]);
-  CatchTerminatingSignals();
-  static bool atExitSet = false;
-  if (!atExitSet) atExitSet = std::atexit(RestoreAtExit) == 0;
-  g_restore.active = 1;
+  restore_.Begin(fileno(stdout));
 
   // The terminal description is looked at before anything is sent: an unknown TERM, or
   // a terminal that cannot place the cursor (TERM=dumb, whose screen would be a stream
@@ -375,20 +280,18 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  set_escdelay(kEscDelayMs);
+  set_escdelay(terminal::kEscDelayMs);
   SetupColors();
   curs_set(0);
   cursorShown_ = 0;
   leaveok(stdscr, TRUE);
   // The sequence that leaves curses's screen is written while no terminating signal can
   // read it half made; ncurses's own handlers give way to ours again.
-  sigset_t block, previous;
-  sigemptyset(&block);
-  for (int sig : kCaughtSignals) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &previous);
-  PrepareRestore();
-  CatchTerminatingSignals();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  {
+    terminal::BlockedSignals blocked;
+    PrepareRestore();
+    restore_.CatchSignals();
+  }
 
   werase(stdscr);
   wrefresh(stdscr);
@@ -396,27 +299,15 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
 
 TerminalFrontend::~TerminalFrontend() {
   ForgetPixels();
-  sigset_t block, old;
-  sigemptyset(&block);
-  for (int sig : kCaughtSignals) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  g_restore.active = 0;
-  curs_set(1);
-  endwin();
-  delscreen(screen_);
-  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
-    sigaction(kCaughtSignals[i], &oldActions_[i], nullptr);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  {
+    terminal::BlockedSignals blocked;
+    restore_.Stop();
+    curs_set(1);
+    endwin();
+    delscreen(screen_);
+    restore_.PutBackHandlers();
+  }
   if (!fallbackNote_.empty()) std::fprintf(stderr, "%s\n", fallbackNote_.c_str());
-}
-
-void TerminalFrontend::CatchTerminatingSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : kCaughtSignals) sigaddset(&action.sa_mask, sig);
-  for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i)
-    if (oldActions_[i].sa_handler != SIG_IGN) sigaction(kCaughtSignals[i], &action, nullptr);
 }
 
 void TerminalFrontend::PrepareRestore() {
@@ -431,15 +322,7 @@ void TerminalFrontend::PrepareRestore() {
   AppendCapability(seq, "rmkx");
   AppendCapability(seq, "rmcup");
   if (graphics_ == GraphicsKind::Kitty) seq += kKittyDelete;
-  if (seq.size() >= sizeof g_restore.sequence) seq.resize(sizeof g_restore.sequence - 1);
-  // The handler must not read a half-written sequence.
-  sigset_t block, old;
-  sigemptyset(&block);
-  for (int sig : kCaughtSignals) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  std::memcpy(g_restore.sequence, seq.data(), seq.size());
-  g_restore.length = seq.size();
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  restore_.SetSequence(seq);
 }
 
 // Colour pair of foreground fg and background bg: fg + 16 bg (fg + 8 bg with eight
@@ -487,83 +370,12 @@ void TerminalFrontend::SetupNightColors(int mapColor) {
 // ---- Keys ----
 
 Input TerminalFrontend::ReadInput(Pc* pc, int timeoutMs) {
-  wtimeout(stdscr, timeoutMs);
-  wint_t ch = 0;
-  int result = wget_wch(stdscr, &ch);
-  if (result == ERR) {
-    CheckInputClosed();
-    return Input::None;
-  }
-  Key key = kNoKey;
-  if (result == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      Resized();
-      return Input::Other;
-    }
-    key = KeyForCode(static_cast<int>(ch));
-  } else {
-    if (ch == static_cast<wint_t>(kCtrlC)) throw ProgramEnd{128 + SIGINT, "", ""};
-    key = ch == static_cast<wint_t>(kEsc) ? KeyAfterEsc() : terminal::KeyForTypedCharacter(static_cast<char32_t>(ch));
-  }
-  if (key == kNoKey || pc == nullptr) return Input::Other;
-  pc->Type(key);
+  const terminal::InputRead read = terminal::ReadInput(timeoutMs);
+  if (read.resized) Resized();
+  if (read.kind == terminal::InputRead::Kind::None) return Input::None;
+  if (read.key == kNoKey || pc == nullptr) return Input::Other;
+  pc->Type(read.key);
   return Input::Key;
-}
-
-// An Esc that curses handed over as a character: alone, it is the Esc key. Followed at
-// once by more (curses has already waited kEscDelayMs for the rest of a key sequence,
-// so what follows is there now), it is Alt held with a key (a character, or a key
-// curses decodes), or a key sequence the terminal description does not name (Ctrl
-// with an arrow under some terminal types): those are the keys they stand for, or
-// nothing, never an Esc.
-Key TerminalFrontend::KeyAfterEsc() {
-  wint_t next = 0;
-  wtimeout(stdscr, 0);
-  const int result = wget_wch(stdscr, &next);
-  if (result == ERR) return kEsc;
-  if (result == KEY_CODE_YES) {
-    if (next == KEY_RESIZE) {
-      Resized();
-      return kEsc;
-    }
-    return KeyForCode(static_cast<int>(next));  // Alt with a special key: that key
-  }
-  if (next == static_cast<wint_t>(kEsc)) {
-    unget_wch(static_cast<wchar_t>(next));  // two Esc presses
-    return kEsc;
-  }
-  if (next == static_cast<wint_t>(kCtrlC)) throw ProgramEnd{128 + SIGINT, "", ""};
-  if (next == L'[' || next == L'O') {
-    // The rest of the sequence: parameter bytes up to a final byte (40h..7Eh).
-    std::string body;
-    wtimeout(stdscr, kEscDelayMs);
-    while (body.size() < 32) {
-      wint_t c = 0;
-      const int r = wget_wch(stdscr, &c);
-      if (r == ERR) break;
-      if (r == KEY_CODE_YES || c < 0x20 || c > 0x7E) break;  // not a sequence after all
-      body += static_cast<char>(c);
-      if (c >= 0x40) return terminal::KeyForSequence(static_cast<char>(next), body);
-    }
-    // "Esc [" or "Esc O" and nothing more: Alt with that character.
-    return body.empty() ? terminal::AltKey(static_cast<char32_t>(next)) : kNoKey;
-  }
-  return terminal::AltKey(static_cast<char32_t>(next));
-}
-
-// A read that finds nothing while standard input says it is readable (or hung up) means
-// the input has ended: the program ends instead of asking again for ever.
-void TerminalFrontend::CheckInputClosed() {
-  pollfd fd{};
-  fd.fd = fileno(stdin);
-  fd.events = POLLIN;
-  if (poll(&fd, 1, 0) <= 0) return;
-  bool closed = (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-  if (!closed && (fd.revents & POLLIN)) {
-    int waiting = 0;
-    closed = ioctl(fd.fd, FIONREAD, &waiting) != 0 || waiting == 0;
-  }
-  if (closed) throw ProgramEnd{1, "", "standard input closed"};
 }
 
 void TerminalFrontend::Feed(Pc& pc, Poll why) {
@@ -583,21 +395,12 @@ void TerminalFrontend::Feed(Pc& pc, Poll why) {
   const std::int64_t now = NowNs();
   if ((why != Poll::EventTest && why != Poll::DeviceWait) || now - lastInputCheck_ >= kEventTestGapNs) {
     lastInputCheck_ = now;
-    if (InputWaiting(0))
+    if (terminal::InputWaiting(0))
       while (ReadInput(&pc, 0) != Input::None) any = true;
   }
   if (TooSmall()) WaitForSize();
   Flush(pc, false);
   if (why == Poll::KeyTest && !any) PaceKeyTest(pc);
-}
-
-// Whether the terminal has input (or has hung up) within timeoutMs. Every read drains
-// what curses holds, so what is not on standard input has not been typed.
-bool TerminalFrontend::InputWaiting(int timeoutMs) {
-  pollfd fd{};
-  fd.fd = fileno(stdin);
-  fd.events = POLLIN;
-  return poll(&fd, 1, timeoutMs) != 0;  // an error too: the read then finds out
 }
 
 // A program that reads the clock between its key tests keeps pace with real time (the
@@ -627,7 +430,7 @@ void TerminalFrontend::PaceKeyTest(Pc& pc) {
   const terminal::Pace pace = terminal::NextPace(in);
   pauseMs_ = pace.nextPauseMs;
   const int timeout = pace.timeoutMs;
-  if (InputWaiting(timeout)) {
+  if (terminal::InputWaiting(timeout)) {
     while (ReadInput(&pc, 0) != Input::None) {
     }
   }
