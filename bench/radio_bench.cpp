@@ -102,4 +102,28 @@ void BM_PlanTheNextPass(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanTheNextPass)->Unit(benchmark::kMillisecond);
 
+// Closing the rotator's and the radio's links while both daemons have stopped answering,
+// as the tracker does on Esc: each link waits up to its close grace (here 100 ms) for the
+// last value to be taken. Arg 0: one link closed after the other; 1: both asked to close,
+// then both waited for, as the tracker does.
+void BM_CloseBothLinksToSilentDaemons(benchmark::State& state) {
+  const bool together = state.range(0) == 1;
+  SilentDaemon rotctld, rigctld;
+  radio::LinkTiming timing;
+  timing.closeGrace = std::chrono::milliseconds(100);
+  for (auto _ : state) {
+    radio::RotatorLink rotator(radio::Endpoint{"127.0.0.1", rotctld.port()}, timing);
+    radio::RigLink rig(radio::Endpoint{"127.0.0.1", rigctld.port()}, timing);
+    rotator.Want(radio::Pointing{120, 10});
+    rig.Want(radio::Tuning{145'977'500, 435'100'000});
+    if (together) {
+      rotator.BeginClose();
+      rig.BeginClose();
+    }
+    rotator.Close();
+    rig.Close();
+  }
+}
+BENCHMARK(BM_CloseBothLinksToSilentDaemons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

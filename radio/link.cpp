@@ -31,11 +31,17 @@ Link::~Link() { Stop(); }
 
 void Link::Start() { thread_ = std::thread([this] { Run(); }); }
 
-void Link::Stop() {
-  if (!thread_.joinable()) return;
+void Link::BeginClose() {
+  if (!thread_.joinable() || closeAsked_) return;
+  closeAsked_ = true;
   closeBy_ = SteadyClock::now() + timing_.closeGrace;
   stopping_.store(true);
   wake_->Notify();
+}
+
+void Link::Stop() {
+  if (!thread_.joinable()) return;
+  BeginClose();
   thread_.join();
 }
 

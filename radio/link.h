@@ -61,6 +61,9 @@ class Link {
   // Ends the link as its destructor does (the newest value not yet sent still goes out
   // within `closeGrace`); State() then tells how it ended.
   void Close() { Stop(); }
+  // Asks the link to end as Close does, without waiting for it: links asked together
+  // take one `closeGrace` to close, not one each. Close (or the destructor) then waits.
+  void BeginClose();
   // How many commands the device has taken since the link was made.
   std::uint64_t commandsTaken() const { return taken_.load(); }
 
@@ -123,6 +126,7 @@ class Link {
   bool echoes_ = false;             // the daemon echoes commands on this connection
   std::atomic<bool> stopping_{false};
   SteadyClock::time_point closeBy_{};  // set before stopping_
+  bool closeAsked_ = false;             // BeginClose done (the owner's thread alone)
   std::atomic<std::uint64_t> taken_{0};
   std::unique_ptr<WakePipe> wake_;
   std::unique_ptr<LineSocket> socket_;

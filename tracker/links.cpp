@@ -24,9 +24,11 @@ constexpr int kProblemRows = 4;
 
 Tracker::~Tracker() {
   if (!rotator_ && !rig_) return;
-  // The links' destructors send what is still due and say goodbye; their last state is
+  // The links send what is still due and say goodbye, both at once; their last state is
   // then written to the screen, which a headless run's screen dump keeps. The tracking
   // ends with the program: a changed offset is saved.
+  if (rotator_) rotator_->BeginClose();
+  if (rig_) rig_->BeginClose();
   if (rotator_) rotator_->Close();
   if (rig_) rig_->Close();
   ShowLinkState(true);

@@ -32,7 +32,7 @@ const char* const kHelp =
     "map values than QTH.DAT holds (a station set-up stopped between the two files).\n"
     "\n"
     "Keys while tracking:\n"
-    "  Esc        return to the menu (ORBHOME.BAS), in either view; also with no satellite\n"
+    "  Esc        return to the menu (orbhome), in either view; also with no satellite\n"
     "  F9         switch between the table and the world map (also Ctrl-N in a terminal)\n"
     "  F10        on the map: choose one satellite by name, shown as a disc with its values\n"
     "             alone on the bottom row; Enter alone clears the choice (also Ctrl-T);\n"

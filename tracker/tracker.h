@@ -70,10 +70,6 @@ class Tracker {
   // Start-up, then the endless loop. Leaves only by TrackerExit (a screen::ProgramEnd).
   [[noreturn]] void Run();
 
-  // What start-up loaded, for tests.
-  int LoadedCount() const { return loadedCount_; }
-  const orbit::Satellite& Sat(int i) const { return sats_[static_cast<std::size_t>(i - 1)]; }
-
  private:
   // ---- startup.cpp ----
   void Banner();
