@@ -12,11 +12,14 @@
 #include "files/replace_file.h"
 #include "element-import/element_source.h"
 #include "element-import/importer.h"
+#include "element-import/radio_lines.h"
 #include "element-import/saved_update.h"
+#include "element-import/transmitters.h"
 #include "element-import/fit_step.h"
 #include "elements/element_sets.h"
 #include "elements/printable.h"
 #include "files/element_file.h"
+#include "files/radio_file.h"
 #include "files/fit_file.h"
 #include "file_read/file_read.h"
 #include "net/http_fetch.h"
@@ -27,7 +30,7 @@ namespace {
 const char* kHelp =
     "Usage: element-import [--sat KEY]... [--beacon KEY=MHZ]... [--name KEY=NAME]...\n"
     "                      [--replace-all] [--fit-days N | --no-fit] [--force] [--timeout S]\n"
-    "                      [--no-save] FILE|URL...\n"
+    "                      [--no-save] [--transmitters FILE|URL] FILE|URL...\n"
     "       element-import --update\n"
     "\n"
     "Brings published element sets into ELEMENTS.DAT in the current folder, for the\n"
@@ -56,6 +59,19 @@ const char* kHelp =
     "IMPORT.TXT also keeps the catalogue number each record was made from: a run of the\n"
     "saved choice refuses, and names, a set of another number for that record, so that\n"
     "a source that mixes up two satellites' names cannot swap their orbits.\n"
+    "\n"
+    "Frequencies: --transmitters FILE|URL reads the SatNOGS DB's transmitters list (the\n"
+    "JSON of https://db.satnogs.org/api/transmitters/?format=json) and writes RADIO.TXT's\n"
+    "lines for the tracker, for the satellites of ELEMENTS.DAT whose catalogue number is\n"
+    "known (from this import's sets or IMPORT.TXT): alive entries only, a transponder or\n"
+    "transceiver before a beacon, voice before CW before data, the description as the\n"
+    "line's comment, a CTCSS tone from it (\"CTCSS 67.0 Hz\"). Each satellite is told\n"
+    "with the entry chosen, so that a wrong match (the two sources may give one launch's\n"
+    "objects other numbers) shows, and a line of your own is then the cure: the lines go\n"
+    "after RADIO.TXT's marker line and are replaced at each import; your lines before it\n"
+    "are kept, and a satellite with one of them gets none. The data are the SatNOGS DB's,\n"
+    "CC BY-SA 4.0 (said in the lines' header comment). The list is part of the saved\n"
+    "update, so --update (menu entry 6) refreshes both.\n"
     "Each fit (below) is kept in ELEMENTS.FIT with the published set it was made from.\n"
     "When the clock has passed a record's fit window, --update fits it again for the\n"
     "days from now, also when the server is not asked (the two hours) or cannot be\n"
@@ -177,6 +193,7 @@ struct Arguments {
   bool noSave = false;   // --no-save
   long timeoutSeconds = 20;
   std::vector<std::pair<std::string, long>> savedCatalogs;  // IMPORT.TXT's, as it was
+  std::string transmitters;  // --transmitters FILE|URL, or IMPORT.TXT's
 };
 
 // Reads the options into `args`; -1 when the import is to go ahead, else the exit
@@ -224,6 +241,8 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
       args.update = true;
     } else if (arg == "--no-save") {
       args.noSave = true;
+    } else if (arg == "--transmitters") {
+      if (!value(args.transmitters)) return Usage("--transmitters needs a FILE or URL");
     } else if (arg == "--timeout") {
       char* end = nullptr;
       if (!value(text)) return Usage("--timeout needs a number of seconds");
@@ -267,6 +286,7 @@ bool TakeSavedUpdate(Arguments& args, bool& missing) {
   }
   const element_import::SavedUpdate& saved = *read.update;
   args.savedCatalogs = saved.catalogs;
+  if (args.transmitters.empty()) args.transmitters = saved.transmitters;
   if (args.update) {
     args.inputs = saved.sources;
     if (args.inputs.empty()) {
@@ -312,6 +332,12 @@ void SaveChoice(const Arguments& args, const element_import::ImportOutcome& outc
   update.beacons = args.beaconsTyped;
   update.names = args.options.names;
   update.replaceAll = args.options.replaceAll;
+  if (!args.transmitters.empty()) {
+    std::error_code ec;
+    update.transmitters = net::IsHttpUrl(args.transmitters)
+                              ? args.transmitters
+                              : std::filesystem::absolute(args.transmitters, ec).string();
+  }
   std::vector<std::pair<std::string, long>> numbers = outcome.stored;
   numbers.insert(numbers.end(), args.savedCatalogs.begin(), args.savedCatalogs.end());
   for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
@@ -328,6 +354,65 @@ void SaveChoice(const Arguments& args, const element_import::ImportOutcome& outc
               << ": the next update is element-import --update\n";
   else
     std::cerr << "warning: the choice could not be saved: " << elements::Printable(error) << "\n";
+}
+
+// Each record of `file` with its catalogue number, stored now or saved before, in slot
+// order; a record whose number is not known is told and left out.
+std::vector<std::pair<std::string, long>> RecordNumbers(const Arguments& args,
+                                                        const element_import::ImportOutcome& outcome,
+                                                        const files::ElementFile& file) {
+  std::vector<std::pair<std::string, long>> numbers = outcome.stored;
+  numbers.insert(numbers.end(), args.savedCatalogs.begin(), args.savedCatalogs.end());
+  std::vector<std::pair<std::string, long>> records;
+  for (int slot = 1; slot <= files::kMaxSatellites; ++slot) {
+    const files::RawRecord raw = file.ReadRaw(slot);
+    if (files::IsEmptySlot(raw)) continue;
+    const std::string name = files::TrimmedName(raw);
+    bool known = false;
+    for (const auto& [record, number] : numbers)
+      if (record == name) {
+        records.push_back({record, number});
+        known = true;
+        break;
+      }
+    if (!known)
+      std::cout << elements::Printable(name) << ": its catalogue number is not known (not among this import's sets "
+                << "nor in " << element_import::kSavedUpdateFile << "); no line in RADIO.TXT\n";
+  }
+  return records;
+}
+
+// The transmitters list into RADIO.TXT's lines; false (told) when the list cannot be
+// had or used, and RADIO.TXT is then left as it is.
+bool ImportTransmitters(const Arguments& args, const element_import::ImportOutcome& outcome,
+                        const files::ElementFile& file, std::int64_t now) {
+  const std::string& source = args.transmitters;
+  std::string text, error;
+  if (net::IsHttpUrl(source)) {
+    net::FetchRequest request;
+    request.url = source;
+    request.timeoutSeconds = args.timeoutSeconds;
+    const net::FetchResult fetched = net::Fetch(request);
+    if (fetched.outcome != net::FetchResult::Outcome::Ok) {
+      std::cerr << "error: " << elements::Printable(source) << ": " << elements::Printable(fetched.error)
+                << "; RADIO.TXT not changed\n";
+      return false;
+    }
+    text = fetched.body;
+  } else if (!ReadInput(source, text, error)) {
+    std::cerr << "error: " << elements::Printable(error) << "; RADIO.TXT not changed\n";
+    return false;
+  }
+  const element_import::TransmittersRead read = element_import::ReadTransmitters(text, source);
+  if (!read.error.empty()) {
+    std::cerr << "error: " << elements::Printable(read.error) << "; RADIO.TXT not changed\n";
+    return false;
+  }
+  const element_import::RadioLinesOutcome written = element_import::WriteRadioLines(
+      files::kRadioFile, read.transmitters, RecordNumbers(args, outcome, file), source, now);
+  for (const std::string& line : written.log) std::cout << elements::Printable(line) << "\n";
+  if (written.written) std::cout << "RADIO.TXT: the lines of the transmitters list written\n";
+  return written.written;
 }
 
 // An update goes on without the sets of a source that fails when ELEMENTS.FIT is
@@ -412,7 +497,7 @@ int main(int argc, char** argv) {
   }
   const std::int64_t now = settings.clockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
   // Typed on this command line: what is saved afterwards.
-  const bool choiceGiven = !args.options.sats.empty() || !args.options.beacons.empty();
+  const bool choiceGiven = !args.options.sats.empty() || !args.options.beacons.empty() || !args.transmitters.empty();
   bool noSavedUpdate = false;
   if (!TakeSavedUpdate(args, noSavedUpdate)) return 1;
   args.options.epochs = element_import::EpochPolicy{now, args.force};
@@ -460,5 +545,6 @@ int main(int argc, char** argv) {
                 << "; --update cannot fit these records again\n";
   }
   if (outcome.written && choiceGiven && !args.noSave && !args.update) SaveChoice(args, outcome, *file);
-  return outcome.written && !withoutSources ? 0 : 1;
+  const bool radio = !outcome.written || args.transmitters.empty() || ImportTransmitters(args, outcome, *file, now);
+  return outcome.written && !withoutSources && radio ? 0 : 1;
 }

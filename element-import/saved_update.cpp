@@ -22,13 +22,15 @@ std::string SavedUpdateText(const SavedUpdate& update) {
       "# The element update of this station folder, written by element-import.\n"
       "# Run it with: element-import --update (menu entry 6), or element-import URL.\n"
       "# Items: source URL-OR-FILE, sat KEY (in slot order), beacon KEY=MHZ, name KEY=NAME,\n"
-      "# catalog RECORD=NUMBER (the satellite each record was made from), replace-all.\n";
+      "# catalog RECORD=NUMBER (the satellite each record was made from), replace-all,\n"
+      "# transmitters URL-OR-FILE (the SatNOGS DB's transmitters list, for RADIO.TXT).\n";
   for (const auto& source : update.sources) text += "source " + source + "\n";
   for (const auto& sat : update.sats) text += "sat " + sat + "\n";
   for (const auto& [key, mhz] : update.beacons) text += "beacon " + key + "=" + mhz + "\n";
   for (const auto& [key, name] : update.names) text += "name " + key + "=" + name + "\n";
   for (const auto& [record, number] : update.catalogs) text += "catalog " + record + "=" + std::to_string(number) + "\n";
   if (update.replaceAll) text += "replace-all\n";
+  if (!update.transmitters.empty()) text += "transmitters " + update.transmitters + "\n";
   return text;
 }
 
@@ -54,9 +56,12 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
     if (item == "replace-all" && value.empty()) {
       update.replaceAll = true;
     } else if (value.empty()) {
-      return bad("\"" + line + "\" is not an item (source, sat, beacon, name, catalog or replace-all with its value)");
+      return bad("\"" + line + "\" is not an item (source, sat, beacon, name, catalog, transmitters or replace-all with its value)");
     } else if (item == "source") {
       update.sources.push_back(value);
+    } else if (item == "transmitters") {
+      if (!update.transmitters.empty()) return bad("a second transmitters line: one list is read");
+      update.transmitters = value;
     } else if (item == "sat") {
       update.sats.push_back(value);
     } else if (item == "catalog") {
@@ -70,7 +75,7 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
         return bad("beacon " + value + ": \"" + pair.second + "\" is not a frequency in MHz");
       (item == "beacon" ? update.beacons : update.names).push_back(pair);
     } else {
-      return bad("\"" + item + "\" is not an item (source, sat, beacon, name, catalog or replace-all)");
+      return bad("\"" + item + "\" is not an item (source, sat, beacon, name, catalog, transmitters or replace-all)");
     }
   }
   read.update = std::move(update);

@@ -11,6 +11,7 @@
 //                        a later run of this choice refuses a set of another number for
 //                        that record (a source that swapped two satellites' names)
 //   replace-all          start from an empty ELEMENTS.DAT
+//   transmitters URL-OR-FILE  the SatNOGS DB's transmitters list, for RADIO.TXT's lines
 // element-import writes it after an import with --sat or --beacon has written
 // ELEMENTS.DAT; a later run without --sat takes its satellites, beacons and names.
 #pragma once
@@ -31,6 +32,7 @@ struct SavedUpdate {
   std::vector<std::pair<std::string, std::string>> names;    // KEY, NAME
   std::vector<std::pair<std::string, long>> catalogs;        // record name, catalogue number
   bool replaceAll = false;
+  std::string transmitters;  // empty: none
 };
 
 std::string SavedUpdateText(const SavedUpdate& update);

@@ -115,7 +115,7 @@ std::string WithOffset(std::string_view text, std::string_view name, double offs
       return Join(lines);
     }
   }
-  if (offsetHz == 0) return std::string(text);
+  if (offsetHz == 0 || newLine.empty()) return std::string(text);
   const std::string end = LineEnd(lines);
   EndLastLine(lines, end);
   const std::size_t marker = MarkerIndex(lines);

@@ -18,8 +18,8 @@ inline constexpr std::string_view kImportedMarker =
 
 // `text` with the offset of the first line for `name` (by its name exactly) set to
 // `offsetHz`: its offset= word replaced, added after the line's last word (before a
-// comment), or taken out for 0. Without such a line `newLine` is added, before the
-// imported lines when there are any, else at the end.
+// comment), or taken out for 0. Without such a line `newLine` (unless empty) is added,
+// before the imported lines when there are any, else at the end.
 std::string WithOffset(std::string_view text, std::string_view name, double offsetHz, std::string_view newLine);
 
 // `text` with the imported lines (after kImportedMarker) replaced by `lines`, the marker

@@ -365,6 +365,7 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
   update.names = {{"43137", "FOX1D"}};
   update.catalogs = {{"ISS", 25544}, {"FOX1D", 43137}};
   update.replaceAll = true;
+  update.transmitters = "https://db.satnogs.org/api/transmitters/?format=json";
   const auto read = element_import::ParseSavedUpdate(element_import::SavedUpdateText(update), "IMPORT.TXT");
   ASSERT_TRUE(read.update) << read.error;
   EXPECT_EQ(read.update->sources, update.sources);
@@ -373,6 +374,7 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
   EXPECT_EQ(read.update->names, update.names);
   EXPECT_EQ(read.update->catalogs, update.catalogs);
   EXPECT_TRUE(read.update->replaceAll);
+  EXPECT_EQ(read.update->transmitters, update.transmitters);
   // Written by hand: CR LF, comments and empty lines are fine.
   const auto byHand = element_import::ParseSavedUpdate("# mine\r\n\r\nsat ISS\r\nbeacon ISS=145.8\r\n", "IMPORT.TXT");
   ASSERT_TRUE(byHand.update) << byHand.error;
@@ -386,6 +388,7 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
            std::pair{"sat ISS\nbeacon ISS=inf\n", "IMPORT.TXT:2: beacon ISS=inf: \"inf\" is not a frequency in MHz"},
            std::pair{"beacon ISS=0x1p7\n", "IMPORT.TXT:1: beacon ISS=0x1p7: \"0x1p7\" is not a frequency in MHz"},
            std::pair{"beacon ISS=1e39\n", "IMPORT.TXT:1: beacon ISS=1e39: \"1e39\" is not a frequency in MHz"},
+           std::pair{"transmitters a.json\ntransmitters b.json\n", "IMPORT.TXT:2: a second transmitters line"},
        }) {
     const auto bad = element_import::ParseSavedUpdate(text, "IMPORT.TXT");
     EXPECT_FALSE(bad.update) << text;
