@@ -1,4 +1,4 @@
-// The readers' satellites as rows of the orbit model's SatelliteTable.
+// The readers' satellites as rows of the orbit model's SatelliteTable, and back.
 #pragma once
 
 #include "files/element_file.h"
@@ -22,6 +22,24 @@ inline orbit::Satellite ToSatellite(const ListedSatellite& listed) {
   s.EpochOrbit = r.EpochOrbit;
   s.BeaconFreq = r.BeaconFreq;
   return s;
+}
+
+// The record of ELEMENTS.DAT that holds the elements of `s` (its name as the record's).
+inline ElementRecord ToRecord(const orbit::Satellite& s) {
+  ElementRecord r;
+  r.SatName = s.SatName;
+  r.EpochYear = s.EpochYear;
+  r.EpochDay = s.EpochDay;
+  r.Inclination = s.Inclination;
+  r.RAAN = s.RAAN;
+  r.Eccentricity = s.Eccentricity;
+  r.ArgPerigee = s.ArgPerigee;
+  r.MeanAnomaly = s.MeanAnomaly;
+  r.MeanMotion = s.MeanMotion;
+  r.DecayRate = s.DecayRate;
+  r.EpochOrbit = s.EpochOrbit;
+  r.BeaconFreq = s.BeaconFreq;
+  return r;
 }
 
 }  // namespace files

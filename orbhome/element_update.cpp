@@ -54,7 +54,7 @@ void WaitForMenuKey(screen::Pc& pc, const std::string& text) {
 
 }  // namespace
 
-ChildRun RunToEnd(const fs::path& program, const std::vector<std::string>& args) {
+ChildRun RunToEnd(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder) {
   ChildRun run;
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -73,6 +73,11 @@ ChildRun RunToEnd(const fs::path& program, const std::vector<std::string>& args)
     if (nothing >= 0) ::dup2(nothing, STDIN_FILENO);
     ::dup2(pipeEnds[1], STDOUT_FILENO);
     ::dup2(pipeEnds[1], STDERR_FILENO);
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+      const std::string failed = folder.string() + ": cannot be worked in: " + std::strerror(errno) + "\n";
+      [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, failed.data(), failed.size());
+      ::_exit(127);
+    }
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -106,7 +111,7 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
   pc.SetTextMode();
   PrintRow(pc, 1, "UPDATE ELEMENTS");
   std::error_code ec;
-  if (!fs::exists(kSavedUpdate, ec)) {
+  if (!fs::exists(pc.settings().DataFile(kSavedUpdate), ec)) {
     const char* how[] = {
         "No saved element update in this folder (no IMPORT.TXT).",
         "",
@@ -132,7 +137,7 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
   PrintRow(pc, kFirstLogRow, running);
   pc.Pause(kShowBeforeWaitMs);
   PrintRow(pc, kFirstLogRow, running);
-  const ChildRun run = RunToEnd(importProgram, {"--update"});
+  const ChildRun run = RunToEnd(importProgram, {"--update"}, pc.settings().dataFolder);
   std::vector<std::string> lines = ScreenLines(run.started ? run.output : run.error);
   // The end of a long log: the last lines that fit, with a line saying so.
   const std::size_t room = static_cast<std::size_t>(kLastLogRow - kFirstLogRow + 1);

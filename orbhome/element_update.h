@@ -20,12 +20,14 @@ struct ChildRun {
   std::string error;     // why it could not be started
 };
 
-// Runs `program` with `args` in the current folder, standard input from /dev/null, and
-// waits for its end (the menu shows nothing meanwhile: the wait blocks).
-ChildRun RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& args);
+// Runs `program` with `args` in `folder` (empty: the current folder), standard input
+// from /dev/null, and waits for its end (the menu shows nothing meanwhile: the wait
+// blocks).
+ChildRun RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& args,
+                  const std::filesystem::path& folder = {});
 
-// The screen of the entry: `importProgram` is element-import beside the menu. Returns
-// after the key that leads back to the menu.
+// The screen of the entry: `importProgram` is element-import beside the menu, run in the
+// folder of the PC's data files. Returns after the key that leads back to the menu.
 void UpdateElements(screen::Pc& pc, const std::filesystem::path& importProgram);
 
 }  // namespace orbhome

@@ -42,8 +42,8 @@ void PrintCentred(screen::Pc& pc, int row, const std::string& text) {
 }
 
 // The station of QTH.DAT as the programs will use it: call sign and position.
-std::string StationText() {
-  const files::StationRead read = files::ReadStationFile("QTH.DAT", 4);
+std::string StationText(const screen::Settings& settings) {
+  const files::StationRead read = files::ReadStationFile(settings.DataFile("QTH.DAT"), 4);
   if (read.outcome == files::StationRead::Outcome::Missing)
     return "Station: none yet (no QTH.DAT): choose 1 to set it up";
   if (read.outcome == files::StationRead::Outcome::Unusable) return "Station: " + read.message;
@@ -53,10 +53,10 @@ std::string StationText() {
 }
 
 // The folder the programs work in; a long path keeps its end.
-std::string FolderText() {
+std::string FolderText(const screen::Settings& settings) {
   std::error_code ec;
   const std::string label = "Station folder: ";
-  std::string path = fs::current_path(ec).string();
+  std::string path = (settings.dataFolder.empty() ? fs::current_path(ec) : fs::absolute(settings.dataFolder, ec)).string();
   if (ec) path = "(unknown: " + ec.message() + ")";
   const std::size_t room = static_cast<std::size_t>(screen::kColumns) - 2 - label.size();
   if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
@@ -70,9 +70,9 @@ std::string OneRow(std::string text) {
   return text;
 }
 
-std::string FileState(const char* name) {
+std::string FileState(const screen::Settings& settings, const char* name) {
   std::error_code ec;
-  return std::string(name) + (fs::exists(name, ec) ? " yes" : " no");
+  return std::string(name) + (fs::exists(settings.DataFile(name), ec) ? " yes" : " no");
 }
 
 }  // namespace
@@ -126,11 +126,12 @@ void Menu::Draw() {
   }
   pc_.Locate(kExitRow, kKeyColumn);
   pc_.Print("0  Exit");
-  PrintCentred(pc_, kStationRow, OneRow(StationText()));
-  PrintCentred(pc_, kFolderRow, FolderText());
+  const screen::Settings& settings = pc_.settings();
+  PrintCentred(pc_, kStationRow, OneRow(StationText(settings)));
+  PrintCentred(pc_, kFolderRow, FolderText(settings));
   PrintCentred(pc_, kFilesRow,
-               "Here: " + FileState("QTH.DAT") + "   " + FileState("MAP.DAT") + "   " +
-                   FileState("ELEMENTS.DAT"));
+               "Here: " + FileState(settings, "QTH.DAT") + "   " + FileState(settings, "MAP.DAT") + "   " +
+                   FileState(settings, "ELEMENTS.DAT"));
 }
 
 void Menu::Notice(const std::string& text) {

@@ -65,7 +65,8 @@ std::vector<ScreenLine> ScreenLines(const PassList& list) {
 
 void PassScreen::Run() {
   pc_.SetTextMode();
-  const Inputs in = ReadInputs("ELEMENTS.DAT", "QTH.DAT");
+  const screen::Settings& settings = pc_.settings();
+  const Inputs in = ReadInputs(settings.DataFile("ELEMENTS.DAT"), settings.DataFile("QTH.DAT"));
   if (!in.error.empty()) MessageScreen(in.error);
   station_ = in.station;
   pc_.Locate(12, 25);
