@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "files/element_values.h"
 #include "files/mbf.h"
 #include "format/decimal.h"
 #include "format/format.h"
@@ -63,20 +64,21 @@ struct NumberRow {
   enum Kind { Integer, Single, Double } kind;
   float WorkingRecord::*single;   // Integer and Single rows
   double WorkingRecord::*dbl;     // Double rows
+  files::ElementValue value;      // the values the model or a radio can use
 };
 
 const NumberRow kNumberRows[] = {
-    {4, "Epoch Year      = ", NumberRow::Integer, &WorkingRecord::EpochYear, nullptr},
-    {5, "Epoch Day       = ", NumberRow::Double, nullptr, &WorkingRecord::EpochDay},
-    {6, "Inclination     = ", NumberRow::Single, &WorkingRecord::Inclination, nullptr},
-    {7, "R.A.A.N.        = ", NumberRow::Single, &WorkingRecord::RAAN, nullptr},
-    {8, "Eccentricity    = ", NumberRow::Single, &WorkingRecord::Eccentricity, nullptr},
-    {9, "Arg. Of Perigee = ", NumberRow::Single, &WorkingRecord::ArgPerigee, nullptr},
-    {10, "Mean Anomaly    = ", NumberRow::Single, &WorkingRecord::MeanAnomaly, nullptr},
-    {11, "Mean Motion     = ", NumberRow::Double, nullptr, &WorkingRecord::MeanMotion},
-    {12, "Decay Rate      = ", NumberRow::Double, nullptr, &WorkingRecord::DecayRate},
-    {13, "Epoch Orbit No. = ", NumberRow::Integer, &WorkingRecord::EpochOrbit, nullptr},
-    {14, "Beacon Freq.    = ", NumberRow::Single, &WorkingRecord::BeaconFreq, nullptr},
+    {4, "Epoch Year      = ", NumberRow::Integer, &WorkingRecord::EpochYear, nullptr, files::ElementValue::EpochYear},
+    {5, "Epoch Day       = ", NumberRow::Double, nullptr, &WorkingRecord::EpochDay, files::ElementValue::EpochDay},
+    {6, "Inclination     = ", NumberRow::Single, &WorkingRecord::Inclination, nullptr, files::ElementValue::Inclination},
+    {7, "R.A.A.N.        = ", NumberRow::Single, &WorkingRecord::RAAN, nullptr, files::ElementValue::RAAN},
+    {8, "Eccentricity    = ", NumberRow::Single, &WorkingRecord::Eccentricity, nullptr, files::ElementValue::Eccentricity},
+    {9, "Arg. Of Perigee = ", NumberRow::Single, &WorkingRecord::ArgPerigee, nullptr, files::ElementValue::ArgPerigee},
+    {10, "Mean Anomaly    = ", NumberRow::Single, &WorkingRecord::MeanAnomaly, nullptr, files::ElementValue::MeanAnomaly},
+    {11, "Mean Motion     = ", NumberRow::Double, nullptr, &WorkingRecord::MeanMotion, files::ElementValue::MeanMotion},
+    {12, "Decay Rate      = ", NumberRow::Double, nullptr, &WorkingRecord::DecayRate, files::ElementValue::DecayRate},
+    {13, "Epoch Orbit No. = ", NumberRow::Integer, &WorkingRecord::EpochOrbit, nullptr, files::ElementValue::EpochOrbit},
+    {14, "Beacon Freq.    = ", NumberRow::Single, &WorkingRecord::BeaconFreq, nullptr, files::ElementValue::BeaconFreq},
 };
 
 // A number read from typed text: the longest leading part that forms a decimal number
@@ -96,24 +98,26 @@ std::string ValueText(const WorkingRecord& w, const NumberRow& r) {
   return r.kind == NumberRow::Double ? format::FreeForm(w.*r.dbl) : format::FreeForm(w.*r.single);
 }
 
-// Takes the number typed for row `r` into `w`, unless it does not fit the field.
+// Takes the number typed for row `r` into `w`, unless it does not fit the field or is
+// a value the orbit model or a radio cannot use.
 bool TakeNumber(WorkingRecord& w, const NumberRow& r, const std::string& text) {
+  const auto usable = [&](double v) { return files::ElementValueProblem(r.value, v).empty(); };
   switch (r.kind) {
     case NumberRow::Integer: {
       float v = TypedSingle(text);
-      if (!files::EncodeInt16LE(v)) return false;
+      if (!files::EncodeInt16LE(v) || !usable(v)) return false;
       w.*r.single = v;
       return true;
     }
     case NumberRow::Single: {
       float v = TypedSingle(text);
-      if (!files::EncodeMbfSingle(v)) return false;
+      if (!files::EncodeMbfSingle(v) || !usable(v)) return false;
       w.*r.single = v;
       return true;
     }
     case NumberRow::Double: {
       double v = TypedDouble(text);
-      if (!files::EncodeMbfDouble(v)) return false;
+      if (!files::EncodeMbfDouble(v) || !usable(v)) return false;
       w.*r.dbl = v;
       return true;
     }
@@ -328,7 +332,8 @@ void ElementEditor::EditingSequence() {
         pc_.Locate(r.row, kEntryColumn);
         std::string text = screen::KeyEntry(pc_, kNumberKeys);
         if (text.empty() || TakeNumber(working_, r, text)) break;
-        // Does not fit the field: refused, the row is shown again with the old value.
+        // Does not fit the field, or no model or radio can use it: refused, the row is
+        // shown again with the old value.
         pc_.Beep();
         pc_.Locate(r.row, 1);
         pc_.Print(std::string(screen::kRowTextWidth, ' '));

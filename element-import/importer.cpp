@@ -10,6 +10,7 @@
 #include "element-import/kept_fits.h"
 #include "elements/element_sets.h"
 #include "elements/record_mapping.h"
+#include "files/element_values.h"
 #include "elements/tle_reader.h"
 #include "format/calendar.h"
 #include "format/decimal.h"
@@ -334,7 +335,7 @@ std::string TooManyHint(const ImportOptions& options) {
 
 std::optional<float> BeaconMHz(std::string_view text) {
   const std::optional<float> mhz = format::ParseDecimalSingle(text);
-  if (!mhz || !(*mhz > -1e30f && *mhz < 1e30f)) return std::nullopt;
+  if (!mhz || !files::ElementValueProblem(files::ElementValue::BeaconFreq, *mhz).empty()) return std::nullopt;
   return mhz;
 }
 

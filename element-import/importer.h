@@ -38,8 +38,10 @@ struct ImportOptions {
   std::vector<std::pair<std::string, long>> catalogs;
 };
 
-// A beacon frequency in MHz as --beacon and IMPORT.TXT give it: a decimal number that
-// the record's single-precision field holds. Nothing for any other text.
+// A beacon frequency in MHz as --beacon and IMPORT.TXT give it: a decimal number that a
+// radio can be given (kBeaconRange; 0 for none), as the element editor takes it.
+// Nothing for any other text.
+constexpr const char* kBeaconRange = "0 for none, else 0.1 to 300000";
 std::optional<float> BeaconMHz(std::string_view text);
 
 // Whether KEY of --sat, --beacon or --name names the set (elements::NamesOf).

@@ -217,7 +217,9 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
     } else if (arg == "--beacon") {
       if (!value(text) || !SplitPair(text, key, rest)) return Usage("--beacon needs KEY=MHZ");
       const std::optional<float> mhz = element_import::BeaconMHz(rest);
-      if (!mhz) return Usage("--beacon " + text + ": \"" + rest + "\" is not a frequency in MHz");
+      if (!mhz)
+        return Usage("--beacon " + text + ": \"" + rest + "\" is not a frequency in MHz (" +
+                     element_import::kBeaconRange + ")");
       options.beacons.push_back({key, *mhz});
       args.beaconsTyped.push_back({key, rest});
     } else if (arg == "--name") {
@@ -303,7 +305,7 @@ bool TakeSavedUpdate(Arguments& args, bool& missing) {
     const std::optional<float> value = element_import::BeaconMHz(mhz);
     if (!value) {
       std::cerr << "error: " << element_import::kSavedUpdateFile << ": beacon " << elements::Printable(key + "=" + mhz)
-                << ": not a frequency in MHz; nothing written\n";
+                << ": not a frequency in MHz (" << element_import::kBeaconRange << "); nothing written\n";
       return false;
     }
     beacons.push_back({key, *value});

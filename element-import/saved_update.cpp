@@ -72,7 +72,7 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
     } else if (item == "beacon" || item == "name") {
       if (!SplitPair(value, pair)) return bad(item + " needs KEY=" + (item == "beacon" ? "MHZ" : "NAME"));
       if (item == "beacon" && !BeaconMHz(pair.second))
-        return bad("beacon " + value + ": \"" + pair.second + "\" is not a frequency in MHz");
+        return bad("beacon " + value + ": \"" + pair.second + "\" is not a frequency in MHz (" + kBeaconRange + ")");
       (item == "beacon" ? update.beacons : update.names).push_back(pair);
     } else {
       return bad("\"" + item + "\" is not an item (source, sat, beacon, name, catalog, transmitters or replace-all)");

@@ -12,6 +12,7 @@
 #include "elements/json_guard.h"
 #include "elements/set_checks.h"
 #include "elements/tle_reader.h"
+#include "files/element_values.h"
 #include "format/calendar.h"
 #include "format/decimal.h"
 #include "format/text.h"
@@ -68,10 +69,19 @@ std::string FromFields(const Fields& f, PublishedSet& set) {
     if (!p.empty()) return p;
   if (rev < 0 || rev != std::floor(rev)) return "REV_AT_EPOCH is not a whole number";
   if (rev > kMaxRevolution) return "REV_AT_EPOCH " + f.at("REV_AT_EPOCH") + " is beyond 999999999";
-  // What the orbit model cannot use.
-  if (!(set.meanMotion > 0.0)) return "MEAN_MOTION " + Trim(f.at("MEAN_MOTION")) + " is not above 0";
-  if (!(set.eccentricity >= 0.0f && set.eccentricity < 1.0f))
-    return "ECCENTRICITY " + Trim(f.at("ECCENTRICITY")) + " is not from 0 to below 1";
+  // What the orbit model cannot use (the ranges the element editor keeps too).
+  const std::pair<const char*, std::pair<files::ElementValue, double>> usable[] = {
+      {"INCLINATION", {files::ElementValue::Inclination, set.inclination}},
+      {"RA_OF_ASC_NODE", {files::ElementValue::RAAN, set.raan}},
+      {"ECCENTRICITY", {files::ElementValue::Eccentricity, set.eccentricity}},
+      {"ARG_OF_PERICENTER", {files::ElementValue::ArgPerigee, set.argPerigee}},
+      {"MEAN_ANOMALY", {files::ElementValue::MeanAnomaly, set.meanAnomaly}},
+      {"MEAN_MOTION", {files::ElementValue::MeanMotion, set.meanMotion}},
+      {"MEAN_MOTION_DOT", {files::ElementValue::DecayRate, set.meanMotionDot}},
+  };
+  for (const auto& [key, field] : usable)
+    if (const std::string problem = files::ElementValueProblem(field.first, field.second); !problem.empty())
+      return std::string(key) + " " + Trim(f.at(key)) + " " + problem;
   set.revolution = static_cast<long>(rev);
   // The same fields in double precision, and B*, for SGP4.
   const std::pair<const char*, double*> precise[] = {

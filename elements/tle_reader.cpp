@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/set_checks.h"
+#include "files/element_values.h"
 #include "format/decimal.h"
 #include "format/text.h"
 #include "names/satellite_name.h"
@@ -202,12 +203,27 @@ TwoLineSet ParseTwoLine(std::string_view l1, std::string_view l2) {
   };
   for (const auto& check : checks)
     if (!check.ok) return fail(check.line, std::string("the ") + check.label + " is not a number");
-  // What the orbit model cannot use. The eccentricity's seven digits after an assumed
-  // point are always from 0 to below 1.
-  if (!(set.epochDay >= kFirstEpochDay && set.epochDay < kEndEpochDay))
-    return fail(1, "the epoch day (columns 21-32) " + Trim(Columns(l1, 21, 32)) + " is not from 1 to below 367");
-  if (!(set.meanMotion > 0.0))
-    return fail(2, "the mean motion (columns 53-63) " + Trim(Columns(l2, 53, 63)) + " is not above 0");
+  // What the orbit model cannot use (the ranges the element editor keeps too). The
+  // eccentricity's seven digits after an assumed point are always from 0 to below 1.
+  const struct {
+    files::ElementValue field;
+    double value;
+    const char* label;
+    int line, from, to;
+  } usable[] = {
+      {files::ElementValue::EpochDay, set.epochDay, "epoch day", 1, 21, 32},
+      {files::ElementValue::DecayRate, set.meanMotionDot, "first derivative of the mean motion", 1, 34, 43},
+      {files::ElementValue::Inclination, set.inclination, "inclination", 2, 9, 16},
+      {files::ElementValue::RAAN, set.raan, "right ascension of the node", 2, 18, 25},
+      {files::ElementValue::ArgPerigee, set.argPerigee, "argument of perigee", 2, 35, 42},
+      {files::ElementValue::MeanAnomaly, set.meanAnomaly, "mean anomaly", 2, 44, 51},
+      {files::ElementValue::MeanMotion, set.meanMotion, "mean motion", 2, 53, 63},
+  };
+  for (const auto& u : usable)
+    if (const std::string problem = files::ElementValueProblem(u.field, u.value); !problem.empty())
+      return fail(u.line, std::string("the ") + u.label + " (columns " + std::to_string(u.from) + "-" +
+                              std::to_string(u.to) + ") " + Trim(Columns(u.line == 1 ? l1 : l2, u.from, u.to)) + " " +
+                              problem);
   set.epochYear = static_cast<int>(year);
   // The same fields once more in double precision, and B* (columns 54-61), for SGP4.
   ParseDecimal(Columns(l2, 9, 16), set.precise.inclination);

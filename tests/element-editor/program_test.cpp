@@ -269,14 +269,14 @@ TEST(ElementEditorChange, EnterKeepsEveryValue) {
 }
 
 TEST(ElementEditorChange, TypedTextGivesItsLeadingNumber) {
-  // Epoch Year "5-", Epoch Day "1D3", Inclination "1.2.3", R.A.A.N. a lone "-",
+  // Epoch Year "5-", Epoch Day "1D2", Inclination "1.2.3", R.A.A.N. a lone "-",
   // Eccentricity ".5e-1", Arg. Of Perigee "7e" (no exponent digits), the rest kept.
   Outcome out = Edit(ThreeSatellites(),
-                     "CUO9\nY\n5-\n1D3\n1.2.3\n-\n.5e-1\n7e\n" + std::string(5, '\n') + "YE");
+                     "CUO9\nY\n5-\n1D2\n1.2.3\n-\n.5e-1\n7e\n" + std::string(5, '\n') + "YE");
   ExpectHandOver(out);
   ElementRecord changed = kUO9;
   changed.EpochYear = 5;
-  changed.EpochDay = 1000;
+  changed.EpochDay = 100;
   changed.Inclination = 1.2f;
   changed.RAAN = 0;
   changed.Eccentricity = .05f;
@@ -410,19 +410,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{4, "32768"}, FitCase{4, "32767.5"}, FitCase{4, "-32769"},
                       FitCase{5, "1.7E38"}, FitCase{5, "1D309"}, FitCase{6, "1E39"},
                       FitCase{6, "1.71e38"}, FitCase{8, "-2E38"}, FitCase{11, "2D38"},
-                      FitCase{12, "-1e400"}, FitCase{13, "40000"}, FitCase{14, "-1.8E38"}),
+                      FitCase{12, "-1e400"}, FitCase{13, "40000"}, FitCase{14, "-1.8E38"},
+                      // Values the field holds but no orbit model or radio can use.
+                      FitCase{4, "100"}, FitCase{4, "-1"}, FitCase{5, "367"}, FitCase{5, ".5"},
+                      FitCase{6, "180.5"}, FitCase{7, "-1"}, FitCase{8, "1"}, FitCase{9, "361"},
+                      FitCase{10, "-.1"}, FitCase{11, "1.7E38"}, FitCase{11, "0"}, FitCase{11, "21"},
+                      FitCase{12, "1.5"}, FitCase{13, "-1"}, FitCase{14, "1.7E38"}, FitCase{14, "-145.8"},
+                      FitCase{14, "1E-30"}),
     [](const auto& tested) {
       return "row" + std::to_string(tested.param.row) + "_" + NameOf(tested.param.refused);
     });
 
 TEST(ElementEditorFit, LimitsOfTheIntegerFieldsAreAccepted) {
-  Outcome out = Edit(ThreeSatellites(), "ANFO12\n-32768.4\n" + std::string(8, '\n') + "32767.4\n\nYE");
+  Outcome out = Edit(ThreeSatellites(), "ANFO12\n99.4\n" + std::string(8, '\n') + "32767.4\n\nYE");
   ExpectHandOver(out);
   ElementRecord expected = Named(ElementRecord{}, "FO12");
-  expected.EpochYear = -32768.4f;
+  expected.EpochYear = 99.4f;
   expected.EpochOrbit = 32767.4f;
   EXPECT_EQ(out.file, ThreeSatellites() + Bytes(expected));
-  EXPECT_EQ(Slot(out.file, 4).substr(10, 2), std::string("\x00\x80", 2));
+  EXPECT_EQ(Slot(out.file, 4).substr(10, 2), std::string("\x63\x00", 2));
   EXPECT_EQ(Slot(out.file, 4).substr(56, 2), std::string("\xFF\x7F", 2));
 }
 

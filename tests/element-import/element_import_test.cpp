@@ -259,10 +259,12 @@ TEST(ElementImport, ReplacingByNameKeepsTheSlotAndTheBeacon) {
   EXPECT_EQ(file->Read(1).BeaconFreq, 145.9775f);
 }
 
+// A beacon is a plain decimal number of MHz that a radio can be given (0 for none), on
+// the command line and in IMPORT.TXT alike.
 TEST(ElementImport, ABeaconIsAPlainDecimalNumberOfMHz) {
   const fs::path dir = FreshFolder("import-beacon-number");
   const std::string input = Quoted(FixturePath("element-import", "three-line-crlf.txt"));
-  for (const char* bad : {"0x1p7", "inf", "nan", "1e39", "145,8", "145.8MHz", ""}) {
+  for (const char* bad : {"0x1p7", "inf", "nan", "1e39", "145,8", "145.8MHz", "", "-145.8", "1e38", "1e-30"}) {
     const Cli run = RunImport(dir, std::string("--sat ISS --beacon 'ISS=") + bad + "' " + input);
     EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
     EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT")) << bad;
@@ -273,6 +275,15 @@ TEST(ElementImport, ABeaconIsAPlainDecimalNumberOfMHz) {
   const Cli good = RunImport(dir, "--sat ISS --beacon ISS=1.458E2 " + input);
   ASSERT_EQ(good.status, 0) << good.output;
   EXPECT_EQ(Slot(dir, 1).BeaconFreq, 145.8f);
+  for (const char* bad : {"0x1p4", "-145.8", "1e38"}) {
+    test_support::WriteFile(dir / "IMPORT.TXT", "source " + FixturePath("element-import", "three-line-crlf.txt").string() +
+                                                    "\nsat ISS\nbeacon ISS=" + bad + "\n");
+    const Cli saved = RunImport(dir, "--update");
+    EXPECT_NE(saved.status, 0) << bad << "\n" << saved.output;
+    EXPECT_NE(saved.output.find("IMPORT.TXT"), std::string::npos) << saved.output;
+    EXPECT_NE(saved.output.find(std::string("beacon ISS=") + bad), std::string::npos) << saved.output;
+    EXPECT_EQ(Slot(dir, 1).BeaconFreq, 145.8f) << bad;
+  }
 }
 
 TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
@@ -627,6 +638,15 @@ TEST(ElementImport, SetsTheModelCannotUseAreRefusedWithFileAndLine) {
        "a.tle:3: the mean motion (columns 53-63) 0.00000000 is not above 0"},
       {"mean motion negative", "a.tle", Ao7With(2, 53, 63, "-12.5370072") + good,
        "a.tle:3: the mean motion (columns 53-63) -12.5370072 is not above 0"},
+      {"mean motion without its point", "a.tle", Ao7With(2, 53, 63, "99999999999") + good,
+       "a.tle:3: the mean motion (columns 53-63) 99999999999 is above 20 revolutions a day (no satellite circles "
+       "the Earth that fast)"},
+      {"inclination 181", "a.tle", Ao7With(2, 9, 16, "181.0000") + good,
+       "a.tle:3: the inclination (columns 9-16) 181.0000 is outside 0 to 180"},
+      {"OMM mean motion 1e11", "b.csv", kCsvHeader + Ao7Row("MEAN_MOTION", "1e11") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: MEAN_MOTION 1e11 is above 20 revolutions a day (no satellite circles the Earth that fast)"},
+      {"OMM decay 2", "b.csv", kCsvHeader + Ao7Row("MEAN_MOTION_DOT", "2") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: MEAN_MOTION_DOT 2 is outside -1 to 1"},
       {"epoch day 0.5", "a.tle", Ao7With(1, 21, 32, "000.50000000") + good,
        "a.tle:2: the epoch day (columns 21-32) 000.50000000 is not from 1 to below 367"},
       {"epoch day 400", "a.tle", Ao7With(1, 21, 32, "400.00000000") + good,
