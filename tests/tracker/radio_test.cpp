@@ -127,7 +127,11 @@ TEST(TrackerRadio, TheUplinkFollowsTheOperatorsDial) {
     std::atomic<double> tx0{0}, tx1{0};
     std::atomic<bool> turned{false};
     std::thread operatorHand([&] {
-      if (!test_support::Eventually([&] { return Ask(rigctld.port(), "f") == rx0; })) return;
+      // Both ends tuned (the uplink goes out after the downlink) before the dial turns.
+      if (!test_support::Eventually([&] {
+            return Ask(rigctld.port(), "f") == rx0 && std::abs(Ask(rigctld.port(), "i") * factor - 145.950e6) < 2.0;
+          }))
+        return;
       tx0 = Ask(rigctld.port(), "i");
       test_support::AskDaemon(rigctld.port(), "F " + std::to_string(static_cast<long long>(rx0 + 2000)), 1);
       turned = true;
