@@ -10,6 +10,8 @@
 #include "passes/options.h"
 #include "passes/output.h"
 #include "passes/parallel.h"
+#include "passes/watch.h"
+#include "passes/watch_system.h"
 
 namespace passes {
 
@@ -115,6 +117,31 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
       return 1;
     }
     choice.horizon = file.horizon;
+  }
+  if (o.watch) {
+    // The suite's clock runs on from its start (ORBIT_CLOCK) at the computer's pace.
+    SystemWatchClock clock(static_cast<double>(from - now));
+    if (!clock.ok()) {
+      err << "passes: --watch cannot wait on the clock: " << clock.problem() << "\n";
+      return 1;
+    }
+    ShellCommandRunner runner(err);
+    clock.OnChildEnded([&] { runner.Reap(); });
+    const Lister lister = [&](UnixTime start, double days) {
+      const PassList list = in.published ? ListPasses(in.station, sets, start, days, choice)
+                                         : ListPasses(in.station, sats, start, days, choice);
+      for (const LeftOutSet& set : list.leftOut)
+        err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
+      return list;
+    };
+    const std::size_t watched = in.published ? sets.size() : sats.size();
+    err << "passes: watching " << watched << (watched == 1 ? " satellite" : " satellites") << " over "
+        << StationPosition(in.station) << ", AOS told " << o.beforeMinutes << " min ahead; Ctrl-C ends" << std::endl;
+    WatchChoice watch;
+    watch.beforeSeconds = o.beforeMinutes * 60.0;
+    watch.command = o.exec;
+    watch.local = o.local;
+    return RunWatch(watch, lister, clock, runner, out);
   }
   const PassList list = in.published ? ListPasses(in.station, sets, from, o.days, choice)
                                      : ListPasses(in.station, sats, from, o.days, choice);

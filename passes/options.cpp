@@ -46,6 +46,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     parsed.error = std::move(text);
     return parsed;
   };
+  bool formSet = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -57,7 +58,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = arg == "--from" || arg == "--days" || arg == "--sat" || arg == "--min-elevation" ||
                             arg == "--format" || arg == "--elements" || arg == "--station" || arg == "--horizon" ||
-                            arg == "--before" || arg == "--jobs";
+                            arg == "--before" || arg == "--jobs" || arg == "--exec";
     if (takesValue && !hasValue) {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       value = args[++i];
@@ -88,6 +89,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("--min-elevation \"" + value + "\" is not an elevation of 0 to 90 degrees");
       o.minElevation = static_cast<float>(*d);
     } else if (arg == "--format") {
+      formSet = true;
       if (value == "text") o.form = OutputForm::Text;
       else if (value == "csv") o.form = OutputForm::Csv;
       else if (value == "json") o.form = OutputForm::Json;
@@ -97,6 +99,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.local = true;
     } else if (arg == "--visible") {
       o.visibleOnly = true;
+    } else if (arg == "--watch") {
+      o.watch = true;
+    } else if (arg == "--exec") {
+      if (value.empty()) return fail("--exec needs a command");
+      o.exec = value;
     } else if (arg == "--before") {
       const std::optional<double> d = format::ParseDecimal(value);
       if (!d || *d < 0 || *d > kMostMinutesBefore)
@@ -120,6 +127,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       return fail("unknown argument \"" + arg + "\"");
     }
   }
+  if (o.watch && o.from) return fail("--watch starts now: it takes no --from");
+  if (o.watch && formSet) return fail("--watch tells of the passes as lines of text: it takes no --format");
+  if (!o.exec.empty() && !o.watch) return fail("--exec is for --watch");
   return parsed;
 }
 
@@ -134,6 +144,8 @@ std::string HelpText() {
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] [--visible]\n"
       "              [--format text|csv|json|ical] [--before MIN] [--local] [--elements FILE]\n"
       "              [--station FILE] [--horizon FILE|none] [--jobs N]\n"
+      "       passes --watch [--before MIN] [--exec COMMAND] [--sat NAME]... [--min-elevation DEG]\n"
+      "              [--visible] [--local] [--elements FILE] [--station FILE] [--horizon FILE|none]\n"
       "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
       "\n"
       "When each satellite of the element file can be worked from the station: lists the\n"
@@ -173,7 +185,22 @@ std::string HelpText() {
       "                        RFC 5545 calendar: an event per pass from AOS to LOS, with\n"
       "                        the azimuths and an alarm --before minutes ahead; a pass\n"
       "                        keeps its UID from one calendar to the next)\n"
-      "  --before MIN          minutes before AOS for the calendar's alarm (default 5)\n"
+      "  --before MIN          minutes before AOS for the calendar's alarm and the watch's\n"
+      "                        notice, 0 to 1440 (default 5)\n"
+      "  --watch               wait, from now on, for the passes (of the --sat satellites,\n"
+      "                        over --min-elevation, --visible ones): a line --before minutes\n"
+      "                        ahead of each AOS and one at each LOS, the command of --exec\n"
+      "                        run then; a pass under way is told at once. The wait blocks\n"
+      "                        (no busy loop); when the clock jumps ahead (a computer woken\n"
+      "                        from sleep) the passes it jumped over are named as skipped,\n"
+      "                        when it goes back the list starts again. Ctrl-C ends it at\n"
+      "                        once (status 130)\n"
+      "  --exec COMMAND        with --watch: run COMMAND (by /bin/sh -c, not waited for) at\n"
+      "                        each event, the pass in its environment only: ORBIT_EVENT\n"
+      "                        (aos, los), ORBIT_SAT, ORBIT_AOS, ORBIT_TCA, ORBIT_LOS (UTC),\n"
+      "                        ORBIT_AOS_UNIX, ORBIT_LOS_UNIX, ORBIT_DURATION (s),\n"
+      "                        ORBIT_AOS_AZ, ORBIT_TCA_AZ, ORBIT_LOS_AZ, ORBIT_MAX_EL,\n"
+      "                        ORBIT_ORBIT, ORBIT_REVOLUTION, ORBIT_VISIBILITY, ORBIT_UID\n"
       "  --local               text and csv times in the local time zone (TZ) instead of UTC\n"
       "  --elements FILE       the element file (default ELEMENTS.DAT), told by its content:\n"
       "                        ELEMENTS.DAT's records, or published element sets of any\n"

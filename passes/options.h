@@ -20,6 +20,8 @@ struct Options {
   bool visibleOnly = false;            // --visible: only passes one can see
   OutputForm form = OutputForm::Text;
   double beforeMinutes = 5;            // --before: the calendar's alarm and the watch's notice ahead of AOS
+  bool watch = false;                  // --watch: wait for the passes and tell of each
+  std::string exec;                    // --exec: the command the watch runs at each event
   bool local = false;                  // times in the local time zone (text and CSV)
   std::string elements = "ELEMENTS.DAT";
   std::string station = "QTH.DAT";

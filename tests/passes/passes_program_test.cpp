@@ -1,14 +1,19 @@
 // The passes program: its three output forms read back, the filters, a run of the
 // real predictor beside it, and its answers to bad arguments and files.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -729,6 +734,97 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
   fs::rename(dir / "QTH.DAT", dir / "home.qth");
   fs::rename(dir / "ELEMENTS.DAT", dir / "sats.dat");
   EXPECT_EQ(Passes(dir, With(kDecember, {"--station", "home.qth", "--elements", "sats.dat"})).status, 0);
+}
+
+// A watch in the background: `passes --watch ARGS` in `dir` with the environment `env`
+// added, its output in .out and .err.
+pid_t StartWatch(const fs::path& dir, const std::vector<std::string>& args, const std::string& env) {
+  std::string command = "cd " + Quote(dir.string()) + " && exec env " + env + " " + Quote(PASSES_BINARY) + " --watch";
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " >.out 2>.err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits (polling, with a limit far beyond what the run needs) until `done` holds.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 600; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// Ends the watch with SIGINT as Ctrl-C does; its exit status, -1 if it does not end.
+int Interrupt(pid_t pid) {
+  kill(pid, SIGINT);
+  int status = 0;
+  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PassesWatch, TellsTheNextPassAheadAndRunsTheCommandWithThePassInItsEnvironment) {
+  // A satellite whose record name a shell would take for a command: the watch never
+  // puts a pass value in the command's text, only in its environment.
+  std::vector<orbit::Satellite> sats = {test_support::SampleSatellite("ISS")};
+  sats[0].SatName = "$(id>X)";
+  const fs::path dir = StationFolder("watch", sats);
+  const std::vector<Listed> listed = FromJson(Passes(dir, {"--from", "2026-12-01 00:00", "--format", "json"}).out);
+  ASSERT_FALSE(listed.empty());
+  const Listed& pass = listed.front();
+  // The suite's clock two seconds before the notice a minute ahead of AOS.
+  const std::string clock = format::UtcText(pass.aos - 62, "%m-%d-%Y %H:%M:%S");
+  const pid_t pid = StartWatch(dir,
+                               {"--before", "1", "--exec",
+                                "printf '%s\\n' \"$ORBIT_EVENT\" \"$ORBIT_SAT\" \"$ORBIT_AOS\" \"$ORBIT_LOS\" "
+                                "\"$ORBIT_AOS_AZ\" \"$ORBIT_MAX_EL\" > told.tmp && mv told.tmp told"},
+                               "ORBIT_CLOCK='" + clock + "'");
+  ASSERT_GT(pid, 0);
+  const bool told = WaitFor([&] { return fs::exists(dir / "told"); });
+  const int status = Interrupt(pid);
+  ASSERT_TRUE(told) << ReadFile(dir / ".err");
+  EXPECT_EQ(status, 130) << "Ctrl-C ends the watch at once";
+  char azimuth[16], elevation[16];
+  std::snprintf(azimuth, sizeof azimuth, "%.1f", pass.aosAz);
+  std::snprintf(elevation, sizeof elevation, "%.1f", pass.maxEl);
+  EXPECT_EQ(ReadFile(dir / "told"), "aos\n$(id>X)\n" + format::UtcText(pass.aos, "%Y-%m-%dT%H:%M:%SZ") + "\n" +
+                                        format::UtcText(pass.los, "%Y-%m-%dT%H:%M:%SZ") + "\n" + azimuth + "\n" +
+                                        elevation + "\n");
+  EXPECT_FALSE(fs::exists(dir / "X")) << "a pass value was run as a command";
+  const std::string out = ReadFile(dir / ".out");
+  EXPECT_EQ(out.rfind(format::UtcText(pass.aos - 60, "%Y-%m-%d %H:%M:%S") + "  $(id>X)  AOS " +
+                          format::UtcText(pass.aos, "%H:%M:%S") + " in 1:00, azimuth ",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(ReadFile(dir / ".err").find("passes: watching 1 satellite over 51.50 N 0.00 W"), std::string::npos);
+}
+
+TEST(PassesWatch, ArgumentsThatDoNotGoWithIt) {
+  const fs::path dir = StationFolder("watch-arguments");
+  struct Case {
+    std::vector<std::string> args;
+    const char* problem;
+  } cases[] = {
+      {{"--watch", "--from", "2026-12-01 00:00"}, "passes: --watch starts now: it takes no --from\n"},
+      {{"--watch", "--format", "json"}, "passes: --watch tells of the passes as lines of text: it takes no --format\n"},
+      {{"--exec", "true"}, "passes: --exec is for --watch\n"},
+      {{"--watch", "--before", "-1"}, "passes: --before \"-1\" is not a number of minutes from 0 to 1440\n"},
+      {{"--watch", "--exec", ""}, "passes: --exec needs a command\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Passes(dir, c.args);
+    EXPECT_EQ(r.status, 2) << c.problem;
+    EXPECT_EQ(r.err.rfind(c.problem, 0), 0u) << r.err;
+  }
 }
 
 TEST(PassesCalendar, ACalendarThatPythonsIcalendarReadsWithAnEventPerPass) {
