@@ -8,6 +8,7 @@
 
 #include "files/station_file.h"
 #include "screen/program.h"
+#include "orbhome/element_age.h"
 #include "orbhome/element_update.h"
 
 namespace orbhome {
@@ -20,6 +21,7 @@ constexpr int kTitleRow = 3;
 constexpr int kSubtitleRow = 5;
 constexpr int kFirstEntryRow = 7;   // entry 1; entry n on every second row after it
 constexpr int kExitRow = 19;
+constexpr int kElementsRow = 20;
 constexpr int kKeyColumn = 18;
 constexpr int kPurposeColumn = 40;
 constexpr int kStationRow = 21;
@@ -92,7 +94,9 @@ const char* const kHelp =
     "  0 or Esc           leave the menu\n"
     "The programs are looked for beside orbhome and work on the data files of the current\n"
     "folder, the station folder. The screen shows that folder, the station of its QTH.DAT\n"
-    "(call sign and position, such as \"51.5 N 0 W\") and which data files are there.\n"
+    "(call sign and position, such as \"51.5 N 0 W\"), which data files are there, and how\n"
+    "many element sets ELEMENTS.DAT holds, how old the oldest is by the clock, and how\n"
+    "many are older than 14 days or too old for the predictor and the tracker (choose 6).\n"
     "ORBIT_MENU tells the programs which menu to come back to (\"none\": none).\n";
 
 fs::path ProgramFolder() {
@@ -127,6 +131,8 @@ void Menu::Draw() {
   pc_.Locate(kExitRow, kKeyColumn);
   pc_.Print("0  Exit");
   const screen::Settings& settings = pc_.settings();
+  const ElementsAge elements = ReadElementsAge(settings.DataFile("ELEMENTS.DAT"), pc_.clock().Now());
+  PrintCentred(pc_, kElementsRow, OneRow(ElementsText(elements)));
   PrintCentred(pc_, kStationRow, OneRow(StationText(settings)));
   PrintCentred(pc_, kFolderRow, FolderText(settings));
   PrintCentred(pc_, kFilesRow,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/element_file.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -83,6 +84,61 @@ TEST(MenuScreen, ShowsTheStationOfTheFolder) {
     EXPECT_EQ(folderRow.substr(folderRow.find_first_not_of(' ')),
               "Station folder: " + fs::canonical(folder).string())
         << c.name;
+  }
+}
+
+// An element record of `name` with its epoch; the other values do not count here.
+std::string Record(const char* name, float epochYear, double epochDay) {
+  files::ElementRecord r{name, epochYear, epochDay, 101.9864f, 343.4523f, 0.0012238f, 184.2864f, 327.4930f,
+                         12.53700728, -2.0E-7, 610, 145.9775f};
+  auto raw = files::EncodeElementRecord(r);
+  return std::string(raw->begin(), raw->end());
+}
+
+// The elements row: how many sets the programs load, how old the oldest is by the
+// clock, and how many want an update (older than 14 days, or from before the year
+// before the clock's year, which the predictor and the tracker refuse).
+TEST(MenuScreen, TellsHowOldTheElementSetsAre) {
+  struct Case {
+    const char* name;
+    const char* clock;
+    std::string elements;  // "-": no ELEMENTS.DAT; "/": a folder there
+    const char* shown;
+  };
+  const std::string fresh = Record("ISS", 27, 1.5) + Record("SO50", 26, 364.25);  // 2 and 4.25 days
+  for (const Case& c : {
+           Case{"missing", "01-03-2027 12:00:00", "-", "No element sets yet: choose 6 Update elements"},
+           Case{"empty", "01-03-2027 12:00:00", "", "No element sets yet: choose 6 Update elements"},
+           Case{"fresh", "01-03-2027 12:00:00", fresh, "Elements: 2 sets, oldest 4 days"},
+           Case{"one", "01-03-2027 12:00:00", Record("AO7", 27, 3.5), "Elements: 1 set, oldest 0 days"},
+           // Whole days: 14.9 days is not yet older than 14.
+           Case{"fourteen", "01-03-2027 12:00:00", Record("AO7", 26, 353.6) + fresh, "Elements: 3 sets, oldest 14 days"},
+           Case{"fifteen", "01-03-2027 12:00:00", fresh + Record("AO7", 26, 353.5) + Record("AO10", 26, 330.5),
+                "Elements: 4 sets, oldest 38 days (2 older than 14 days: choose 6)"},
+           // Slot 3 empty: the programs list two, as the menu does.
+           Case{"gap", "01-03-2027 12:00:00", fresh + std::string(62, '\0') + Record("AO10", 20, 1.0),
+                "Elements: 2 sets, oldest 4 days"},
+           Case{"end", "01-03-2027 12:00:00", fresh + Record("END", 0, 0) + Record("AO10", 20, 1.0),
+                "Elements: 2 sets, oldest 4 days"},
+           // In 2028 the sets of 2026 are refused by the predictor and the tracker.
+           Case{"refused", "01-02-2028 00:00:00", fresh,
+                "Elements: 2 sets, oldest 367 days (1 too old for the programs: choose 6)"},
+           Case{"ahead", "01-01-2027 00:00:00", Record("ISS", 27, 1.5), "Elements: 1 set, oldest 0 days"},
+           Case{"folder", "01-03-2027 12:00:00", "/", "Elements: ELEMENTS.DAT is a folder, not a file"},
+       }) {
+    fs::path folder = MenuFolder(std::string("menu-elements-") + c.name, {});
+    if (c.elements == "/")
+      fs::create_directory(folder / "ELEMENTS.DAT");
+    else if (c.elements != "-")
+      test_support::WriteFile(folder / "ELEMENTS.DAT", c.elements);
+    auto run = RunHeadless(Menu(folder), folder, "0", {{"ORBIT_CLOCK", c.clock}});
+    EXPECT_EQ(run.status, 0) << c.name << run.stderrText;
+    const std::string row = ScreenRow(run.screen, 20);
+    ASSERT_NE(row.find_first_not_of(' '), std::string::npos) << c.name << "\n" << run.screen;
+    EXPECT_EQ(row.substr(row.find_first_not_of(' ')), c.shown) << c.name;
+    if (c.elements == "-") {
+      EXPECT_FALSE(fs::exists(folder / "ELEMENTS.DAT")) << "the menu made ELEMENTS.DAT";
+    }
   }
 }
 
