@@ -523,11 +523,12 @@ TEST(PassesOutput, PassesOfOneSatelliteNeverOverlap) {
 
 // A record name is bytes of the PC's character set: the outputs carry it as UTF-8 (the
 // JSON stays valid whatever the bytes), and CSV quotes it when it holds a comma or a
-// quote.
+// quote, and puts an apostrophe before one a spreadsheet would take for a formula.
 TEST(PassesOutput, RecordNamesOfAnyBytes) {
   std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
   sats.resize(2);
   sats[0].SatName = "\x82T,\"X";  // 0x82 shows as e acute
+  sats[1].SatName = "=1+2";
   const std::string shown = "\xC3\xA9T,\"X";
   const fs::path dir = StationFolder("names", sats);
   const Result json = Passes(dir, With(kDecember, {"--format", "json"}));
@@ -538,11 +539,14 @@ TEST(PassesOutput, RecordNamesOfAnyBytes) {
   ASSERT_EQ(fromCsv.size(), fromJson.size());
   std::size_t named = 0;
   for (std::size_t i = 0; i < fromJson.size(); ++i) {
-    EXPECT_EQ(fromCsv[i].satellite, fromJson[i].satellite);
-    named += fromJson[i].satellite == shown;
+    const std::string& name = fromJson[i].satellite;
+    EXPECT_EQ(fromCsv[i].satellite, name.front() == '=' ? "'" + name : name);
+    named += name == shown;
   }
   EXPECT_GT(named, 0u);
   EXPECT_NE(csv.out.find("\n\"\xC3\xA9T,\"\"X\","), std::string::npos) << csv.out.substr(0, 300);
+  EXPECT_NE(csv.out.find("\n\"'=1+2\","), std::string::npos) << csv.out.substr(0, 300);
+  EXPECT_EQ(csv.out.find("\n=1+2,"), std::string::npos);
   EXPECT_NE(text.out.find("\n" + shown + "      2026-12-0"), std::string::npos) << text.out.substr(0, 300);
   // --sat takes the name as it is shown (any letter case).
   const Result picked = Passes(dir, With(kDecember, {"--format", "json", "--sat", "\xC3\xA9t,\"x"}));
