@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/sample_satellites.h"
 #include "orbit/orbit_model.h"
 #include "predictor/predictor.h"
 #include "screen/pc.h"
@@ -27,41 +28,6 @@ class NoKeys : public screen::Frontend {
   void Changed(const screen::Pc&) override {}
   void Beep() override {}
 };
-
-// PHASE 3B (AO-10), a high elliptical orbit above the horizon for long stretches, and
-// UOSAT 2 (UO-11), a low orbit with short passes (TLE epochs 26328.08 and 26329.16).
-orbit::Satellite Ao10() {
-  orbit::Satellite s;
-  s.SatName = "AO-10";
-  s.EpochYear = 26;
-  s.EpochDay = 328.07876512;
-  s.Inclination = 26.0103f;
-  s.RAAN = 193.6298f;
-  s.Eccentricity = 0.5964937f;
-  s.ArgPerigee = 159.2832f;
-  s.MeanAnomaly = 241.9464f;
-  s.MeanMotion = 2.05871000;
-  s.DecayRate = -0.00000030;
-  s.EpochOrbit = 29878;
-  s.BeaconFreq = 145.81f;
-  return s;
-}
-orbit::Satellite Uo11() {
-  orbit::Satellite s;
-  s.SatName = "UO-11";
-  s.EpochYear = 26;
-  s.EpochDay = 329.15533646;
-  s.Inclination = 97.8298f;
-  s.RAAN = 293.1773f;
-  s.Eccentricity = 0.0008111f;
-  s.ArgPerigee = 22.9840f;
-  s.MeanAnomaly = 337.1739f;
-  s.MeanMotion = 14.91170453;
-  s.DecayRate = 0.00000594;
-  s.EpochOrbit = 28111;
-  s.BeaconFreq = 145.826f;
-  return s;
-}
 
 void TableRun(benchmark::State& state, orbit::Satellite (*satellite)()) {
   const double days = static_cast<double>(state.range(0));
@@ -108,7 +74,7 @@ void TableRun(benchmark::State& state, orbit::Satellite (*satellite)()) {
   std::filesystem::remove(printer);
 }
 
-BENCHMARK_CAPTURE(TableRun, AO10_high_orbit, Ao10)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(TableRun, UO11_low_orbit, Uo11)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TableRun, AO10_high_orbit, bench::Ao10)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TableRun, UO11_low_orbit, bench::Uo11)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -8,10 +8,9 @@ bin=$1
 source "${SUITE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/support/tmux_lib.sh"
 tmux_require
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/small-terminal.XXXXXX")
-cleanup() { tmux_kill; rm -rf "$work"; }
-trap cleanup EXIT
-export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+tmux_work_folder small-terminal
+work=$TMUX_LIB_WORK
+tmux_suite_env "11-25-2026 12:00:00"
 # The notice, as it wraps at 40 columns.
 notice="Please make the window at least 80x25"
 notice_size="t is 40x10 now)."
@@ -49,7 +48,6 @@ check() {
   status=$(tmux_wait_exit 10) || tmux_fail "$program: did not end"
   [[ "$status" == 0 ]] || tmux_fail "$program: exit status $status"
   tmux_kill
-  trap cleanup EXIT
 }
 
 # The predictor with no QTH.DAT: its screen asks for a key, then it returns to the menu.

@@ -9,12 +9,9 @@ bin=$1
 source "${SUITE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/support/tmux_lib.sh"
 tmux_require
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/terminal-type.XXXXXX")
-cleanup() { tmux_kill; rm -rf "$work"; }
-trap cleanup EXIT
-cd "$work" || exit 1
-export ORBIT_MENU=none
-export ORBIT_CLOCK="11-30-2026 12:00:00"
+tmux_work_folder terminal-type
+work=$TMUX_LIB_WORK
+tmux_suite_env
 
 for program in predictor tracker element-editor station-setup; do
   term=dumb

@@ -7,13 +7,10 @@ editor=$1
 source "${SUITE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/support/tmux_lib.sh"
 tmux_require
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/element-editor-smoke.XXXXXX")
-cleanup() { tmux_kill; rm -rf "$work"; }
-cd "$work" || exit 1
-export ORBIT_MENU=none
-export ORBIT_CLOCK="11-30-2026 12:00:00"
+tmux_work_folder element-editor-smoke
+work=$TMUX_LIB_WORK
+tmux_suite_env
 tmux_start "$editor"
-trap cleanup EXIT
 
 tmux_wait_for "a satellite record or Exit (E) from this program?" || tmux_fail "no main menu"
 tmux_type "A"

@@ -11,9 +11,8 @@ source_dir=$2
 source "$source_dir/tests/support/tmux_lib.sh"
 tmux_require
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/orbhome-tmux.XXXXXX")
-cleanup() { tmux_kill; rm -rf "$work"; }
-trap cleanup EXIT
+tmux_work_folder orbhome-tmux
+work=$TMUX_LIB_WORK
 
 # A copy of the menu with a stand-in predictor beside it (and no tracker), and a
 # station folder holding a QTH.DAT.

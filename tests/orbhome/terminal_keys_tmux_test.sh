@@ -9,10 +9,8 @@ set -uo pipefail
 demo=$1
 source "$2/tests/support/tmux_lib.sh"
 tmux_require
-export ORBIT_MENU=none
-export ORBIT_CLOCK="11-30-2026 12:00:00"
-cd "$(mktemp -d "${TMPDIR:-/tmp}/terminal-keys.XXXXXX")" || exit 1
-trap 'tmux_kill; rm -rf "$PWD"' EXIT
+tmux_suite_env
+tmux_work_folder terminal-keys
 
 tmux_start "exec '$demo'"
 tmux_wait_for "TURN" 10 || tmux_fail "the demo did not start"

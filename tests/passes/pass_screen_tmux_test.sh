@@ -10,9 +10,8 @@ source_dir=$2
 source "$source_dir/tests/support/tmux_lib.sh"
 tmux_require
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/passes-tmux.XXXXXX")
-cleanup() { tmux_kill; rm -rf "$work"; }
-trap cleanup EXIT
+tmux_work_folder passes-tmux
+work=$TMUX_LIB_WORK
 
 mkdir -p "$work/station"
 cd "$work/station"

@@ -27,6 +27,7 @@
 #include "tests/passes/ical_reader.h"
 #include "tests/passes/sample_satellites.h"
 #include "tests/support/run_program.h"
+#include "tests/support/station_folder.h"
 #include "tests/support/sample_station.h"
 
 namespace {
@@ -67,31 +68,7 @@ double AzimuthApart(double a, double b) {
 
 // A station folder with the sample satellites and the Greenwich station.
 fs::path StationFolder(const std::string& name, std::vector<orbit::Satellite> sats = {}) {
-  const fs::path dir = FreshFolder(name);
-  files::Result<files::ElementFile> opened = files::ElementFile::Open((dir / "ELEMENTS.DAT").string());
-  files::ElementFile& file = *opened;
-  if (sats.empty()) sats = test_support::SampleSatellites();
-  std::vector<std::pair<int, files::RawRecord>> slots;
-  int slot = 0;
-  for (const orbit::Satellite& s : sats) {
-    files::ElementRecord r;
-    r.SatName = s.SatName;
-    r.EpochYear = s.EpochYear;
-    r.EpochDay = s.EpochDay;
-    r.Inclination = s.Inclination;
-    r.RAAN = s.RAAN;
-    r.Eccentricity = s.Eccentricity;
-    r.ArgPerigee = s.ArgPerigee;
-    r.MeanAnomaly = s.MeanAnomaly;
-    r.MeanMotion = s.MeanMotion;
-    r.DecayRate = s.DecayRate;
-    r.EpochOrbit = s.EpochOrbit;
-    r.BeaconFreq = s.BeaconFreq;
-    slots.emplace_back(++slot, *files::EncodeElementRecord(r));
-  }
-  EXPECT_TRUE(file.WriteRaw(slots).ok);
-  EXPECT_TRUE(files::WriteStationFile((dir / "QTH.DAT").string(), test_support::GreenwichStation()).ok);
-  return dir;
+  return test_support::StationFolder(name, sats.empty() ? test_support::SampleSatellites() : sats);
 }
 
 struct Result {

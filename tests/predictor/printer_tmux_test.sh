@@ -9,38 +9,31 @@ predictor=$(realpath "$1")
 source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
 tmux_require
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/predictor-printer.XXXXXX")
-cd "$folder" || exit 1
+tmux_work_folder predictor-printer
+folder=$TMUX_LIB_WORK
+TMUX_LIB_AT_EXIT='exec 3>&-'
 cp "$SUITE_SOURCE_DIR/tests/predictor/fixtures/ao10_2026.dat" ELEMENTS.DAT
 printf '21.3,157.8,1600,"N0CALL TEST",180,0,0,3\r\n' > QTH.DAT
-export ORBIT_MENU=none
-export ORBIT_CLOCK="11-30-2026 12:00:00"
-trap 'tmux_kill; exec 3>&-; rm -rf "$folder"' EXIT
-
-ask() {  # ask PROMPT REPLY: waits for the prompt, types the reply and Enter
-  tmux_wait_for "$1" 10 || tmux_fail "no prompt '$1'"
-  tmux_type "$2"
-  tmux_send Enter
-}
+tmux_suite_env
 
 # start_table: a 30-day table of AO-10 at 1-minute steps (a row nearly every step, about
 # a megabyte) to the printer; returns once the table is under way.
 start_table() {
   tmux_start "$predictor"
-  ask "Start: Year =" 2026
-  ask "Month (1-12) =" 11
-  ask "Day =" 26
-  ask "Start: UTC Hours =" 0
+  tmux_ask "Start: Year =" 2026
+  tmux_ask "Month (1-12) =" 11
+  tmux_ask "Day =" 26
+  tmux_ask "Start: UTC Hours =" 0
   tmux_wait_for "Min. =" 10 || tmux_fail "no minutes"
   tmux_type 0; tmux_send Enter
-  ask "Duration:   Hours =" 720
+  tmux_ask "Duration:   Hours =" 720
   tmux_wait_for "Duration:   Hours = 720    Min. =" 10 || tmux_fail "no duration minutes"
   tmux_type 0; tmux_send Enter
-  ask "Time Step:   Min. =" 1
+  tmux_ask "Time Step:   Min. =" 1
   tmux_wait_for "Output to Printer (P) or Screen (S)?" 10 || tmux_fail "no device question"
   tmux_type p
-  ask "Select Entry #" 1
-  ask "Change frequency to (0 for default)." 0
+  tmux_ask "Select Entry #" 1
+  tmux_ask "Change frequency to (0 for default)." 0
   sleep 1  # the table fills the destination and waits on it
   tmux_pane_dead && tmux_fail "the program ended before the key"
 }

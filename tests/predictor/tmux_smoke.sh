@@ -7,39 +7,30 @@ predictor=$(realpath "$1")
 source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
 tmux_require
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/predictor-tmux.XXXXXX")
-cd "$folder" || exit 1
+tmux_work_folder predictor-tmux
 # AO-10 of 2026 (written by the element codec); a station at 21.3 N, 157.8 W.
 cp "$SUITE_SOURCE_DIR/tests/predictor/fixtures/ao10_2026.dat" ELEMENTS.DAT
 printf '21.3,157.8,1600,"N0CALL TEST",180,0,0,3\r\n' > QTH.DAT
-export ORBIT_MENU=none
-export ORBIT_CLOCK="11-30-2026 12:00:00"
+tmux_suite_env
 
 tmux_start "$predictor"
-trap 'tmux_kill; rm -rf "$folder"' EXIT
 tmux_wait_for "ORBITAL PREDICTION PROGRAM" 10 || tmux_fail "no banner"
-
-ask() {  # ask PROMPT REPLY: waits for the prompt, types the reply and Enter
-  tmux_wait_for "$1" 10 || tmux_fail "no prompt '$1'"
-  tmux_type "$2"
-  tmux_send Enter
-}
-ask "Start: Year =" 2026
-ask "Month (1-12) =" 11
-ask "Day =" 26
+tmux_ask "Start: Year =" 2026
+tmux_ask "Month (1-12) =" 11
+tmux_ask "Day =" 26
 tmux_wait_for "Day # 330" 10 || tmux_fail "no day number"
-ask "Start: UTC Hours =" 23
+tmux_ask "Start: UTC Hours =" 23
 tmux_wait_for "Start: UTC Hours = 23    Min. =" 10 || tmux_fail "minutes not asked on the same row"
 tmux_type 0; tmux_send Enter
-ask "Duration:   Hours =" 1
+tmux_ask "Duration:   Hours =" 1
 tmux_wait_for "Duration:   Hours = 1    Min. =" 10 || tmux_fail "duration minutes not on the same row"
 tmux_type 0; tmux_send Enter
-ask "Time Step:   Min. =" 30
+tmux_ask "Time Step:   Min. =" 30
 tmux_wait_for "From 330.9583333 to 331.0000000" 10 || tmux_fail "no From line"
 tmux_wait_for "Output to Printer (P) or Screen (S)?" 10 || tmux_fail "no device question"
 tmux_type s
-ask "Select Entry #" 1
-ask "Change frequency to (0 for default)." 0
+tmux_ask "Select Entry #" 1
+tmux_ask "Change frequency to (0 for default)." 0
 
 tmux_wait_for "END OF JOB." 20 || tmux_fail "the table did not end"
 tmux_wait_for "DEPRESS ANY KEY TO RETURN TO MENU." 5 || tmux_fail "no key prompt"

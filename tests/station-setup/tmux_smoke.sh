@@ -7,34 +7,26 @@ setup=$1
 source "${SUITE_SOURCE_DIR:-$(dirname "$0")/../..}/tests/support/tmux_lib.sh"
 tmux_require
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/station-setup-smoke.XXXXXX")
-cleanup() { tmux_kill; rm -rf "$work"; }
-cd "$work" || exit 1
+tmux_work_folder station-setup-smoke
+work=$TMUX_LIB_WORK
 # A small coastline: a square of points around 0 N 0 W; its last pair is not drawn.
 printf '10,350\r\n10,10\r\n-10,10\r\n-10,350\r\n0,0\r\n' >LATLONG.DAT
-export ORBIT_MENU=none
-export ORBIT_CLOCK="11-30-2026 12:00:00"
+tmux_suite_env
 tmux_start "$setup"
-trap cleanup EXIT
 
 tmux_wait_for "Do you want to continue (Y/N) ?" || tmux_fail "no explanation screen"
 tmux_type "y"
-answer() {  # answer QUESTION-TEXT REPLY
-  tmux_wait_for "$1" || tmux_fail "question not shown: $1"
-  tmux_type "$2"
-  tmux_send Enter
-}
-answer "What is your Latitude in degrees ( - = South)" "38.5"
-answer "What is your Longitude in degrees (0 to 360 West)" "90.25"
-answer "What is your elevation above sea level in meters" "150"
-answer "What is the call sign of your station (10 characters max.) ?" "HOME"
-answer "Where do you want the map centered (0,90,180 or 270 degrees longitude)?" "45"
+tmux_ask "What is your Latitude in degrees ( - = South)" "38.5"
+tmux_ask "What is your Longitude in degrees (0 to 360 West)" "90.25"
+tmux_ask "What is your elevation above sea level in meters" "150"
+tmux_ask "What is the call sign of your station (10 characters max.) ?" "HOME"
+tmux_ask "Where do you want the map centered (0,90,180 or 270 degrees longitude)?" "45"
 tmux_wait_for "INVALID INPUT. DEPRESS ANY KEY TO CONTINUE" || tmux_fail "45 not refused"
 tmux_type "x"
 tmux_wait_gone "INVALID INPUT" || tmux_fail "the notice stayed"
-answer "Where do you want the map centered (0,90,180 or 270 degrees longitude)?" "0"
+tmux_ask "Where do you want the map centered (0,90,180 or 270 degrees longitude)?" "0"
 tmux_wait_for "Light Magenta (13), Yellow (14) or  High-intensity White (15)" || tmux_fail "no colour list"
-answer "Choose one number" "2"
+tmux_ask "Choose one number" "2"
 tmux_wait_for "STATION PARAMETER UPDATE COMPLETED AND SAVED" 15 || tmux_fail "no completion text"
 tmux_wait_for "DEPRESS ANY KEY TO CONTINUE" || tmux_fail "no key prompt"
 # The set-up throws away keys typed before its wait begins (it may still be printing the

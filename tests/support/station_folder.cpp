@@ -10,17 +10,23 @@
 
 namespace test_support {
 
-void WriteElementFile(const std::filesystem::path& path, const std::vector<orbit::Satellite>& sats) {
+void WriteElementFile(const std::filesystem::path& path, const std::vector<files::ElementRecord>& records) {
   files::Result<files::ElementFile> opened = files::ElementFile::Open(path.string());
   ASSERT_TRUE(opened) << opened.message;
   std::vector<std::pair<int, files::RawRecord>> slots;
-  for (const orbit::Satellite& s : sats) {
-    const files::Result<files::RawRecord> raw = files::EncodeElementRecord(files::ToRecord(s));
-    ASSERT_TRUE(raw) << s.SatName << ": " << raw.message;
+  for (const files::ElementRecord& r : records) {
+    const files::Result<files::RawRecord> raw = files::EncodeElementRecord(r);
+    ASSERT_TRUE(raw) << r.SatName << ": " << raw.message;
     slots.emplace_back(static_cast<int>(slots.size()) + 1, *raw);
   }
   const files::Status written = opened->WriteRaw(slots);
   ASSERT_TRUE(written.ok) << written.message;
+}
+
+void WriteElementFile(const std::filesystem::path& path, const std::vector<orbit::Satellite>& sats) {
+  std::vector<files::ElementRecord> records;
+  for (const orbit::Satellite& s : sats) records.push_back(files::ToRecord(s));
+  WriteElementFile(path, records);
 }
 
 std::filesystem::path StationFolder(const std::string& name, const std::vector<orbit::Satellite>& sats,

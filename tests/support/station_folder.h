@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "files/element_file.h"
 #include "files/station_file.h"
 #include "orbit/satellite.h"
 #include "tests/support/sample_station.h"
 
 namespace test_support {
 
-// ELEMENTS.DAT at `path` holding `sats` in slots 1, 2, ... through the file's encoding;
-// a satellite the record cannot hold fails the test.
+// ELEMENTS.DAT at `path` holding `records` (or `sats`) in slots 1, 2, ... through the
+// file's encoding; a record the file cannot hold fails the test.
+void WriteElementFile(const std::filesystem::path& path, const std::vector<files::ElementRecord>& records);
 void WriteElementFile(const std::filesystem::path& path, const std::vector<orbit::Satellite>& sats);
 
 // A fresh folder (FreshFolder) with ELEMENTS.DAT of `sats` and QTH.DAT of `station`.

@@ -4,18 +4,24 @@
 #
 #   source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
 #   tmux_require                        # no tmux: prints "SKIP: ..." and exits 77
-#   cd "$(mktemp -d)"                   # the program runs in the current directory
-#   export ORBIT_MENU=none              # the environment at tmux_start goes to the program
+#   tmux_work_folder predictor-smoke    # a fresh folder, the current directory, removed
+#                                       # at the end (with the tmux server)
+#   tmux_suite_env                      # ORBIT_MENU=none, ORBIT_CLOCK pinned; the
+#                                       # environment at tmux_start goes to the program
+#   tmux_greenwich_station; tmux_plain_map   # QTH.DAT and MAP.DAT, when wanted
 #   tmux_start "/path/to/predictor"     # 80x25; or: tmux_start "cmd args" 100 30
 #   tmux_wait_for "ORBIT PREDICTION" 10 || tmux_fail "no title"
+#   tmux_ask "Start: Year =" 2026       # waits for the prompt, types the reply and Enter
 #   tmux_send 1 Enter                   # tmux key names: Enter Escape BSpace F9 F10 C-c Up ...
 #   tmux_type "12-31-1989"              # literal text, no key names
 #   tmux_capture screen.txt             # the visible 25 rows as text
 #   tmux_resize 60 20                   # a new window size
 #   status=$(tmux_wait_exit 10)         # waits for the program to end; prints its exit status
-#   tmux_kill                           # also done by the EXIT trap tmux_start installs
-#                                       # (when the script has an EXIT trap of its own, that
-#                                       # trap must call tmux_kill)
+#   tmux_kill                           # also done by the EXIT trap tmux_start or
+#                                       # tmux_work_folder installs (when the script has an
+#                                       # EXIT trap of its own, that trap must call
+#                                       # tmux_kill); more to do at the end, such as
+#                                       # stopping a daemon: TMUX_LIB_AT_EXIT='kill $pid' 
 #
 # Each test gets a tmux server of its own (socket name in TMUX_LIB_SOCKET, unique per
 # script and process), with no status line, so the pane is exactly the size asked for.
@@ -38,6 +44,11 @@ TMUX_LIB_TERM=${TMUX_LIB_TERM:-screen-256color}
 TMUX_LIB_PROMPT=${TMUX_LIB_PROMPT:-orbit-test\$ }
 TMUX_LIB_TARGET=orbit:0.0
 TMUX_LIB_DIR=""   # the server's configuration, the wrapper, the program's pid and status
+TMUX_LIB_WORK=""  # the folder of tmux_work_folder
+TMUX_LIB_AT_EXIT=${TMUX_LIB_AT_EXIT:-}  # commands run first by the EXIT trap of tmux_work_folder
+# The instant the suite's clock is pinned at by tmux_suite_env: a few days after the
+# epochs of the sample sets and the fixtures.
+TMUX_LIB_CLOCK="11-30-2026 12:00:00"
 TMUX_LIB_MODE=""  # "program" after tmux_start, "shell" after tmux_start_shell
 
 # tmux on this test's own server.
@@ -49,6 +60,56 @@ tmux_require() {
     echo "SKIP: tmux is not installed, so the terminal test cannot run"
     exit 77
   fi
+}
+
+# tmux_work_folder NAME: a fresh folder in $TMPDIR, made the current directory (path in
+# TMUX_LIB_WORK); at the end, the EXIT trap runs TMUX_LIB_AT_EXIT, ends the tmux server
+# and removes the folder.
+tmux_work_folder() {
+  TMUX_LIB_WORK=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || exit 1
+  cd "$TMUX_LIB_WORK" || exit 1
+  trap _tmux_lib_cleanup EXIT
+}
+
+_tmux_lib_cleanup() {
+  [[ -n "$TMUX_LIB_AT_EXIT" ]] && eval "$TMUX_LIB_AT_EXIT"
+  tmux_kill
+  [[ -n "$TMUX_LIB_WORK" ]] && rm -rf "$TMUX_LIB_WORK"
+}
+
+# tmux_suite_env [CLOCK]: the settings of a test run: no menu after the program, the
+# suite's clock at CLOCK ("MM-DD-YYYY HH:MM:SS", default TMUX_LIB_CLOCK).
+tmux_suite_env() {
+  export ORBIT_MENU=none ORBIT_CLOCK="${1:-$TMUX_LIB_CLOCK}"
+}
+
+# tmux_greenwich_station: QTH.DAT of the station most tests use (Greenwich, 51.5 N 0 W,
+# 45 m, G0ABC, the map centred on 0 in green).
+tmux_greenwich_station() {
+  printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' >QTH.DAT
+}
+
+# tmux_plain_map: MAP.DAT for that station of thin vertical lines, for tests of what is
+# drawn over the map.
+tmux_plain_map() {
+  { printf '\xFD\x00\xB8\x00\x00\x00\x40'; head -c 16384 /dev/zero | tr '\0' '\200'; } >MAP.DAT
+}
+
+# tmux_ask PROMPT REPLY [TIMEOUT]: waits for PROMPT, types REPLY and Enter; fails the
+# test when the prompt does not come.
+tmux_ask() {
+  tmux_wait_for "$1" "${3:-10}" || tmux_fail "no prompt '$1'"
+  tmux_type "$2"
+  tmux_send Enter
+}
+
+# tmux_keep_tracker_clock: answers the tracker's date and time questions with Enter, so
+# that it tracks at the suite's clock.
+tmux_keep_tracker_clock() {
+  tmux_wait_for "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY." 10 || tmux_fail "no date prompt"
+  tmux_send Enter
+  tmux_wait_for "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRESS ENTER KEY." 5 || tmux_fail "no time prompt"
+  tmux_send Enter
 }
 
 # Prints a message and the current screen on standard error, then exits 1.

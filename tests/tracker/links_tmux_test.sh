@@ -12,11 +12,10 @@ for daemon in rotctld rigctld; do
   command -v "$daemon" >/dev/null || { echo "FAIL: $daemon is missing: scripts/deps.sh installs libhamlib-utils"; exit 1; }
 done
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/tracker-links-tmux.XXXXXX")
-cd "$folder" || exit 1
+tmux_work_folder tracker-links-tmux
 cp "$SUITE_SOURCE_DIR/tests/tracker/fixtures/eight_2026.dat" ELEMENTS.DAT
-printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' > QTH.DAT
-{ printf '\xFD\x00\xB8\x00\x00\x00\x40'; head -c 16384 /dev/zero | tr '\0' '\200'; } > MAP.DAT
+tmux_greenwich_station
+tmux_plain_map
 printf 'AO7 145.9775 432.125\n' > RADIO.TXT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
@@ -28,20 +27,17 @@ rig_port=$(free_port)
 while [[ "$rig_port" == "$rot_port" ]]; do rig_port=$(free_port); done
 rigctld -m 1 -T 127.0.0.1 -t "$rig_port" -vvvv > rigctld.log 2>&1 &
 rig_pid=$!
-trap 'tmux_kill; kill "$rot_pid" "$rig_pid" 2>/dev/null; wait "$rot_pid" "$rig_pid" 2>/dev/null; rm -rf "$folder"' EXIT
+TMUX_LIB_AT_EXIT='kill "$rot_pid" "$rig_pid" 2>/dev/null; wait "$rot_pid" "$rig_pid" 2>/dev/null'
 for _ in $(seq 50); do listening "$rot_port" && listening "$rig_port" && break; sleep 0.1; done
 listening "$rot_port" && listening "$rig_port" || { echo "FAIL: the daemons do not listen"; exit 1; }
 
-export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+tmux_suite_env "11-25-2026 12:00:00"
 export ORBIT_ROTATOR="127.0.0.1:$rot_port" ORBIT_RIG="127.0.0.1:$rig_port"
 
 # Up to the map with AO7 chosen and both links reporting what they sent.
 choose_ao7() {
   tmux_start "$tracker"
-  tmux_wait_for "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY." 10 || tmux_fail "no date prompt"
-  tmux_send Enter
-  tmux_wait_for "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRESS ENTER KEY." 5 || tmux_fail "no time prompt"
-  tmux_send Enter
+  tmux_keep_tracker_clock
   tmux_wait_for "REALTIME SATELLITE TRACKING" 10 || tmux_fail "no table"
   tmux_wait_for "ROT 127.0.0.1:$rot_port connected" 10 || tmux_fail "the rotator link is not on row 25"
   [[ "$(tmux_screen | sed -n 25p)" == "ROT 127.0.0.1:$rot_port connected"*"RIG 127.0.0.1:$rig_port connected"* ]] ||
@@ -77,10 +73,7 @@ tmux_kill
 # T in the table: the question on row 25, AO7 tracked without the map, its row marked;
 # T answered with Enter alone ends the tracking and the links' row shows no value.
 tmux_start "$tracker"
-tmux_wait_for "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY." 10 || tmux_fail "no date prompt"
-tmux_send Enter
-tmux_wait_for "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRESS ENTER KEY." 5 || tmux_fail "no time prompt"
-tmux_send Enter
+tmux_keep_tracker_clock
 tmux_wait_for "ROT 127.0.0.1:$rot_port connected" 10 || tmux_fail "the rotator link is not on row 25"
 tmux_type "T"
 tmux_wait_for "TRACK WHICH SATELLITE. (DEPRESS ENTER TO END TRACKING)? " 5 || tmux_fail "no question of T"

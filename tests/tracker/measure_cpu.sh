@@ -12,19 +12,14 @@ source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
 tmux_require
 command -v perf >/dev/null || { echo "perf is needed to count the input checks"; exit 77; }
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/tracker-cpu.XXXXXX")
-cd "$folder" || exit 1
+tmux_work_folder tracker-cpu
 cp "$SUITE_SOURCE_DIR/tests/tracker/fixtures/eight_2026.dat" ELEMENTS.DAT
-printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' > QTH.DAT
-{ printf '\xFD\x00\xB8\x00\x00\x00\x40'; head -c 16384 /dev/zero | tr '\0' '\200'; } > MAP.DAT
-export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+tmux_greenwich_station
+tmux_plain_map
+tmux_suite_env "11-25-2026 12:00:00"
 
 tmux_start "$tracker"
-trap 'tmux_kill; rm -rf "$folder"' EXIT
-tmux_wait_for "ENTER NEW UTC DATE" 10 || tmux_fail "no dialog"
-tmux_send Enter
-tmux_wait_for "ENTER NEW UTC TIME" 5 || tmux_fail "no time question"
-tmux_send Enter
+tmux_keep_tracker_clock
 tmux_wait_for "FO29" 10 || tmux_fail "no table"
 pid=$(tmux_pid)
 child=$(pgrep -P "$pid" | head -1)

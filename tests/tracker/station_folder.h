@@ -14,6 +14,7 @@
 #include "files/station_file.h"
 #include "tests/support/map_pixels.h"
 #include "tests/support/sample_station.h"
+#include "tests/support/station_folder.h"
 
 namespace tracker_test {
 
@@ -62,15 +63,7 @@ inline files::MapBuffer PatternMap() {
 }
 
 inline void WriteElements(const std::filesystem::path& folder, const std::vector<files::ElementRecord>& records) {
-  files::Result<files::ElementFile> file = files::ElementFile::Open((folder / "ELEMENTS.DAT").string());
-  ASSERT_TRUE(file) << file.message;
-  std::vector<std::pair<int, files::RawRecord>> slots;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    files::Result<files::RawRecord> raw = files::EncodeElementRecord(records[i]);
-    ASSERT_TRUE(raw) << raw.message;
-    slots.emplace_back(static_cast<int>(i + 1), *raw);
-  }
-  ASSERT_TRUE(file->WriteRaw(slots)) << "cannot write ELEMENTS.DAT";
+  test_support::WriteElementFile(folder / "ELEMENTS.DAT", records);
 }
 
 inline void WriteStation(const std::filesystem::path& folder,

@@ -9,20 +9,15 @@ tracker=$(realpath "$1")
 source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
 tmux_require
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/tracker-map-tmux.XXXXXX")
-cd "$folder" || exit 1
+tmux_work_folder tracker-map-tmux
 cp "$SUITE_SOURCE_DIR/tests/tracker/fixtures/eight_2026.dat" ELEMENTS.DAT
-printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' > QTH.DAT
+tmux_greenwich_station
 # A map of thin vertical lines: the left pixel of every 8-pixel byte.
-{ printf '\xFD\x00\xB8\x00\x00\x00\x40'; head -c 16384 /dev/zero | tr '\0' '\200'; } > MAP.DAT
-export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+tmux_plain_map
+tmux_suite_env "11-25-2026 12:00:00"
 
 tmux_start "$tracker" 160 50
-trap 'tmux_kill; rm -rf "$folder"' EXIT
-tmux_wait_for "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY." 10 || tmux_fail "no date prompt"
-tmux_send Enter
-tmux_wait_for "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRESS ENTER KEY." 5 || tmux_fail "no time prompt"
-tmux_send Enter
+tmux_keep_tracker_clock
 tmux_wait_for "REALTIME SATELLITE TRACKING" 10 || tmux_fail "no table"
 tmux_send C-n
 tmux_wait_gone "REALTIME SATELLITE TRACKING" 5 || tmux_fail "Ctrl-N did not show the map"

@@ -7,17 +7,15 @@ tracker=$(realpath "$1")
 source "$SUITE_SOURCE_DIR/tests/support/tmux_lib.sh"
 tmux_require
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/tracker-tmux.XXXXXX")
-cd "$folder" || exit 1
+tmux_work_folder tracker-tmux
 # Eight satellites of 25 November 2026 (made by element-import from public elements),
 # a station at Greenwich, and a map of thin vertical lines.
 cp "$SUITE_SOURCE_DIR/tests/tracker/fixtures/eight_2026.dat" ELEMENTS.DAT
-printf '51.5,0,45,"G0ABC",180,320,948,2\r\n' > QTH.DAT
-{ printf '\xFD\x00\xB8\x00\x00\x00\x40'; head -c 16384 /dev/zero | tr '\0' '\200'; } > MAP.DAT
-export ORBIT_MENU=none ORBIT_CLOCK="11-25-2026 12:00:00"
+tmux_greenwich_station
+tmux_plain_map
+tmux_suite_env "11-25-2026 12:00:00"
 
 tmux_start "$tracker"
-trap 'tmux_kill; rm -rf "$folder"' EXIT
 tmux_wait_for "SATELLITE TRACKING PROGRAM" 10 || tmux_fail "no banner"
 tmux_wait_for "UTC DATE= 11-25-2026" 5 || tmux_fail "no date shown"
 tmux_wait_for "ENTER NEW UTC DATE (MM-DD-YY)?.. IF NOT PRESS ENTER KEY." 5 || tmux_fail "no date prompt"
