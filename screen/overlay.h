@@ -81,6 +81,13 @@ struct SkyPlot {
 // the horizon on the horizon.
 OverlayPoint SkyPlotPosition(const SkyPoint& p);
 
+// Where a front-end draws a sky plot's horizon: its centre and radius in the front-end's
+// own units (pixels, or braille dots); direction p lies at the centre plus the radius
+// times SkyPlotPosition(p), rounded.
+struct SkyCircle {
+  int cx = 0, cy = 0, radius = 0;
+};
+
 struct Overlay {
   bool shown = false;        // false: the front-ends show the PC's picture alone
   std::vector<OverlayMarker> markers;

@@ -300,8 +300,27 @@ void DrawLabels(const Overlay& overlay, const Layout& arranged, const OverlayCol
 // The sky plot: a blank panel, the title on its first row and the lines on its last,
 // between them the rings of 0, 30 and 60 degrees with N, E, S and W outside, the track,
 // its marks named, and the satellite's point now.
+// The panel's parts: the title on its first row, the lines on its last, between them
+// the plot with a row (or column) of letters on each side.
+struct SkyLayout {
+  Box panel, area;
+  int linesTop = 0;
+  SkyCircle circle;  // in dots
+};
+
+SkyLayout ArrangeSky(const Cells& cells, const SkyPlot& sky) {
+  SkyLayout l;
+  l.panel = SkyCells(cells, sky);
+  l.linesTop = l.panel.bottom - static_cast<int>(sky.lines.size());
+  l.area = {l.panel.left + 1, l.panel.top + (sky.title.empty() ? 0 : 1) + 1, l.panel.right - 1, l.linesTop - 1};
+  const int dotsW = 2 * (l.area.right - l.area.left), dotsH = 4 * (l.area.bottom - l.area.top);
+  l.circle = {2 * l.area.left + dotsW / 2, 4 * l.area.top + dotsH / 2, std::min(dotsW, dotsH) / 2 - 1};
+  return l;
+}
+
 void DrawSky(const SkyPlot& sky, const OverlayColors& colors, Cells& cells, bool utf8) {
-  const Box panel = SkyCells(cells, sky);
+  const SkyLayout layout = ArrangeSky(cells, sky);
+  const Box& panel = layout.panel;
   for (int ty = panel.top; ty < panel.bottom; ++ty)
     for (int tx = panel.left; tx < panel.right; ++tx) cells.at(tx, ty) = PictureCell{};
   if (panel.empty()) return;
@@ -310,16 +329,15 @@ void DrawSky(const SkyPlot& sky, const OverlayColors& colors, Cells& cells, bool
     const std::string title = sky.title.substr(0, static_cast<std::size_t>(width));
     cells.Text(panel.left + (width - static_cast<int>(title.size())) / 2, panel.top, title, colors.chosen, utf8);
   }
-  const int linesTop = panel.bottom - static_cast<int>(sky.lines.size());
+  const int linesTop = layout.linesTop;
   for (std::size_t i = 0; i < sky.lines.size(); ++i)
-    cells.Text(panel.left + 1, linesTop + static_cast<int>(i), sky.lines[i].substr(0, static_cast<std::size_t>(std::max(0, width - 1))), colors.plot, utf8);
-  // The plot between a row (or column) of letters on each side.
-  const Box area{panel.left + 1, panel.top + (sky.title.empty() ? 0 : 1) + 1, panel.right - 1, linesTop - 1};
+    cells.Text(panel.left + 1, linesTop + static_cast<int>(i),
+               sky.lines[i].substr(0, static_cast<std::size_t>(std::max(0, width - 1))), colors.plot, utf8);
+  const Box& area = layout.area;
   if (area.empty()) return;
-  const int dotsW = 2 * (area.right - area.left), dotsH = 4 * (area.bottom - area.top);
-  const int radius = std::min(dotsW, dotsH) / 2 - 1;
+  const int radius = layout.circle.radius;
   if (radius < 2) return;
-  const int cx = 2 * area.left + dotsW / 2, cy = 4 * area.top + dotsH / 2;
+  const int cx = layout.circle.cx, cy = layout.circle.cy;
   auto dotOf = [&](const SkyPoint& p) {
     const OverlayPoint u = SkyPlotPosition(p);
     return std::pair<int, int>{cx + Round(static_cast<double>(u.x) * radius), cy + Round(static_cast<double>(u.y) * radius)};
@@ -373,6 +391,10 @@ void DrawSky(const SkyPlot& sky, const OverlayColors& colors, Cells& cells, bool
                              {left, cy / 4, left + 1, cy / 4 + 1},
                              {right, cy / 4, right + 1, cy / 4 + 1}};
   if (!nowBox.empty()) keepClear.push_back(nowBox);
+  // ... and of the track.
+  for (int ty = area.top; ty < area.bottom; ++ty)
+    for (int tx = area.left; tx < area.right; ++tx)
+      if (track.at(tx, ty) != 0) keepClear.push_back({tx, ty, tx + 1, ty + 1});
   const Box bounds{panel.left, panel.top + (sky.title.empty() ? 0 : 1), panel.right, linesTop};
   const std::vector<PlacedLabel> placed = PlaceLabels(requests, 1, 1, 0, bounds, keepClear);
   for (const PlacedLabel& label : placed)
@@ -396,6 +418,12 @@ void DrawOverlayCells(const Pc& pc, const GraphicsLayout& layout, bool utf8, std
                overlay.keys.substr(0, static_cast<std::size_t>(arranged.keys.right - arranged.keys.left)), colors.keys,
                utf8);
   DrawLabels(overlay, arranged, colors, cells, utf8);
+}
+
+SkyCircle SkyPlotDots(const SkyPlot& sky, const GraphicsLayout& layout) {
+  std::vector<PictureCell> picture(static_cast<std::size_t>(layout.columns() * layout.rows()));
+  const Cells cells(layout, picture);
+  return ArrangeSky(cells, sky).circle;
 }
 
 CellOverlayLayout OverlayCellLayout(const Pc& pc, const GraphicsLayout& layout) {

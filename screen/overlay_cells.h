@@ -25,4 +25,8 @@ struct CellOverlayLayout {
 };
 CellOverlayLayout OverlayCellLayout(const Pc& pc, const GraphicsLayout& layout);
 
+// Where the sky plot's horizon circle lies in the picture at `layout`, in braille dots
+// (two across and four down in each cell).
+SkyCircle SkyPlotDots(const SkyPlot& sky, const GraphicsLayout& layout);
+
 }  // namespace screen::terminal

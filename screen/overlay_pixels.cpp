@@ -253,29 +253,50 @@ void DrawMarker(const OverlayMarker& marker, const Place& place, const Sizes& si
   }
 }
 
+// The panel's parts: the title's row at the top, the lines' rows at the bottom, the
+// plot between them inside a margin for the compass letters.
+struct SkyLayout {
+  Box panel;
+  int titleTop = 0, linesTop = 0;
+  SkyCircle circle;
+};
+
+SkyLayout ArrangeSky(const SkyPlot& sky, const Sizes& sizes, int width, int height) {
+  SkyLayout l;
+  l.panel = SkyBox(sky, width, height);
+  const int glyph = 8 * sizes.font;
+  int top = l.panel.top + sizes.font;
+  l.titleTop = top;
+  if (!sky.title.empty()) top += glyph + sizes.font;
+  const int bottom = l.panel.bottom - sizes.font - static_cast<int>(sky.lines.size()) * (glyph + sizes.font);
+  l.linesTop = bottom + sizes.font;
+  const int margin = glyph + 2 * sizes.font;
+  const int across = l.panel.right - l.panel.left;
+  l.circle = {l.panel.left + across / 2, (top + bottom) / 2, std::min(across - 2 * margin, bottom - top - 2 * margin) / 2};
+  return l;
+}
+
 void DrawSky(const SkyPlot& sky, const OverlayColors& colors, const Sizes& sizes, Canvas& canvas) {
-  const Box panel = SkyBox(sky, canvas.width(), canvas.height());
+  const SkyLayout layout = ArrangeSky(sky, sizes, canvas.width(), canvas.height());
+  const Box& panel = layout.panel;
   canvas.Fill(panel, 0);
   const int glyph = 8 * sizes.font;
   const auto plotColor = static_cast<std::uint8_t>(colors.plot);
   const auto bright = static_cast<std::uint8_t>(colors.chosen);
   const int width = panel.right - panel.left;
-  int top = panel.top + sizes.font;
   if (!sky.title.empty()) {
     const std::string title = sky.title.substr(0, static_cast<std::size_t>(std::max(0, width / glyph)));
-    canvas.Text(panel.left + (width - static_cast<int>(title.size()) * glyph) / 2, top, title, sizes.font, bright);
-    top += glyph + sizes.font;
+    canvas.Text(panel.left + (width - static_cast<int>(title.size()) * glyph) / 2, layout.titleTop, title, sizes.font,
+                bright);
   }
-  int bottom = panel.bottom - sizes.font - static_cast<int>(sky.lines.size()) * (glyph + sizes.font);
   for (std::size_t i = 0; i < sky.lines.size(); ++i)
-    canvas.Text(panel.left + glyph, bottom + sizes.font + static_cast<int>(i) * (glyph + sizes.font),
+    canvas.Text(panel.left + glyph, layout.linesTop + static_cast<int>(i) * (glyph + sizes.font),
                 sky.lines[i].substr(0, static_cast<std::size_t>(std::max(0, width / glyph - 1))), sizes.font,
                 plotColor);
-  // The plot inside a margin for the compass letters.
-  const int margin = glyph + 2 * sizes.font;
-  const int radius = std::min(width - 2 * margin, bottom - top - 2 * margin) / 2;
+  const int bottom = layout.linesTop - sizes.font;
+  const int radius = layout.circle.radius;
   if (radius < 4) return;
-  const int cx = panel.left + width / 2, cy = (top + bottom) / 2;
+  const int cx = layout.circle.cx, cy = layout.circle.cy;
   for (int ring = 0; ring < 3; ++ring) canvas.Ring(cx, cy, radius * (3 - ring) / 3.0, 1, plotColor);
   canvas.Line(cx - radius, cy, cx + radius, cy, 1, plotColor);
   canvas.Line(cx, cy - radius, cx, cy + radius, 1, plotColor);
@@ -296,12 +317,20 @@ void DrawSky(const SkyPlot& sky, const OverlayColors& colors, const Sizes& sizes
   }
   std::vector<LabelRequest> requests;
   const int mark = 2 * sizes.font + 1;
+  // The marks' names keep clear of the track: of its points and the middles between.
+  std::vector<Box> keepClear;
+  const int clear = sizes.line + 1;
+  for (std::size_t i = 0; i < sky.track.size(); ++i) {
+    const auto [x0, y0] = at(sky.track[i]);
+    const auto [x1, y1] = at(sky.track[i + 1 < sky.track.size() ? i + 1 : i]);
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{(x0 + x1) / 2, (y0 + y1) / 2}})
+      keepClear.push_back({x - clear, y - clear, x + clear + 1, y + clear + 1});
+  }
   for (const SkyPlot::Mark& m : sky.marks) {
     const auto [x, y] = at(m.at);
     canvas.Dot(x, y, mark, bright);
     requests.push_back({{x - mark, y - mark, x + mark + 1, y + mark + 1}, m.text, false});
   }
-  std::vector<Box> keepClear;
   if (sky.now) {
     const auto [x, y] = at(*sky.now);
     const int r = 3 * sizes.font + 1;
@@ -353,6 +382,10 @@ void Draw(const Pc& pc, terminal::IndexedPicture& picture, const Layout* arrange
 }
 
 }  // namespace
+
+SkyCircle SkyPlotCircle(const SkyPlot& sky, int width, int height) {
+  return ArrangeSky(sky, Sizes(width), width, height).circle;
+}
 
 terminal::IndexedPicture OverlayPixels(const Pc& pc, int width, int height) {
   terminal::IndexedPicture picture;

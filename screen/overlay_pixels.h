@@ -35,6 +35,9 @@ PixelOverlayLayout OverlayPixelLayout(const Pc& pc, int width, int height);
 // colour-select register and the overlay.
 std::uint64_t OverlayPictureDigest(const Pc& pc);
 
+// Where the sky plot's horizon circle lies in OverlayPixels at that size, in pixels.
+SkyCircle SkyPlotCircle(const SkyPlot& sky, int width, int height);
+
 // The same picture as 0xRRGGBB, row by row.
 void OverlayRgb(const Pc& pc, int width, int height, std::vector<std::uint32_t>& rgb);
 
