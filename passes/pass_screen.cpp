@@ -6,6 +6,7 @@
 #include "format/calendar.h"
 #include "format/format.h"
 #include "passes/output.h"
+#include "passes/pass_view.h"
 
 namespace passes {
 
@@ -18,6 +19,7 @@ constexpr int kLegendRow = 24;
 constexpr int kKeysRow = 25;
 constexpr int kBright = 15;
 constexpr int kNormal = 7;
+constexpr int kChosenForeground = 0, kChosenBackground = 7;  // the chosen pass, reversed
 
 std::string Line(const char* pattern, auto... values) {
   char text[160];
@@ -43,7 +45,8 @@ std::vector<ScreenLine> ScreenLines(const PassList& list) {
   for (const LeftOutSet& set : list.leftOut)
     lines.push_back({Line("  %-10s %s", set.satellite.c_str(), LeftOutShortText(set).c_str()), false});
   bool nextMarked = false;
-  for (const ListedPass& p : list.passes) {
+  for (std::size_t index = 0; index < list.passes.size(); ++index) {
+    const ListedPass& p = list.passes[index];
     char mark = ' ';
     if (p.pass.inProgress) {
       mark = '*';
@@ -57,7 +60,7 @@ std::vector<ScreenLine> ScreenLines(const PassList& list) {
                           static_cast<double>(p.pass.maxElevation), RoundedAzimuth(p.pass.tcaAzimuth, 1),
                           format::UtcText(p.los, "%H:%M:%S").c_str(), RoundedAzimuth(p.pass.losAzimuth, 1),
                           Duration(p.los - p.aos).c_str(), static_cast<double>(p.pass.aosOrbit)),
-                     mark != ' '});
+                     mark != ' ', static_cast<int>(index)});
   }
   if (lines.empty()) lines.push_back({"  No satellite rises in these two days.", false});
   return lines;
@@ -69,24 +72,64 @@ void PassScreen::Run() {
   const Inputs in = ReadInputs(settings.DataFile("ELEMENTS.DAT"), settings.DataFile("QTH.DAT"));
   if (!in.error.empty()) MessageScreen(in.error);
   station_ = in.station;
+  satellites_ = in.satellites;
   pc_.Locate(12, 25);
   pc_.Print("Working out the passes ...");
   list_ = ListPasses(in.station, in.satellites, pc_.clock().Now(), 2.0, 0.0f);
   lines_ = ScreenLines(list_);
   pages_ = static_cast<int>((lines_.size() + kLinesPerPage - 1) / kLinesPerPage);
-  int page = 0;
+  // The pass chosen first: the one in progress or the next to come.
+  for (std::size_t i = 0; i < lines_.size() && chosen_ < 0; ++i)
+    if (lines_[i].pass >= 0 && lines_[i].marked) chosen_ = static_cast<int>(i);
+  int page = chosen_ >= 0 ? chosen_ / kLinesPerPage : 0;
   Draw(page);
   for (;;) {
     const screen::Key key = pc_.WaitKey();
     if (key == screen::kEsc || key == '0') pc_.HandOver("ORBHOME");
     if ((key == ' ' || key == screen::kPageDown) && page + 1 < pages_) {
-      Draw(++page);
+      FirstOnPage(++page);
+      Draw(page);
     } else if (key == screen::kPageUp && page > 0) {
-      Draw(--page);
+      FirstOnPage(--page);
+      Draw(page);
+    } else if ((key == screen::kDown || key == screen::kUp) && chosen_ >= 0) {
+      Choose(key == screen::kDown ? 1 : -1, page);
+    } else if (key == screen::kEnter && chosen_ >= 0) {
+      ShowChosenPass();
+      Draw(page);
     } else {
       pc_.Beep();
     }
   }
+}
+
+void PassScreen::Choose(int step, int& page) {
+  for (int i = chosen_ + step; i >= 0 && i < static_cast<int>(lines_.size()); i += step)
+    if (lines_[static_cast<std::size_t>(i)].pass >= 0) {
+      chosen_ = i;
+      page = chosen_ / kLinesPerPage;
+      Draw(page);
+      return;
+    }
+  pc_.Beep();  // no pass beyond
+}
+
+void PassScreen::FirstOnPage(int page) {
+  for (int i = page * kLinesPerPage; i < std::min<int>((page + 1) * kLinesPerPage, static_cast<int>(lines_.size())); ++i)
+    if (lines_[static_cast<std::size_t>(i)].pass >= 0) {
+      chosen_ = i;
+      return;
+    }
+}
+
+// The sky view of the chosen pass, then the list again.
+void PassScreen::ShowChosenPass() {
+  const ListedPass& pass = list_.passes[static_cast<std::size_t>(lines_[static_cast<std::size_t>(chosen_)].pass)];
+  std::size_t k = 0;
+  while (k < satellites_.size() && satellites_[k].SatName != pass.satellite) ++k;
+  if (k == satellites_.size()) return;
+  ShowPassView(pc_, MakePassView(station_, satellites_[k], pass, list_.from), static_cast<int>(k));
+  pc_.SetTextMode();
 }
 
 void PassScreen::Draw(int page) {
@@ -101,14 +144,18 @@ void PassScreen::Draw(int page) {
   const std::size_t first = static_cast<std::size_t>(page) * kLinesPerPage;
   for (std::size_t i = first; i < lines_.size() && i < first + kLinesPerPage; ++i) {
     pc_.Locate(kFirstLineRow + static_cast<int>(i - first), 1);
-    pc_.Color(lines_[i].marked ? kBright : kNormal);
+    if (static_cast<int>(i) == chosen_)
+      pc_.Color(kChosenForeground, kChosenBackground);
+    else
+      pc_.Color(lines_[i].marked ? kBright : kNormal);
     pc_.Print(lines_[i].text);
+    pc_.Color(kNormal, 0);
   }
-  pc_.Color(kNormal);
   pc_.Locate(kLegendRow, 1);
   pc_.Print("  * in progress   > next pass   times UTC");
   pc_.Locate(kKeysRow, 1);
-  pc_.Print(Line("Space/PgDn next page   PgUp back   Esc or 0 menu%*sPage %d of %d", 12, "", page + 1, pages_));
+  pc_.Print(Line("Up/Down, Enter: sky view  Space/PgDn, PgUp: page  Esc or 0: menu%*sPage %d of %d", 2, "", page + 1,
+                 pages_));
 }
 
 void PassScreen::MessageScreen(const std::string& message) {
@@ -129,7 +176,13 @@ std::string ScreenHelpText() {
   return "passes --screen: the passes of all satellites of ELEMENTS.DAT over the station of\n"
          "QTH.DAT for the next two days from the PC clock, a screenful at a time: Space or PgDn\n"
          "the next page, PgUp the one before, Esc or 0 back to the menu. A pass in progress is\n"
-         "marked *, the next pass to come >. The menu (orbhome) starts it as its entry 5.\n";
+         "marked *, the next pass to come >. The menu (orbhome) starts it as its entry 5.\n"
+         "Up and Down choose a pass (shown reversed), Enter shows its sky view: the pass on a\n"
+         "polar plot (north up, east to the right, the horizon the outer ring, rings at 30 and\n"
+         "60 degrees, AOS, TCA and LOS marked; drawn by the terminal or the window) beside a\n"
+         "table of every minute: time, azimuth, elevation, range and the Doppler shift in Hz\n"
+         "at the beacon of ELEMENTS.DAT. Space or PgDn and PgUp turn the table's pages; Esc,\n"
+         "0 or Enter return to the list.\n";
 }
 
 }  // namespace passes

@@ -15,6 +15,7 @@ namespace passes {
 struct ScreenLine {
   std::string text;
   bool marked = false;
+  int pass = -1;  // the line's pass in the list's passes, -1 for the other lines
 };
 std::vector<ScreenLine> ScreenLines(const PassList& list);
 
@@ -24,19 +25,25 @@ constexpr int kLinesPerPage = 19;
 class PassScreen {
  public:
   explicit PassScreen(screen::Pc& pc) : pc_(pc) {}
-  // Shows the list; Space or PgDn the next page, PgUp the one before, Esc or 0 back to
-  // the menu. Never returns: it ends by the hand-over to the menu.
+  // Shows the list; Space or PgDn the next page, PgUp the one before, Up and Down choose
+  // a pass and Enter shows its sky view, Esc or 0 back to the menu. Never returns: it
+  // ends by the hand-over to the menu.
   [[noreturn]] void Run();
 
  private:
   void Draw(int page);
+  void Choose(int step, int& page);      // the pass line `step` lines of passes away
+  void FirstOnPage(int page);            // the first pass line of a page, if it has one
+  void ShowChosenPass();
   [[noreturn]] void MessageScreen(const std::string& message);
 
   screen::Pc& pc_;
   Station station_;
   PassList list_;
   std::vector<ScreenLine> lines_;
+  std::vector<orbit::Satellite> satellites_;
   int pages_ = 1;
+  int chosen_ = -1;  // the chosen line of lines_ (a pass line), -1 for none
 };
 
 std::string ScreenHelpText();

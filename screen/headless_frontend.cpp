@@ -131,7 +131,8 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
     };
     static constexpr Named kNamed[] = {{"Enter", kEnter}, {"Esc", kEsc}, {"BS", kBackspace},
                                        {"Tab", kTab},     {"F9", kF9},   {"F10", kF10},
-                                       {"PgUp", kPageUp}, {"PgDn", kPageDown}, {"Pause", kPause}};
+                                       {"PgUp", kPageUp}, {"PgDn", kPageDown}, {"Pause", kPause},
+                                       {"Up", kUp},       {"Down", kDown}};
     bool known = false;
     for (const Named& named : kNamed) {
       if (token == named.name) {
@@ -154,7 +155,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
     }
     if (!known) {
       error = "key script, " + Position(script, i) +
-              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Idle N> <Advance N> <Sleep N>; << for '<')";
+              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Up> <Down> <Idle N> <Advance N> <Sleep N>; << for '<')";
       items.clear();
       return false;
     }

@@ -220,7 +220,7 @@ std::string SettingsHelp(Program program) {
   text += "  --window            run in a desktop window instead of the terminal (as ORBIT_FRONTEND=window)\n";
   text += "  --keys FILE         run without a terminal, typing the keys of FILE: every byte is\n";
   text += "                      one key, a line end is Enter; <Enter> <Esc> <BS> <Tab> <F9> <F10>,\n";
-  text += "                      <PgUp> <PgDn> <Pause>,\n";
+  text += "                      <PgUp> <PgDn> <Pause> <Up> <Down>,\n";
   text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s),\n";
   text += "                      <Sleep N> (N ms of real time pass), << for <\n";
   text += "  --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)\n";

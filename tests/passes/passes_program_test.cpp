@@ -1038,6 +1038,57 @@ TEST(PassScreen, PagesOfTheNextTwoDaysWithTheNextPassMarked) {
   EXPECT_EQ(PassScreen(dir, "0", "12-01-2026 10:00:00").result.err, "hand-over: ORBHOME\n");
 }
 
+TEST(PassScreen, UpAndDownChooseAPassAndEnterShowsItsSkyView) {
+  const fs::path dir = StationFolder("screen-sky");
+  const std::vector<Listed> listed =
+      FromJson(Passes(dir, {"--from", "2026-12-01 10:00", "--days", "2", "--format", "json"}).out);
+  // The pass chosen at first: one in progress, else the next one, the list's first
+  // either way; Down the one after it, Down and Up that one again.
+  const std::size_t first = 0;
+  ASSERT_GT(listed.size(), first + 2);
+  struct Case {
+    const char* keys;
+    std::size_t pass;
+  };
+  const Case cases[] = {{"<Enter>", first}, {"<Down><Enter>", first + 1}, {"<Down><Down><Up><Enter>", first + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    // The script runs out while the view waits for a key: its screen is dumped.
+    const ScreenRun run = PassScreen(dir, c.keys, "12-01-2026 10:00:00");
+    EXPECT_EQ(run.result.status, 3);
+    const Listed& l = listed[c.pass];
+    const std::string title = test_support::ScreenRow(run.screen, 1);
+    EXPECT_EQ(title.rfind(l.satellite + "  12-01-2026  AOS " + format::UtcText(l.aos, "%H:%M:%S"), 0), 0u) << title;
+    EXPECT_NE(title.find("LOS " + format::UtcText(l.los, "%H:%M:%S") + " UTC"), std::string::npos) << title;
+    EXPECT_EQ(test_support::ScreenRow(run.screen, 3).substr(42), "  TIME      AZ    EL  RANGE  DOPPLER");
+    // A row for AOS, every minute and LOS.
+    const std::int64_t minutes = (l.los / 60) - (l.aos / 60) - (l.los % 60 == 0 ? 1 : 0);
+    const std::size_t rows = static_cast<std::size_t>(minutes) + 2;
+    EXPECT_EQ(test_support::ScreenRow(run.screen, 4).substr(42, 8), format::UtcText(l.aos, "%H:%M:%S"));
+    if (rows <= 19) {
+      EXPECT_EQ(test_support::ScreenRow(run.screen, 3 + static_cast<int>(rows)).substr(42, 8),
+                format::UtcText(l.los, "%H:%M:%S"));
+      EXPECT_EQ(test_support::ScreenRow(run.screen, 4 + static_cast<int>(rows)), "");
+    }
+    // The plot is drawn by the front-ends over the picture: the dumped picture is blank.
+    ASSERT_TRUE(fs::exists(dir / ".screen.pbm"));
+    const std::string pbm = ReadFile(dir / ".screen.pbm");
+    std::size_t header = 0;
+    for (int lines = 0; lines < 2; ++lines) header = pbm.find('\n', header) + 1;
+    int set = 0;
+    for (std::size_t i = header, x = 0; i < pbm.size(); ++i) {
+      if (pbm[i] != '0' && pbm[i] != '1') continue;
+      if (x % 640 < 320 && (x / 640) >= 16 && (x / 640) < 192 && pbm[i] == '1') ++set;
+      ++x;
+    }
+    EXPECT_EQ(set, 0);
+  }
+  // Esc goes back to the list, with the chosen pass where it was; Esc again to the menu.
+  const ScreenRun back = PassScreen(dir, "<Down><Enter><Esc><Esc>", "12-01-2026 10:00:00");
+  EXPECT_EQ(back.result.err, "hand-over: ORBHOME\n");
+  EXPECT_EQ(test_support::ScreenRow(back.screen, 1).rfind("PASSES FOR G0ABC", 0), 0u) << back.screen;
+}
+
 TEST(PassScreen, APassInProgressIsMarked) {
   const fs::path dir = StationFolder("screen-progress");
   const std::vector<Listed> listed =

@@ -39,6 +39,7 @@ TEST(KeyScript, EveryByteIsOneKeyAndTokensNameTheOthers) {
       {"a\rb", {'a', 0x0D, 'b'}},  // a CR on its own is a key (Enter)
       {"<Enter><Esc><BS><Tab><F9><F10>",
        {screen::kEnter, screen::kEsc, screen::kBackspace, screen::kTab, screen::kF9, screen::kF10}},
+      {"<PgUp><PgDn><Pause><Up><Down>", {screen::kPageUp, screen::kPageDown, screen::kPause, screen::kUp, screen::kDown}},
       {"<<", {'<'}},
       {"<<Esc>", {'<', 'E', 's', 'c', '>'}},
       {"a>b", {'a', '>', 'b'}},
