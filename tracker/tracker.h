@@ -33,8 +33,10 @@
 #include "orbit/precise_look.h"
 #include "orbit/satellite.h"
 #include "radio/radio.h"
+#include "pass_search/pass_search.h"
 #include "screen/overlay.h"
 #include "screen/pc.h"
+#include "sky_plot/sky_plot.h"
 #include "sky/horizon.h"
 #include "tracker/link_settings.h"
 #include "tracker/map_overlay.h"
@@ -164,6 +166,9 @@ class Tracker {
   int OverlaySatellite() const;      // the satellite the overlay follows, or 0
   void FollowOnMap(int i, const screen::Clock::Reading& now);
   void UpdateNight(const screen::Clock::Reading& now);
+  int SkySatellite() const;          // the satellite of the sky view, or 0
+  void FollowOnSky(int i, const screen::Clock::Reading& now);
+  screen::SkyPlot SkyPanel() const;
 
   screen::Pc& pc_;
   Paths paths_;
@@ -213,6 +218,18 @@ class Tracker {
   double trackFrom_ = 0;               // DayNumber the ground track starts at
   screen::NightMask night_;
   std::string nightMinute_;            // the clock's minute the night side was worked out for
+  // The sky view: the pass (in progress, or the next) of the satellite it shows.
+  struct SkyPass {
+    int satellite = 0;                 // 0: nothing worked out yet
+    pass_search::Visibility visibility = pass_search::Visibility::NeverRises;
+    pass_search::Pass pass;
+    std::vector<sky_plot::SkySample> track;
+    sky_plot::SkySample tca;
+    std::int64_t unixAtSearch = 0;     // the clock, and its DayNumber, when it was worked out
+    double dayAtSearch = 0;
+    std::optional<screen::SkyPoint> now;  // where the satellite stands, when above the horizon
+  };
+  SkyPass sky_;
 
   // The tracked satellite, 1..LoadedCount, or 0 for none; the table row marked for it
   // (0: none).

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "files/satellite_table.h"
 #include "orbit/orbit_model.h"
+#include "files/satellite_table.h"
+#include "pass_search/pass_search.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
 #include "tests/support/run_program.h"
@@ -322,6 +326,72 @@ TEST(MapOverlay, ItsKeysSwitchItsPartsAndLeaveThePictureAsItIs) {
   RunOnPc tablePlain(folder, "\n\n<Idle 2>x<Idle 1><Esc>");
   EXPECT_EQ(table.pc.TextDump(), tablePlain.pc.TextDump());
   EXPECT_EQ(table.pc.overlay(), screen::Overlay{});
+}
+
+TEST(MapOverlay, TheSkyViewShowsThePassOfTheChosenSatelliteAndWhereItIsNow) {
+  auto folder = test_support::FreshFolder("core-overlay-sky");
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
+  // AO7 is 10 degrees up at the clock's instant: its pass is in progress.
+  RunOnPc run(folder, "\n\n<F9><F10>AO7\n<Idle 2>S<Idle 3><Esc>");
+  const screen::Overlay& overlay = run.pc.overlay();
+  ASSERT_TRUE(overlay.sky.has_value());
+  const screen::SkyPlot& sky = *overlay.sky;
+  EXPECT_EQ(sky.title, "AO7  IN VIEW");
+  EXPECT_EQ(sky.slot, 0);
+  // The pass as the pass search finds it with the tracker's model, rise and set on the
+  // horizon, the highest point between.
+  orbit::OrbitModel model;
+  model.station = orbit::SetupStationTracker(51.5f, 0.0f, 45.0f);
+  model.BuildYearTable();
+  orbit::Satellite sat = files::ToSatellite(files::ListedSatellite{1, "AO7", Oscar7()});
+  const double t = orbit::TrackerDayNumber("11-25-2026", "12:00:00", sat.EpochYear);
+  const pass_search::SearchResult found = pass_search::FindPasses(model, sat, t - 0.1, t + 0.1);
+  const auto pass = std::find_if(found.passes.begin(), found.passes.end(),
+                                 [&](const pass_search::Pass& p) { return p.aos <= t && t <= p.los; });
+  ASSERT_NE(pass, found.passes.end());
+  ASSERT_GE(sky.track.size(), 13u);
+  model.LookupYearAngle(sat.EpochYear);
+  const std::size_t steps = sky.track.size() - 1;
+  for (std::size_t k = 0; k <= steps; k += steps / 4) {
+    const double tk = pass->aos + (pass->los - pass->aos) * static_cast<double>(k) / static_cast<double>(steps);
+    model.UpdateSecular(sat, tk);
+    model.ComputeLookAngles(sat, tk, false);
+    EXPECT_NEAR(sky.track[k].azimuth, model.Azimuth, 1e-3) << k;
+    EXPECT_NEAR(sky.track[k].elevation, model.Elevation, 1e-3) << k;
+  }
+  ASSERT_EQ(sky.marks.size(), 3u);
+  EXPECT_NEAR(sky.marks[1].at.elevation, pass->maxElevation, 1e-3);
+  // Where it stands now: the step's azimuth and elevation, as row 25 shows them.
+  ASSERT_TRUE(sky.now.has_value());
+  model.UpdateSecular(sat, t);
+  model.ComputeLookAngles(sat, t, false);
+  EXPECT_FLOAT_EQ(sky.now->azimuth, model.Azimuth);
+  EXPECT_FLOAT_EQ(sky.now->elevation, model.Elevation);
+  const std::string row = run.pc.RowText(25);
+  EXPECT_EQ(std::stoi(row.substr(14, 3)), static_cast<int>(std::lround(model.Azimuth))) << row;
+  // A minute later the point has moved on along the track.
+  RunOnPc later(folder, "\n\n<F9><F10>AO7\n<Idle 2>S<Idle 2><Advance 60><Idle 3><Esc>");
+  ASSERT_TRUE(later.pc.overlay().sky.has_value() && later.pc.overlay().sky->now.has_value());
+  const double minute = orbit::TrackerDayNumber("11-25-2026", "12:01:00", sat.EpochYear);
+  orbit::Satellite copy = sat;
+  model.UpdateSecular(copy, minute);
+  model.ComputeLookAngles(copy, minute, false);
+  EXPECT_FLOAT_EQ(later.pc.overlay().sky->now->azimuth, model.Azimuth);
+  EXPECT_FLOAT_EQ(later.pc.overlay().sky->now->elevation, model.Elevation);
+  EXPECT_NE(later.pc.overlay().sky->now, sky.now);
+  // AOS, TCA and LOS timed below the plot.
+  ASSERT_EQ(sky.lines.size(), 3u);
+  EXPECT_EQ(sky.lines[0].rfind("AOS 11:54:", 0), 0u) << sky.lines[0];
+  EXPECT_EQ(sky.lines[1].rfind("TCA 12:02:", 0), 0u) << sky.lines[1];
+  EXPECT_EQ(sky.lines[2].rfind("LOS 12:09:", 0), 0u) << sky.lines[2];
+  // S again: no sky view; without a choice, a panel that says how to get one.
+  RunOnPc off(folder, "\n\n<F9><F10>AO7\n<Idle 2>S<Idle 2>s<Idle 2><Esc>");
+  EXPECT_FALSE(off.pc.overlay().sky.has_value());
+  RunOnPc none(folder, "\n\n<F9>S<Idle 3><Esc>");
+  ASSERT_TRUE(none.pc.overlay().sky.has_value());
+  EXPECT_TRUE(none.pc.overlay().sky->track.empty());
+  EXPECT_FALSE(none.pc.overlay().sky->lines.empty());
 }
 
 }  // namespace
