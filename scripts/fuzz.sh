@@ -9,14 +9,21 @@ seconds=${FUZZ_SECONDS:-10}
 # An absolute path, the same from any folder a target is started in.
 build=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIT_FUZZ=ON -DORBIT_BENCH=OFF >/dev/null
-targets=(elements station map latlong number keyscript import fit dialogs)
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}"
+# The targets are those fuzz/CMakeLists.txt makes, as its configure step lists them.
+mapfile -t targets < "$build/fuzz-targets.txt"
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz.sh: $build/fuzz-targets.txt names no fuzz target"; exit 1; }
+cmake --build "$build" -j "$(nproc)" --target fuzz
 mkdir -p "$build/artifacts"
 status=0
 for t in "${targets[@]}"; do
   work=$build/corpus/$t
   rm -rf "$work" && mkdir -p "$work"
-  cp tests/fuzz-corpus/$t/* "$work"/
+  if [ ! -d "tests/fuzz-corpus/$t" ]; then
+    echo "fuzz target $t has no seed corpus: add inputs to tests/fuzz-corpus/$t/"
+    status=1
+    continue
+  fi
+  cp "tests/fuzz-corpus/$t"/* "$work"/
   echo "fuzzing $t for ${seconds}s"
   if ! "$build/bin/${t}_fuzz" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
        -artifact_prefix="$build/artifacts/$t-" "$work" > "$build/$t.log" 2>&1; then
