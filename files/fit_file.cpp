@@ -245,18 +245,18 @@ FitFileRead ParseFitFile(const std::string& text, const std::string& path) {
     bool known = false;
     for (const char* k : kKeys) known = known || key == k;
     if (!known) {
-      fail(number, "\"" + Escaped(key) + "\" is not an item of the file");
+      fail(number, std::string("\"").append(Escaped(key)).append("\" is not an item of the file"));
       break;
     }
     if (key == "record") {
       if (!close()) break;
       entryLine = number;
     } else if (keys.empty()) {
-      fail(number, "\"" + key + "\" before the entry's \"record\" line");
+      fail(number, std::string("\"").append(key).append("\" before the entry's \"record\" line"));
       break;
     }
     if (keys.count(key)) {
-      fail(number, "\"" + key + "\" twice in one entry");
+      fail(number, std::string("\"").append(key).append("\" twice in one entry"));
       break;
     }
     keys[key] = value;

@@ -6,6 +6,9 @@
 #include <system_error>
 #include <vector>
 
+#include "file_read/file_read.h"
+#include "files/element_file.h"
+#include "files/fit_file.h"
 #include "files/station_file.h"
 #include "screen/program.h"
 #include "orbhome/element_age.h"
@@ -77,6 +80,24 @@ std::string FileState(const screen::Settings& settings, const char* name) {
   return std::string(name) + (fs::exists(settings.DataFile(name), ec) ? " yes" : " no");
 }
 
+// "fits out of date: 6 Update elements" when the clock has passed the window a record
+// of ELEMENTS.DAT was fitted for (ELEMENTS.FIT), else empty.
+std::string FitsText(const screen::Settings& settings, std::int64_t now) {
+  std::error_code ec;
+  const std::string fitPath = settings.DataFile(files::kFitFile), elementsPath = settings.DataFile("ELEMENTS.DAT");
+  if (!fs::exists(fitPath, ec)) return "";
+  const files::FitFileRead fits = files::ReadFitFile(fitPath);
+  if (!fits.error.empty()) return "";
+  // Read only: the menu creates no ELEMENTS.DAT.
+  const file_read::FileBytes bytes =
+      file_read::ReadFileHead(elementsPath, static_cast<std::size_t>(files::kMaxSatellites * files::kRecordSize));
+  if (bytes.outcome != file_read::FileBytes::Outcome::Ok) return "";
+  const files::ElementFile elements = files::ElementFile::FromBytes(elementsPath, bytes.bytes);
+  if (files::FitsOutOfDate(elements, fits.file, now).empty()) return "";
+  return fs::exists(settings.DataFile("IMPORT.TXT"), ec) ? "fits out of date: 6 Update elements"
+                                                         : "fits out of date: element-import --update";
+}
+
 }  // namespace
 
 const char* const kHelp =
@@ -96,7 +117,9 @@ const char* const kHelp =
     "folder, the station folder. The screen shows that folder, the station of its QTH.DAT\n"
     "(call sign and position, such as \"51.5 N 0 W\"), which data files are there, and how\n"
     "many element sets ELEMENTS.DAT holds, how old the oldest is by the clock, and how\n"
-    "many are older than 14 days or too old for the predictor and the tracker (choose 6).\n"
+    "many are older than 14 days or too old for the predictor and the tracker (choose 6);\n"
+    "and \"fits out of date: 6 Update elements\" once the clock has passed the days a\n"
+    "record was fitted for (ELEMENTS.FIT, see element-import).\n"
     "ORBIT_MENU tells the programs which menu to come back to (\"none\": none).\n";
 
 fs::path ProgramFolder() {
@@ -138,6 +161,7 @@ void Menu::Draw() {
   PrintCentred(pc_, kFilesRow,
                "Here: " + FileState(settings, "QTH.DAT") + "   " + FileState(settings, "MAP.DAT") + "   " +
                    FileState(settings, "ELEMENTS.DAT"));
+  Notice(FitsText(settings, pc_.clock().Now()));
 }
 
 void Menu::Notice(const std::string& text) {

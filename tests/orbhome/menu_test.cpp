@@ -2,6 +2,7 @@
 // the menu" is under the test's control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -269,6 +270,52 @@ TEST(MenuUpdate, TheRealImportWritesTheElements) {
   EXPECT_NE(run.screen.find("added    ISS        slot  2"), std::string::npos) << run.screen;
   EXPECT_EQ(ScreenRow(run.screen, 24), "ELEMENTS.DAT is updated. Press a key for the menu.");
   EXPECT_EQ(fs::file_size(folder / "ELEMENTS.DAT"), 2u * 62);
+}
+
+// Row 24 says when the clock has passed the days a record was fitted for: records of
+// 1 December are fitted for 1 to 8 December.
+TEST(MenuScreen, SaysWhenTheFitsAreOutOfDate) {
+  fs::path folder = MenuFolder("menu-fits", {});
+  const std::string import = "cd '" + folder.string() + "' && ORBIT_CLOCK='12-01-2026 10:00:00' '" + IMPORT_BINARY +
+                             "' --sat ISS --sat SO-50 '" + SUITE_SOURCE_DIR + "/data/amateur-sample.tle' >/dev/null";
+  ASSERT_EQ(test_support::RunShell(import).status, 0);
+  ASSERT_TRUE(fs::exists(folder / "ELEMENTS.FIT"));
+  const std::string elements = ReadFile(folder / "ELEMENTS.DAT");
+  const std::string empty = std::string(10, ' ') + std::string(52, '\0');
+  std::string edited = empty + elements.substr(62);  // ISS removed,
+  edited[62 + 61] = static_cast<char>(edited[62 + 61] ^ 1);  // SO-50's beacon changed in the editor
+  const std::string issOnly = elements.substr(0, 62) + empty;
+  struct Case {
+    const char* what;
+    const char* clock;
+    std::string elements;
+    bool saved;  // IMPORT.TXT there
+    const char* row;
+  } cases[] = {
+      {"within the window", "12-07-2026 23:59:59", elements, true, ""},
+      {"past it", "12-08-2026 00:00:00", elements, true, "fits out of date: 6 Update elements"},
+      {"past it, no saved update", "12-09-2026 10:00:00", elements, false, "fits out of date: element-import --update"},
+      {"one record gone, the other edited", "12-09-2026 10:00:00", edited, true, ""},
+      {"one record as fitted", "12-09-2026 10:00:00", issOnly, true, "fits out of date: 6 Update elements"},
+  };
+  const std::string saved = ReadFile(folder / "IMPORT.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::WriteFile(folder / "ELEMENTS.DAT", c.elements);
+    if (c.saved) test_support::WriteFile(folder / "IMPORT.TXT", saved);
+    else fs::remove(folder / "IMPORT.TXT");
+    auto run = RunHeadless(Menu(folder), folder, "0", {{"ORBIT_CLOCK", c.clock}});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    std::string row = ScreenRow(run.screen, 24);
+    row.erase(0, std::min(row.size(), row.find_first_not_of(' ')));
+    EXPECT_EQ(row, c.row) << run.screen;
+  }
+  // Without ELEMENTS.FIT nothing is said, and the menu writes no file.
+  fs::remove(folder / "ELEMENTS.FIT");
+  fs::remove(folder / "ELEMENTS.DAT");
+  auto none = RunHeadless(Menu(folder), folder, "0", {{"ORBIT_CLOCK", "12-09-2026 10:00:00"}});
+  EXPECT_EQ(ScreenRow(none.screen, 24), "");
+  EXPECT_FALSE(fs::exists(folder / "ELEMENTS.DAT"));
 }
 
 TEST(MenuHelp, NamesTheProgramsAndTheSettings) {
