@@ -6,6 +6,7 @@
 
 #include "element-import/epoch_rules.h"
 #include "elements/element_sets.h"
+#include "files/fit_file.h"
 #include "format/calendar.h"
 
 namespace element_import {
@@ -51,15 +52,6 @@ std::string WindowText(std::int64_t from, std::int64_t to) {
   return start + " to " + end;
 }
 
-std::string HoldingText(double days) {
-  const double hours = days * 24.0;
-  if (hours < 1.0) return "less than an hour";
-  char text[40];
-  if (hours < 47.5) std::snprintf(text, sizeof text, "about %.0f hour%s", hours, hours < 1.5 ? "" : "s");
-  else std::snprintf(text, sizeof text, "about %.0f days", days);
-  return text;
-}
-
 FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const fit::Window& window) {
   FitStep step;
   step.record = straight;
@@ -103,7 +95,7 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
   if (step.decaysFast) {
     const std::int64_t from = WindowStart(straight, step.window);
     step.warning = "warning: " + name + ": decays fast: within " + std::to_string(static_cast<int>(kHoldingKm)) + " km for " +
-                   HoldingText(step.holdsDays) + " from " + format::UtcText(from, "%Y-%m-%d %H:%M") +
+                   files::HoldingText(step.holdsDays) + " from " + format::UtcText(from, "%Y-%m-%d %H:%M") +
                    (dayOnly ? " (fitted for one day)" : "") + "; update its elements daily";
   }
   return step;

@@ -73,7 +73,5 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
 FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& reference, const fit::Window& window,
                    const fit::Effort& effort = {});
 
-// "about 30 hours", "about 3 days", "less than an hour".
-std::string HoldingText(double days);
 
 }  // namespace element_import

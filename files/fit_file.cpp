@@ -286,6 +286,15 @@ Status WriteFitFile(const FitFile& file, const std::string& path) {
   return ReplaceFileAtomically(path, FitFileText(file));
 }
 
+std::string HoldingText(double days) {
+  const double hours = days * 24.0;
+  if (hours < 1.0) return "less than an hour";
+  char text[40];
+  if (hours < 47.5) std::snprintf(text, sizeof text, "about %.0f hour%s", hours, hours < 1.5 ? "" : "s");
+  else std::snprintf(text, sizeof text, "about %.0f days", days);
+  return text;
+}
+
 const FitEntry* EntryOfRecord(const FitFile& file, const RawRecord& raw) {
   for (const FitEntry& e : file.entries)
     if (e.stored == raw) return &e;

@@ -94,6 +94,10 @@ Status WriteFitFile(const FitFile& file, const std::string& path);
 // none when there is none.
 const FitEntry* EntryOfRecord(const FitFile& file, const RawRecord& raw);
 
+// How long a record that decays fast holds, in words: "about 30 hours", "about 3
+// days", "less than an hour".
+std::string HoldingText(double days);
+
 // The names of the records of `elements` (slots 1..20) whose fit window ended at or
 // before `now`, in slot order; none when ELEMENTS.FIT is missing or not usable.
 std::vector<std::string> FitsOutOfDate(const ElementFile& elements, const FitFile& fits, std::int64_t now);

@@ -128,8 +128,9 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
     ShellCommandRunner runner(err);
     clock.OnChildEnded([&] { runner.Reap(); });
     const Lister lister = [&](UnixTime start, double days) {
-      const PassList list = in.published ? ListPasses(in.station, sets, start, days, choice)
-                                         : ListPasses(in.station, sats, start, days, choice);
+      PassList list = in.published ? ListPasses(in.station, sets, start, days, choice)
+                                   : ListPasses(in.station, sats, start, days, choice);
+      MarkDecaying(list, in.decaying);
       for (const LeftOutSet& set : list.leftOut)
         err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
       return list;
@@ -143,8 +144,9 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
     watch.local = o.local;
     return RunWatch(watch, lister, clock, runner, out);
   }
-  const PassList list = in.published ? ListPasses(in.station, sets, from, o.days, choice)
-                                     : ListPasses(in.station, sats, from, o.days, choice);
+  PassList list = in.published ? ListPasses(in.station, sets, from, o.days, choice)
+                               : ListPasses(in.station, sats, from, o.days, choice);
+  MarkDecaying(list, in.decaying);
   for (const LeftOutSet& set : list.leftOut) err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
   switch (o.form) {
     case OutputForm::Text:

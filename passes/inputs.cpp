@@ -1,11 +1,13 @@
 // The station and the element file of the pass list.
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 
 #include "elements/element_sets.h"
 #include "file_read/file_read.h"
 #include "files/element_file.h"
+#include "files/fit_file.h"
 #include "files/satellite_table.h"
 #include "passes/pass_list.h"
 
@@ -79,10 +81,17 @@ Inputs ReadElements(const std::string& path, Inputs in) {
     return ReadPublished(path, text.bytes, std::move(in));
   }
   const files::ElementFile file = files::ElementFile::FromBytes(path, bytes.bytes);
+  // The fits element-import keeps beside the file: which records decay fast. A file
+  // that cannot be read marks none.
+  const files::FitFileRead fits =
+      files::ReadFitFile((std::filesystem::path(path).parent_path() / files::kFitFile).string());
   for (const files::ListedSatellite& listed :
        files::ReadSatelliteList(file, files::kMaxSatellites, [](const files::ListedSatellite&) { return true; })
-           .satellites)
+           .satellites) {
     in.satellites.push_back(files::ToSatellite(listed));
+    const files::FitEntry* fit = files::EntryOfRecord(fits.file, file.ReadRaw(listed.slot));
+    if (fit != nullptr && fit->holdsDays) in.decaying.push_back({in.satellites.back().SatName, fit->from, *fit->holdsDays});
+  }
   if (in.satellites.empty()) in.error = path + " holds no satellites";
   return in;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/fit_file.h"
 #include "format/calendar.h"
 #include "screen/terminal_render.h"
 
@@ -194,25 +195,31 @@ std::string TextOutput(const PassList& list, const Station& station, bool local)
                   WholeAzimuth(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
                   WholeAzimuth(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
                   static_cast<double>(p.pass.aosOrbit), p.revolution, VisibilityText(p, local).c_str(),
-                  p.pass.inProgress ? "  in progress" : "");
+                  (std::string(p.pass.inProgress ? "  in progress" : "") + (p.decaysFast ? "  decays fast" : "")).c_str());
   }
+  for (const DecayingSet& d : list.decaying)
+    out += NameText(d.satellite) + " decays fast: its elements hold within 50 km for " + files::HoldingText(d.holdsDays) +
+           " from " + DateTime(d.from, local) + "; update them daily\n";
   return out;
 }
 
 std::string CsvOutput(const PassList& list, bool local) {
   std::string out =
       "satellite,date,aos,aos_azimuth,tca,max_elevation,tca_azimuth,los,los_azimuth,duration,orbit,in_progress,"
-      "visibility,visible_from,visible_to,revolution\n";
+      "visibility,visible_from,visible_to,revolution";
+  // Only a list with a satellite that decays fast has the column.
+  const bool decaying = !list.decaying.empty();
+  out += decaying ? ",decays_fast\n" : "\n";
   for (const ListedPass& p : list.passes) {
     out += CsvField(NameText(p.satellite));
     const bool visible = p.light.seen == Seen::Visible;
-    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s,%ld\n", Date(p.aos, local).c_str(),
+    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s,%ld%s\n", Date(p.aos, local).c_str(),
                   Time(p.aos, local).c_str(), AzimuthDecimal(p.pass.aosAzimuth), Time(p.tca, local).c_str(),
                   OneDecimal(p.pass.maxElevation), AzimuthDecimal(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
                   AzimuthDecimal(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
                   static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "yes" : "no",
                   SeenText(p.light.seen).c_str(), visible ? Time(p.visibleFrom, local).c_str() : "",
-                  visible ? Time(p.visibleTo, local).c_str() : "", p.revolution);
+                  visible ? Time(p.visibleTo, local).c_str() : "", p.revolution, !decaying ? "" : p.decaysFast ? ",yes" : ",no");
   }
   return out;
 }
@@ -233,6 +240,7 @@ std::string JsonOutput(const PassList& list) {
     o["orbit"] = static_cast<long long>(p.pass.aosOrbit);
     o["revolution"] = p.revolution;
     o["in_progress"] = p.pass.inProgress;
+    if (p.decaysFast) o["decays_fast"] = true;
     const bool visible = p.light.seen == Seen::Visible;
     o["visibility"] = SeenText(p.light.seen);
     o["visible_from"] = visible ? nlohmann::ordered_json(iso(p.visibleFrom)) : nlohmann::ordered_json(nullptr);

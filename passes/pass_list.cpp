@@ -71,4 +71,18 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
   return MergeLists(from, days, choice, lists);
 }
 
+void MarkDecaying(PassList& list, const std::vector<DecayingSet>& decaying) {
+  auto isDecaying = [&](const std::string& name) {
+    return std::any_of(decaying.begin(), decaying.end(), [&](const DecayingSet& d) { return d.satellite == name; });
+  };
+  for (ListedPass& p : list.passes) p.decaysFast = isDecaying(p.satellite);
+  for (const DecayingSet& d : decaying) {
+    const bool listed = std::any_of(list.passes.begin(), list.passes.end(),
+                                    [&](const ListedPass& p) { return p.satellite == d.satellite; }) ||
+                        std::any_of(list.steady.begin(), list.steady.end(),
+                                    [&](const SteadySatellite& s) { return s.satellite == d.satellite; });
+    if (listed) list.decaying.push_back(d);
+  }
+}
+
 }  // namespace passes

@@ -31,9 +31,18 @@ struct Station {
 // What could be read; `error` names the file and what is wrong when nothing could.
 // The element file is told by its content: ELEMENTS.DAT's records for the orbit model,
 // or published element sets in text (two-line sets, OMM CSV or JSON) for SGP4.
+// A record whose fit (ELEMENTS.FIT beside ELEMENTS.DAT) says it decays fast: within 50
+// km of SGP4 for `holdsDays` from `from` only.
+struct DecayingSet {
+  std::string satellite;
+  std::int64_t from = 0;  // Unix seconds
+  double holdsDays = 0;
+};
+
 struct Inputs {
   Station station;
   std::vector<orbit::Satellite> satellites;  // ELEMENTS.DAT's, in file order
+  std::vector<DecayingSet> decaying;         // those of them that decay fast
   bool published = false;                    // the file holds published sets
   std::vector<elements::PublishedSet> sets;  // those, in file order, one per satellite
   std::vector<std::string> problems;         // "FILE:LINE: what", for the sets left out
@@ -56,6 +65,7 @@ struct ListedPass {
   long revolution = 0;           // NORAD's revolution number at AOS (from ELEMENTS.DAT its last three digits)
   PassVisibility light;          // sunlit, the station dark, the part one can see
   UnixTime visibleFrom = 0, visibleTo = 0;  // for Seen::Visible, rounded as aos and los
+  bool decaysFast = false;       // its elements decay fast (DecayingSet): the pass is a rough guess
 };
 
 // A satellite with no list of passes: above the horizon throughout, or never above it.
@@ -82,7 +92,11 @@ struct PassList {
   std::vector<ListedPass> passes;        // by AOS, then by satellite
   std::vector<SteadySatellite> steady;   // in file order
   std::vector<LeftOutSet> leftOut;       // in file order
+  std::vector<DecayingSet> decaying;     // of the satellites listed, those that decay fast
 };
+
+// Marks the passes of the satellites that decay fast, and keeps those in the list.
+void MarkDecaying(PassList& list, const std::vector<DecayingSet>& decaying);
 
 // The DayNumber of a Unix instant on the count of `epochYear`, as the predictor counts
 // a run started at that instant: the day of the year and the time of day in the

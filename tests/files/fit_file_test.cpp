@@ -191,4 +191,11 @@ TEST(FitFile, AFitIsOutOfDateOnceItsWindowEndsAndOnlyForItsOwnRecord) {
   for (const Case& c : cases) EXPECT_EQ(files::FitsOutOfDate(elements, fits, c.now), c.outOfDate) << c.now;
 }
 
+TEST(FitFile, HowLongASetThatDecaysFastHoldsInWords) {
+  for (const auto& [days, words] : {std::pair{0.02, "less than an hour"}, std::pair{1.0 / 24, "about 1 hour"},
+                                    std::pair{0.25, "about 6 hours"}, std::pair{1.62, "about 39 hours"},
+                                    std::pair{3.2, "about 3 days"}})
+    EXPECT_EQ(files::HoldingText(days), words) << days;
+}
+
 }  // namespace

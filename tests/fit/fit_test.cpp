@@ -12,6 +12,7 @@
 #include "elements/record_mapping.h"
 #include "elements/tle_reader.h"
 #include "files/element_file.h"
+#include "files/fit_file.h"
 #include "fit/fit.h"
 #include "format/calendar.h"
 
@@ -257,7 +258,7 @@ TEST(DecaysFast, ASetThatDecaysFastIsFittedForADayAndSaysHowLongItHolds) {
       if (i == held) EXPECT_LE(d, 50.0);
       else EXPECT_GT(d, 50.0);
     }
-    EXPECT_NE(step.warning.find(": decays fast: within 50 km for " + element_import::HoldingText(step.holdsDays) +
+    EXPECT_NE(step.warning.find(": decays fast: within 50 km for " + files::HoldingText(step.holdsDays) +
                                 " from 2026-11-25 "),
               std::string::npos)
         << step.warning;
@@ -269,11 +270,4 @@ TEST(DecaysFast, ASetThatDecaysFastIsFittedForADayAndSaysHowLongItHolds) {
   EXPECT_FALSE(ordinary.decaysFast);
   EXPECT_EQ(ordinary.warning, "");
   EXPECT_EQ(ordinary.window.toDay, 7.0);
-}
-
-TEST(DecaysFast, HoldingTimeInWords) {
-  for (const auto& [days, words] : {std::pair{0.02, "less than an hour"}, std::pair{1.0 / 24, "about 1 hour"},
-                                    std::pair{0.25, "about 6 hours"}, std::pair{1.62, "about 39 hours"},
-                                    std::pair{3.2, "about 3 days"}})
-    EXPECT_EQ(element_import::HoldingText(days), words) << days;
 }

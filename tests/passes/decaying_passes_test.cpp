@@ -1,0 +1,110 @@
+// The passes of a satellite whose elements decay fast are marked: two sets about to
+// re-enter and the ISS, imported by the real element-import (which keeps ELEMENTS.FIT),
+// listed by the real passes in its three forms.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "files/station_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sample_station.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+
+constexpr const char* kClock = "11-30-2026 12:00:00";
+
+// Runs a shell command in `dir` at the clock; its standard output.
+std::string Run(const fs::path& dir, const std::string& command) {
+  const test_support::ShellRun run =
+      test_support::RunShell("cd '" + dir.string() + "' && ORBIT_CLOCK='" + kClock + "' " + command + " 2>/dev/null");
+  EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+  return run.output;
+}
+
+fs::path DecayingFolder(const std::string& name) {
+  const fs::path dir = test_support::FreshFolder(name);
+  EXPECT_TRUE(files::WriteStationFile((dir / "QTH.DAT").string(), test_support::GreenwichStation()).ok);
+  const std::string sets = (fs::path(SUITE_SOURCE_DIR) / "tests/element-import/fixtures/reentering.tle").string();
+  const std::string sample = (fs::path(SUITE_SOURCE_DIR) / "data/amateur-sample.tle").string();
+  Run(dir, std::string("'") + IMPORT_BINARY + "' --no-save '" + sets + "'");
+  Run(dir, std::string("'") + IMPORT_BINARY + "' --no-save --sat ISS '" + sample + "'");
+  return dir;
+}
+
+std::string Passes(const fs::path& dir, const std::string& args) {
+  return Run(dir, std::string("'") + PASSES_BINARY + "' --days 1 " + args);
+}
+
+TEST(DecayingPasses, ThePassesOfASetThatDecaysFastAreMarkedInEachForm) {
+  const fs::path dir = DecayingFolder("decaying-passes");
+  // Text: each pass line of the two says so, and a line after the list how long they hold.
+  std::istringstream text(Passes(dir, ""));
+  int marked = 0, iss = 0;
+  std::string notes;
+  for (std::string line; std::getline(text, line);) {
+    const bool decaying = line.rfind("MESAT1 ", 0) == 0 || line.rfind("RTUMIREA1 ", 0) == 0;
+    const bool mark = line.size() > 13 && line.compare(line.size() - 13, 13, "  decays fast") == 0;
+    if (line.find(" decays fast: ") != std::string::npos) {
+      notes += line + "\n";
+      continue;
+    }
+    if (decaying) {
+      EXPECT_TRUE(mark) << line;
+      ++marked;
+    }
+    if (line.rfind("ISS ", 0) == 0) {
+      EXPECT_FALSE(mark) << line;
+      ++iss;
+    }
+  }
+  EXPECT_GT(marked, 2);
+  EXPECT_GT(iss, 2);
+  for (const char* name : {"MESAT1", "RTUMIREA1"})
+    EXPECT_NE(notes.find(std::string(name) + " decays fast: its elements hold within 50 km for about "), std::string::npos)
+        << notes;
+  EXPECT_NE(notes.find(" hours from 2026-11-30 00:00:00; update them daily"), std::string::npos) << notes;
+
+  // CSV: a last column, there because the list holds such a satellite.
+  std::istringstream csv(Passes(dir, "--format csv"));
+  std::string header;
+  std::getline(csv, header);
+  ASSERT_EQ(header.substr(header.size() - 12), ",decays_fast") << header;
+  for (std::string row; std::getline(csv, row);) {
+    const bool decaying = row.rfind("MESAT1,", 0) == 0 || row.rfind("RTUMIREA1,", 0) == 0;
+    EXPECT_EQ(row.substr(row.rfind(',') + 1), decaying ? "yes" : "no") << row;
+  }
+
+  // JSON: the key on their passes only.
+  const nlohmann::json passes = nlohmann::json::parse(Passes(dir, "--format json"));
+  ASSERT_GT(passes.size(), 5u);
+  for (const auto& p : passes) {
+    const std::string name = p.at("satellite");
+    if (name == "ISS") EXPECT_FALSE(p.contains("decays_fast")) << p.dump();
+    else EXPECT_EQ(p.at("decays_fast"), true) << p.dump();
+  }
+}
+
+// A record edited since its fit has no fit any more: nothing is marked, and the CSV is
+// as it always was.
+TEST(DecayingPasses, ARecordEditedSinceItsFitIsNotMarked) {
+  const fs::path dir = DecayingFolder("decaying-passes-edited");
+  std::string elements = ReadFile(dir / "ELEMENTS.DAT");
+  for (int slot = 0; slot < 2; ++slot) elements[static_cast<std::size_t>(slot * 62 + 61)] ^= 1;  // beacons
+  test_support::WriteFile(dir / "ELEMENTS.DAT", elements);
+  const std::string text = Passes(dir, "");
+  EXPECT_EQ(text.find("decays fast"), std::string::npos) << text;
+  std::istringstream csv(Passes(dir, "--format csv"));
+  std::string header;
+  std::getline(csv, header);
+  EXPECT_EQ(header.find("decays_fast"), std::string::npos) << header;
+}
+
+}  // namespace
