@@ -7,6 +7,7 @@
 #include "files/horizon_file.h"
 #include "names/satellite_name.h"
 #include "passes/ical.h"
+#include "passes/mutual.h"
 #include "passes/options.h"
 #include "passes/output.h"
 #include "passes/parallel.h"
@@ -25,8 +26,9 @@ names::Satellite NamesOf(const orbit::Satellite& sat) {
 }
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
-                               "[--visible] [--format text|csv|json|ical] [--before MIN] [--local] [--horizon FILE|none] "
-                               "[--jobs N] (passes --help tells more)";
+                               "[--visible] [--format text|csv|json|ical] [--before MIN] [--local] "
+                               "[--horizon FILE|none] [--jobs N] [--with PLACE] [--watch [--exec COMMAND]] "
+                               "(passes --help tells more)";
 
 }  // namespace
 
@@ -143,6 +145,38 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
     watch.command = o.exec;
     watch.local = o.local;
     return RunWatch(watch, lister, clock, runner, out);
+  }
+  if (!o.with.empty()) {
+    std::string placeProblem;
+    const std::optional<Station> there = ParsePlace(o.with, placeProblem);
+    if (!there) {
+      err << "passes: " << placeProblem << "\n" << kUsage << "\n";
+      return 2;
+    }
+    // The other station's passes over its 0-degree horizon, whether or not one can see them there.
+    ListChoice theirs;
+    theirs.minElevation = o.minElevation;
+    theirs.jobs = choice.jobs;
+    const PassList here = in.published ? ListPasses(in.station, sets, from, o.days, choice)
+                                       : ListPasses(in.station, sats, from, o.days, choice);
+    const PassList away = in.published ? ListPasses(*there, sets, from, o.days, theirs)
+                                       : ListPasses(*there, sats, from, o.days, theirs);
+    for (const LeftOutSet& set : here.leftOut)
+      err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
+    const std::vector<MutualWindow> windows =
+        MutualWindows(here, away, in.station, *there, in.published ? PublishedSeenAt(sets) : ModelSeenAt(sats));
+    if (o.form == OutputForm::Csv)
+      out << MutualCsv(windows, o.local);
+    else if (o.form == OutputForm::Json)
+      out << MutualJson(windows);
+    else
+      out << MutualText(windows, here, in.station, *there, o.local);
+    out.flush();
+    if (!out) {
+      err << "passes: the output cannot be written\n";
+      return 1;
+    }
+    return 0;
   }
   PassList list = in.published ? ListPasses(in.station, sets, from, o.days, choice)
                                : ListPasses(in.station, sats, from, o.days, choice);

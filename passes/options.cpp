@@ -58,7 +58,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = arg == "--from" || arg == "--days" || arg == "--sat" || arg == "--min-elevation" ||
                             arg == "--format" || arg == "--elements" || arg == "--station" || arg == "--horizon" ||
-                            arg == "--before" || arg == "--jobs" || arg == "--exec";
+                            arg == "--before" || arg == "--jobs" || arg == "--exec" ||
+                            arg == "--with";
     if (takesValue && !hasValue) {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       value = args[++i];
@@ -101,6 +102,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.visibleOnly = true;
     } else if (arg == "--watch") {
       o.watch = true;
+    } else if (arg == "--with") {
+      if (value.empty()) return fail("--with needs a locator or LAT,LON");
+      o.with = value;
     } else if (arg == "--exec") {
       if (value.empty()) return fail("--exec needs a command");
       o.exec = value;
@@ -130,6 +134,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.watch && o.from) return fail("--watch starts now: it takes no --from");
   if (o.watch && formSet) return fail("--watch tells of the passes as lines of text: it takes no --format");
   if (!o.exec.empty() && !o.watch) return fail("--exec is for --watch");
+  if (!o.with.empty() && o.watch) return fail("--with lists the windows shared with another station: not with --watch");
+  if (!o.with.empty() && o.form == OutputForm::Ical)
+    return fail("--with lists the windows shared with another station as text, csv or json, not ical");
   return parsed;
 }
 
@@ -143,7 +150,7 @@ std::string HelpText() {
   return std::string(
       "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] [--visible]\n"
       "              [--format text|csv|json|ical] [--before MIN] [--local] [--elements FILE]\n"
-      "              [--station FILE] [--horizon FILE|none] [--jobs N]\n"
+      "              [--station FILE] [--horizon FILE|none] [--jobs N] [--with LOCATOR|LAT,LON]\n"
       "       passes --watch [--before MIN] [--exec COMMAND] [--sat NAME]... [--min-elevation DEG]\n"
       "              [--visible] [--local] [--elements FILE] [--station FILE] [--horizon FILE|none]\n"
       "       passes --screen [--keys FILE] [--screen-dump FILE] [--window]\n"
@@ -206,6 +213,16 @@ std::string HelpText() {
       "                        ORBIT_AOS_UNIX, ORBIT_LOS_UNIX, ORBIT_DURATION (s),\n"
       "                        ORBIT_AOS_AZ, ORBIT_TCA_AZ, ORBIT_LOS_AZ, ORBIT_MAX_EL,\n"
       "                        ORBIT_ORBIT, ORBIT_REVOLUTION, ORBIT_VISIBILITY, ORBIT_UID\n"
+      "  --with PLACE          the windows shared with another station instead of the passes:\n"
+      "                        the spans in which a satellite is above the station's horizon\n"
+      "                        and the other station's 0-degree one, for a QSO, with both\n"
+      "                        stations' elevation and azimuth at the span's middle. PLACE:\n"
+      "                        a Maidenhead locator (FN20, JO01dh; the middle of its square)\n"
+      "                        or LAT,LON in degrees, north and west positive as QTH.DAT\n"
+      "                        holds them, or with N, S, E, W after each (40.7N,74.0W);\n"
+      "                        --min-elevation holds for both, --visible for this station\n"
+      "                        (json: satellite, from, to, duration, middle, here_elevation,\n"
+      "                        here_azimuth, there_elevation, there_azimuth)\n"
       "  --local               text and csv times in the local time zone (TZ) instead of UTC\n"
       "  --elements FILE       the element file (default ELEMENTS.DAT), told by its content:\n"
       "                        ELEMENTS.DAT's records, or published element sets of any\n"

@@ -22,6 +22,7 @@ struct Options {
   double beforeMinutes = 5;            // --before: the calendar's alarm and the watch's notice ahead of AOS
   bool watch = false;                  // --watch: wait for the passes and tell of each
   std::string exec;                    // --exec: the command the watch runs at each event
+  std::string with;                    // --with: the other station (locator or LAT,LON); empty: none
   bool local = false;                  // times in the local time zone (text and CSV)
   std::string elements = "ELEMENTS.DAT";
   std::string station = "QTH.DAT";

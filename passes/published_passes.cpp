@@ -7,25 +7,10 @@
 #include "passes/parallel.h"
 #include "passes/pass_list.h"
 #include "passes/satellite_passes.h"
+#include "passes/sgp4_inputs.h"
 #include "sky/sky.h"
 
 namespace passes {
-
-namespace {
-
-pass_search::Sgp4Satellite Sgp4Of(const elements::PublishedSet& set) {
-  return {elements::Sgp4ElementsOf(set), set.revolution, set.meanMotion, set.meanMotionDot,
-          set.precise.meanAnomaly + set.precise.argPerigee};
-}
-
-pass_search::GeodeticStation GeodeticOf(const Station& station) {
-  double east = -std::fmod(static_cast<double>(station.westLong), 360.0);
-  if (east <= -180.0) east += 360.0;
-  if (east > 180.0) east -= 360.0;
-  return {static_cast<double>(station.lat), east, station.height};
-}
-
-}  // namespace
 
 PassList ListPasses(const Station& station, const std::vector<elements::PublishedSet>& sets, UnixTime from,
                     double days, const ListChoice& choice) {

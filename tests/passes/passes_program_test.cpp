@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/element_file.h"
@@ -806,6 +807,69 @@ TEST(PassesWatch, ArgumentsThatDoNotGoWithIt) {
     EXPECT_EQ(r.status, 2) << c.problem;
     EXPECT_EQ(r.err.rfind(c.problem, 0), 0u) << r.err;
   }
+}
+
+TEST(PassesWith, TheWindowsAreWhereThePassListsOfBothStationsOverlap) {
+  // Greenwich and a station in the middle of JN58 (48.5 N 11 E), each with its own list.
+  const fs::path here = StationFolder("with-here");
+  const fs::path there = StationFolder("with-there");
+  files::StationParameters dx = test_support::GreenwichStation();
+  dx.StationLat = 48.5f;
+  dx.StationLong = 349.0f;
+  dx.StationHeight = 0;
+  dx.StationHeightSingle = 0;
+  ASSERT_TRUE(files::WriteStationFile((there / "QTH.DAT").string(), dx).ok);
+  const std::vector<std::string> span = {"--from", "2026-12-01 00:00", "--days", "2", "--format", "json"};
+  const std::vector<Listed> a = FromJson(Passes(here, span).out);
+  const std::vector<Listed> b = FromJson(Passes(there, span).out);
+  struct Window {
+    std::string satellite;
+    std::int64_t from, to;
+    bool operator<(const Window& o) const { return std::tie(from, satellite, to) < std::tie(o.from, o.satellite, o.to); }
+    bool operator==(const Window& o) const { return satellite == o.satellite && from == o.from && to == o.to; }
+  };
+  std::vector<Window> expected;
+  for (const Listed& p : a)
+    for (const Listed& q : b)
+      if (p.satellite == q.satellite && std::max(p.aos, q.aos) < std::min(p.los, q.los))
+        expected.push_back({p.satellite, std::max(p.aos, q.aos), std::min(p.los, q.los)});
+  std::stable_sort(expected.begin(), expected.end());
+  ASSERT_GT(expected.size(), 50u);
+
+  const Result r = Passes(here, With(span, {"--with", "JN58"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json windows = nlohmann::json::parse(r.out);
+  std::vector<Window> got;
+  for (const nlohmann::json& w : windows) {
+    std::set<std::string> keys;
+    for (auto it = w.begin(); it != w.end(); ++it) keys.insert(it.key());
+    EXPECT_EQ(keys, (std::set<std::string>{"satellite", "from", "to", "duration", "middle", "here_elevation",
+                                           "here_azimuth", "there_elevation", "there_azimuth"}));
+    got.push_back({w["satellite"], ParseIso(w["from"]), ParseIso(w["to"])});
+    EXPECT_EQ(w["duration"].get<std::int64_t>(), got.back().to - got.back().from);
+    EXPECT_GE(w["here_elevation"].get<double>(), 0.0);
+    EXPECT_GE(w["there_elevation"].get<double>(), 0.0);
+    ExpectAzimuths({w["here_azimuth"].get<double>(), w["there_azimuth"].get<double>()});
+  }
+  std::stable_sort(got.begin(), got.end());
+  EXPECT_TRUE(got == expected) << got.size() << " windows, " << expected.size() << " from the two lists";
+
+  // The text and the CSV carry the same windows; LAT,LON names the same station.
+  const Result csv = Passes(here, {"--from", "2026-12-01 00:00", "--days", "2", "--format", "csv", "--with", "48.5N,11E"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), static_cast<long>(expected.size()) + 1);
+  const Result text = Passes(here, {"--from", "2026-12-01 00:00", "--days", "2", "--with", "jn58"});
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
+            "Windows shared by G0ABC at 51.50 N 0.00 W and JN58 at 48.50 N 11.00 E from 2026-12-01 00:00:00 to "
+            "2026-12-03 00:00:00, times in UTC");
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), static_cast<long>(expected.size()) + 2);
+  // What --with does not go with.
+  EXPECT_EQ(Passes(here, {"--with", "JN58", "--format", "ical"}).status, 2);
+  EXPECT_EQ(Passes(here, {"--with", "JN58", "--watch"}).status, 2);
+  const Result bad = Passes(here, {"--with", "ZZ99"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("passes: --with \"ZZ99\" is neither a Maidenhead locator (JO01, IO91wm) nor LAT,LON\n", 0), 0u)
+      << bad.err;
 }
 
 TEST(PassesCalendar, ACalendarThatPythonsIcalendarReadsWithAnEventPerPass) {
