@@ -233,6 +233,10 @@ int ImportCommand::Usage(const std::string& what) {
 
 int ImportCommand::ParseArguments(const std::vector<std::string>& words, Arguments& args) {
   element_import::ImportOptions& options = args.options;
+  // IMPORT.TXT keeps the choice one item a line: an argument with a line end in it would
+  // make lines of its own there (a `replace-all` smuggled in after a name).
+  for (const std::string& word : words)
+    if (word.find_first_of("\r\n") != std::string::npos) return Usage(word + ": an argument cannot hold a line end");
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& arg = words[i];
     auto value = [&](std::string& text) {

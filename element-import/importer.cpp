@@ -360,15 +360,17 @@ ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const Impo
 
   MergedSlots merged = MergeIntoSlots(named, options, file, log);
   if (options.refitPassed) RefitPassed(merged, options);
-  if (merged.report.empty() && merged.refits.empty()) {
-    log.push_back(named.empty() ? "no element set to import, no fit out of date; nothing written"
-                                : "no element set could be stored; nothing written");
-    return outcome;
-  }
+  // Too many first: a full file and only new satellites store nothing, and the user is
+  // told why and what to do.
   if (merged.satellites > files::kMaxSatellites) {
     log.push_back("error: " + std::to_string(merged.satellites) + " satellites would be in " + file.path() +
                   ", which holds at most " + std::to_string(files::kMaxSatellites) +
                   "; nothing written (" + TooManyHint(options) + ")");
+    return outcome;
+  }
+  if (merged.report.empty() && merged.refits.empty()) {
+    log.push_back(named.empty() ? "no element set to import, no fit out of date; nothing written"
+                                : "no element set could be stored; nothing written");
     return outcome;
   }
 

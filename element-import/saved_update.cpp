@@ -1,8 +1,11 @@
 #include "element-import/saved_update.h"
 
+#include <algorithm>
+
 #include "element-import/importer.h"
 #include "file_read/file_read.h"
 #include "files/status.h"
+#include "net/http_fetch.h"
 
 namespace element_import {
 
@@ -58,6 +61,10 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
     } else if (value.empty()) {
       return bad("\"" + line + "\" is not an item (source, sat, beacon, name, catalog, transmitters or replace-all with its value)");
     } else if (item == "source") {
+      // As on the command line: ELEMENTS.SRC keeps the sets of one URL.
+      if (net::IsHttpUrl(value) && std::any_of(update.sources.begin(), update.sources.end(),
+                                               [](const std::string& s) { return net::IsHttpUrl(s); }))
+        return bad("a second URL source: one URL at a time (ELEMENTS.SRC keeps the sets of one)");
       update.sources.push_back(value);
     } else if (item == "transmitters") {
       if (!update.transmitters.empty()) return bad("a second transmitters line: one list is read");

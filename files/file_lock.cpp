@@ -41,6 +41,9 @@ Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
         const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
         return Result<FileLock>::Error(FolderFailure(path, folder, err).message);
       }
+      // The file is there but may not be opened for reading (mode 0600 of another user).
+      if (err == EACCES && access(target.path.c_str(), F_OK) == 0)
+        return Result<FileLock>::Error(path + " cannot be read: " + std::strerror(err));
       return Result<FileLock>::Error(path + " cannot be written: " + std::strerror(err));
     }
     struct stat held {};

@@ -8,6 +8,7 @@
 #include "file_read/file_read.h"
 #include "files/element_file.h"
 #include "files/fit_file.h"
+#include "files/replace_file.h"
 #include "files/satellite_table.h"
 #include "passes/pass_list.h"
 
@@ -62,6 +63,8 @@ Inputs ReadPublished(const std::string& path, const std::string& text, Inputs in
 // slot or a record named END), or the published sets of a text file, read without
 // creating or changing the file.
 Inputs ReadElements(const std::string& path, Inputs in) {
+  // What a writer killed while saving left beside the file goes, as at every start.
+  files::RemoveStaleTemporaryFiles(path);
   constexpr std::size_t kListedBytes = static_cast<std::size_t>(files::kMaxSatellites) * files::kRecordSize;
   const file_read::FileBytes bytes = file_read::ReadFileHead(path, kListedBytes);
   if (bytes.outcome == file_read::FileBytes::Outcome::Missing) {

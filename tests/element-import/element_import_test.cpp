@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "files/satellite_table.h"
 #include "orbit/orbit_model.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sample_clock.h"
 
 namespace fs = std::filesystem;
 using namespace element_import;
@@ -286,6 +289,29 @@ TEST(ElementImport, ABeaconIsAPlainDecimalNumberOfMHz) {
   }
 }
 
+// An argument with a line end would make lines of its own in IMPORT.TXT; an
+// ELEMENTS.DAT the user may not read is said to be unreadable, not unwritable.
+TEST(ElementImport, ArgumentsWithLineEndsAndUnreadableFilesAreRefused) {
+  const fs::path dir = FreshFolder("import-line-end");
+  const std::string input = Quoted(FixturePath("element-import", "three-line-crlf.txt"));
+  const Cli run = RunImport(dir, "--sat 'SO-50\nreplace-all' " + input);
+  EXPECT_EQ(run.status, 2) << run.output;
+  EXPECT_NE(run.output.find("an argument cannot hold a line end"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(dir / "IMPORT.TXT"));
+  EXPECT_FALSE(fs::exists(dir / "ELEMENTS.DAT"));
+
+  if (geteuid() != 0) return;  // the file is made another user's, which only root can
+  ASSERT_EQ(RunImport(dir, "--no-save --sat ISS " + input).status, 0);
+  ASSERT_EQ(chmod((dir / "ELEMENTS.DAT").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  const test_support::ShellRun other = test_support::RunShell(
+      "cd " + Quoted(dir) + " && setpriv --reuid=65534 --regid=65534 --clear-groups env ORBIT_CLOCK=" +
+      Quoted(fs::path(test_support::kSampleSetsClock)) + " " + Quoted(fs::path(IMPORT_BINARY)) + " --no-save --sat ISS " +
+      input + " 2>&1");
+  EXPECT_EQ(other.status, 1) << other.output;
+  EXPECT_NE(other.output.find("ELEMENTS.DAT cannot be read: Permission denied"), std::string::npos) << other.output;
+}
+
 TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
   fs::path dir = FreshFolder("import-21");
   test_support::WriteFile(dir / "ELEMENTS.DAT", "");
@@ -298,6 +324,20 @@ TEST(ElementImport, MoreThanTwentySatellitesWriteNothing) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("21 satellites would be in ELEMENTS.DAT"), std::string::npos) << run.output;
   EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT"), "");
+
+  // A full file, and only a new satellite: the same message with its hint, not "no set
+  // could be stored".
+  sats = sats.substr(0, sats.rfind("--sat AO-85"));
+  run = RunImport(dir, "--no-save " + sats + Quoted(fs::path(SUITE_SOURCE_DIR) / "tests/orbit/data/celestrak-amateur-2026-11-25.txt"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string full = ReadFile(dir / "ELEMENTS.DAT");
+  run = RunImport(dir, "--no-save --sat AO-85 " + Quoted(fs::path(SUITE_SOURCE_DIR) / "tests/orbit/data/celestrak-amateur-2026-11-25.txt"));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("21 satellites would be in ELEMENTS.DAT, which holds at most 20; nothing written (name "
+                            "fewer satellites, or use --replace-all"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(dir / "ELEMENTS.DAT"), full);
 }
 
 TEST(ElementImport, TwoSatellitesOfOneNameAreAnErrorUnlessRenamed) {

@@ -389,6 +389,9 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
            std::pair{"beacon ISS=0x1p7\n", "IMPORT.TXT:1: beacon ISS=0x1p7: \"0x1p7\" is not a frequency in MHz"},
            std::pair{"beacon ISS=1e39\n", "IMPORT.TXT:1: beacon ISS=1e39: \"1e39\" is not a frequency in MHz"},
            std::pair{"transmitters a.json\ntransmitters b.json\n", "IMPORT.TXT:2: a second transmitters line"},
+           // One URL, as on the command line; files may be several.
+           std::pair{"source https://a.example/x.txt\nsource /home/op/b.tle\nsource http://c.example/y.txt\n",
+                     "IMPORT.TXT:3: a second URL source: one URL at a time"},
        }) {
     const auto bad = element_import::ParseSavedUpdate(text, "IMPORT.TXT");
     EXPECT_FALSE(bad.update) << text;

@@ -532,6 +532,17 @@ TEST(PassesOutput, RecordNamesOfAnyBytes) {
   EXPECT_EQ(FromJson(picked.out).size(), named);
 }
 
+// A temporary file that a writer killed while saving ELEMENTS.DAT left goes, as at the
+// start of every program; a file of another name stays.
+TEST(PassesOutput, StaleTemporaryFilesOfTheElementFileGo) {
+  const fs::path dir = StationFolder("stale-temporary");
+  WriteFile(dir / ".ELEMENTS.DAT.tmpAbC123", "left by a kill");
+  WriteFile(dir / ".ELEMENTS.DAT.keep", "not a temporary file");
+  ASSERT_EQ(Passes(dir, kDecember).status, 0);
+  EXPECT_FALSE(fs::exists(dir / ".ELEMENTS.DAT.tmpAbC123"));
+  EXPECT_TRUE(fs::exists(dir / ".ELEMENTS.DAT.keep"));
+}
+
 // The heading tells the span and, where summer time begins inside it, both zones; a
 // span without a pass says so.
 TEST(PassesOutput, HeadingAndEmptyList) {
