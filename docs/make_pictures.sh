@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the tracker's map: docs/window-map.png (the window
-# front-end on a virtual display, at 2x5) and docs/terminal-map.png (the terminal
-# front-end in tmux at 160x50, drawn from the pane's characters and colours, braille
-# as dots and text in the suite's 8x8 font).
+# Makes the README's pictures of the tracker's map with its overlay (each satellite's
+# name, AO7 chosen with F10: its disc over Svalbard, its footprint and ground
+# track, the station circle, the night side): docs/window-map.png (the window front-end
+# on a virtual display, at 2x5) and docs/terminal-map.png (the terminal front-end in
+# tmux at 160x50, drawn from the pane's characters and colours, braille as dots and
+# text in the suite's 8x8 font).
 # Needs a build in build/ (with x11_driver), xvfb-run, tmux, python3 and ImageMagick.
 #   docs/make_pictures.sh
 set -euo pipefail
@@ -28,6 +30,8 @@ sleep 0.5
 "$1/x11_driver" keys tracker Return Return
 sleep 1
 "$1/x11_driver" keys tracker F9
+sleep 1
+"$1/x11_driver" keys tracker F10 text:AO7 Return
 sleep 3
 "$1/x11_driver" shot tracker window.ppm
 "$1/x11_driver" keys tracker Escape
@@ -45,6 +49,11 @@ sleep 0.5
 tmux_send Enter
 tmux_wait_for "REALTIME SATELLITE TRACKING" 10
 tmux_send C-n
+sleep 1
+tmux_send C-t
+sleep 0.5
+tmux_type AO7
+tmux_send Enter
 sleep 3
 tmux_capture terminal.txt -e
 tmux_send Escape

@@ -705,7 +705,9 @@ const char* TerminalKeysHelp() {
          "the program at once (exit status 130). The window must be at least 80 columns by 25 rows; the\n"
          "colours are the PC's where the terminal has 256 or 16 colours, and in a UTF-8 locale\n"
          "graphics show as braille dots (else as ASCII shading), scaled to the whole window;\n"
-         "markers drawn over a map show in a bright colour of their own.\n";
+         "markers drawn over a map show in a bright colour of their own, and what a program\n"
+         "draws over its graphics (the tracker's names, footprint and night side, a pass's sky\n"
+         "plot) is drawn in the terminal's own cells or pixels.\n";
 }
 
 }  // namespace screen
