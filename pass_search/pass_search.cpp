@@ -49,12 +49,14 @@ class PassBuilder {
   void Add(const std::vector<Sample>& s) { samples_.insert(samples_.end(), s.begin(), s.end()); }
 
   Pass Close(Probe& probe, const Sample& los, const StepRule& rule) {
+    const ForPurpose forTop(probe, Probe::kTop);
     // A summit of the samples no higher above the horizon than twice the most the
     // model's rounding moves the elevation is the staircase's, not a pass's.
     const double jitter = rule.jitter / kDegree;
-    // Brent's search compares no instants that may share one value of the orbit count,
-    // nor instants so close that near a flat top the staircase outweighs the course.
-    const double coarse = std::max(2.0 / 86400.0, 3.0 * rule.countStep);
+    // The search of the top compares no instants that may share one value of the orbit
+    // count, nor instants so close that near a flat top the staircase outweighs the
+    // course; a smooth orbit it follows down to the resolution.
+    const double coarse = rule.rounds ? std::max(2.0 / 86400.0, 3.0 * rule.countStep) : kResolution;
     Add(los);
     std::sort(samples_.begin(), samples_.end(), [](const Sample& x, const Sample& y) { return x.t < y.t; });
     // The summits: samples standing at least as high as the nearest samples a second
@@ -86,7 +88,11 @@ class PassBuilder {
       // One summit a stretch: the samples within a second of each other share it.
       if (refined > 0 && summit.at != top && std::fabs(samples_[summit.at].t - samples_[top].t) < kApart) continue;
       ++refined;
-      const Sample found = RefineSummit(probe, samples_[summit.below], samples_[summit.at], samples_[summit.above], coarse);
+      const Sample& at = samples_[summit.at];
+      // The orbit count holds its value for a unit of its last place, the orbit number
+      // standing for its size.
+      const double stair = rule.rounds ? Ulp(std::fabs(at.orbit) + 0.5f) / (rule.meanMotion / kTwoPi) : 0.0;
+      const Sample found = RefineSummit(probe, samples_[summit.below], at, samples_[summit.above], coarse, stair);
       if (found.el > best.el) best = found;
     }
     Pass pass;
@@ -110,6 +116,13 @@ class PassBuilder {
   std::vector<Sample> samples_;
 };
 
+void CountEvaluations(const Probe& probe, SearchResult& result) {
+  result.evaluations = probe.evaluations;
+  result.evaluationsFor = {probe.evaluationsFor[Probe::kStepping], probe.evaluationsFor[Probe::kSteppingUp],
+                           probe.evaluationsFor[Probe::kEdges], probe.evaluationsFor[Probe::kBeyond],
+                           probe.evaluationsFor[Probe::kTop]};
+}
+
 }  // namespace
 
 LookAngles Evaluate(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
@@ -127,7 +140,10 @@ SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, d
 SearchResult FindPasses(Propagator& propagator, double start, double end) {
   Probe probe(propagator);
   const double last = end + kLosOverrun;
-  const StepRule rule = MakeStepRule(probe, start, last);
+  // The rule is sized for a stretch at a time: the orbit count's and the sidereal
+  // angle's rounding, and so the steps, grow over a long span.
+  double stretchEnd = std::min(start + kStretch, last);
+  StepRule rule = MakeStepRule(probe, start, std::min(stretchEnd + kLongestStep, last));
 
   SearchResult result;
   Sample cur = probe.At(start);
@@ -144,13 +160,20 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
     if (open.empty() && cur.t >= end) break;
     if (!open.empty() && open.front().inProgress() && cur.t >= end) {
       result.visibility = Visibility::AlwaysUp;
-      result.evaluations = probe.evaluations;
+      CountEvaluations(probe, result);
       return result;
     }
     if (!open.empty() && cur.t >= last) {  // still up: the pass ends where the search does
       result.passes.push_back(open.front().Close(probe, cur, rule));
       open.clear();
       break;
+    }
+    const ForPurpose forSteps(probe, cur.up() ? Probe::kSteppingUp : Probe::kStepping);
+    if (cur.t >= stretchEnd && stretchEnd < last) {
+      stretchEnd = std::min(cur.t + kStretch, last);
+      rule = MakeStepRule(probe, cur.t, std::min(stretchEnd + kLongestStep, last));
+      cur = probe.At(cur.t);  // the rule's facts moved the propagator on: the sample anew
+      reach = probe.ReachNow(rule);
     }
     const double step = rule.Step(cur, reach, lastStep, lastMargin);
     double next = cur.t + step;
@@ -159,11 +182,18 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
     Reach sReach;
     // Below the horizon and near it, a longer step than the bound is taken where the
     // samples at both its ends show that no pass fits between them.
-    const double hopeful = !cur.up() && lastStep > 0 && reach.plane == 0
-                               ? rule.Hopeful(reach.margin, (lastMargin - reach.margin) / lastStep, step)
-                               : 0;
+    // Nearing the horizon on a low orbit, a step a little past where the margin's course
+    // meets it: up there, the rise lies between.
+    const bool below = !cur.up() && lastStep > 0 && reach.plane == 0;
+    const double approach = below ? (lastMargin - reach.margin) / lastStep : 0;
+    const double aimed = below ? rule.Aimed(reach.margin, approach, step) : 0;
+    const double hopeful = below && aimed == 0 ? rule.Hopeful(reach.margin, approach, step) : 0;
     bool taken = false;
-    if (hopeful > 0 && cur.t + hopeful < end) {
+    if (aimed > 0 && cur.t + aimed < end) {
+      s = probe.At(cur.t + aimed);
+      sReach = probe.ReachNow(rule);
+      taken = s.up() || rule.NoPassBetween(reach.meanAnomaly, aimed, reach.margin, sReach.margin);
+    } else if (hopeful > 0 && cur.t + hopeful < end) {
       s = probe.At(cur.t + hopeful);
       sReach = probe.ReachNow(rule);
       taken = !s.up() && rule.NoPassBetween(reach.meanAnomaly, hopeful, reach.margin, sReach.margin);
@@ -183,11 +213,15 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
     lastStep = 0;
     edgeSamples.clear();
     Sample a = cur, b = s;
-    Narrow(probe, rule, a, reach.margin, b, sReach.margin, edgeSamples);
-    Bisect(probe, a, b, edgeSamples);
+    {
+      const ForPurpose forEdges(probe, Probe::kEdges);
+      Narrow(probe, rule, a, reach.margin, b, sReach.margin, edgeSamples);
+      Bisect(probe, a, b, edgeSamples);
+    }
+    const ForPurpose forBeyond(probe, Probe::kBeyond);
     if (open.empty()) {  // a rise: b is the first instant found up
       Sample aos = b;
-      if (a.t > start) WidenEdge(probe, aos, a, -1, rule.look, edgeSamples);
+      if (a.t > start && rule.rounds) WidenEdge(probe, aos, a, -1, rule.look, edgeSamples);
       if (!closed.empty() && aos.t <= result.passes.back().los + kResolution) {
         // It meets the pass before, whose set was a dip of the staircase: that pass
         // goes on.
@@ -202,7 +236,7 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
       open.front().Add(s);
     } else {  // a set: a is the last instant found up
       Sample los = a;
-      WidenEdge(probe, los, b, +1, rule.look, edgeSamples);
+      if (rule.rounds) WidenEdge(probe, los, b, +1, rule.look, edgeSamples);
       open.front().Add(edgeSamples);
       result.passes.push_back(open.front().Close(probe, los, rule));
       closed.clear();
@@ -213,7 +247,7 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
     reach = sReach;
   }
   result.visibility = result.passes.empty() ? Visibility::NeverRises : Visibility::Passes;
-  result.evaluations = probe.evaluations;
+  CountEvaluations(probe, result);
   return result;
 }
 

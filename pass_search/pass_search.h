@@ -40,7 +40,13 @@ struct SearchResult {
   std::vector<Pass> passes;    // by AOS, for Visibility::Passes
   float startAzimuth = 0;      // at the span's start
   float startElevation = 0;
-  long evaluations = 0;        // model evaluations the search took
+  long evaluations = 0;        // evaluations of the orbit the search took
+  // The same by what they were for: stepping through time below the horizon and above
+  // it, narrowing the edges to AOS and LOS, looking just beyond an edge, finding the
+  // highest point.
+  struct Evaluations {
+    long stepping = 0, steppingUp = 0, edges = 0, beyond = 0, top = 0;
+  } evaluationsFor;
 };
 
 // The instants at which the model is evaluated are resolved to this (0.1 s, in days).

@@ -17,13 +17,29 @@ constexpr double kDegree = kTwoPi / 360.0;
 
 struct StepRule;
 
-// Takes the samples of a propagator, and counts them.
+// Counts the probe's samples for `purpose` while it lives.
+class ForPurpose {
+ public:
+  ForPurpose(class Probe& probe, int purpose);
+  ~ForPurpose();
+  ForPurpose(const ForPurpose&) = delete;
+  ForPurpose& operator=(const ForPurpose&) = delete;
+
+ private:
+  class Probe& probe_;
+  int before_;
+};
+
+// Takes the samples of a propagator, and counts them by what they are for.
 class Probe {
  public:
+  enum Purpose { kStepping, kSteppingUp, kEdges, kBeyond, kTop, kPurposes };
+
   explicit Probe(Propagator& propagator) : propagator_(propagator) {}
 
   Sample At(double t) {
     ++evaluations;
+    ++evaluationsFor[purpose];
     return propagator_.At(t);
   }
 
@@ -33,10 +49,17 @@ class Probe {
   Propagator& propagator() { return propagator_; }
 
   long evaluations = 0;
+  long evaluationsFor[kPurposes] = {0, 0, 0, 0, 0};
+  Purpose purpose = kStepping;
 
  private:
   Propagator& propagator_;
 };
+
+inline ForPurpose::ForPurpose(Probe& probe, int purpose) : probe_(probe), before_(probe.purpose) {
+  probe.purpose = static_cast<Probe::Purpose>(purpose);
+}
+inline ForPurpose::~ForPurpose() { probe_.purpose = static_cast<Probe::Purpose>(before_); }
 
 inline double Ulp(float x) {
   const float a = std::fabs(x);

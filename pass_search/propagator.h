@@ -50,6 +50,7 @@ struct OrbitFacts {
   double jitter = 0;
   double look = 0;
   double countStep = 0;
+  bool rounds = true;  // false: the course is smooth down to the search's resolution
 };
 
 class Propagator {

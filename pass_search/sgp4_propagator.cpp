@@ -184,6 +184,7 @@ OrbitFacts Sgp4Propagator::Facts(double start, double last) {
   facts.jitter = 1e-7;
   facts.look = kResolution;
   facts.countStep = 0;
+  facts.rounds = false;
   return facts;
 }
 

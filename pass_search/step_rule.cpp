@@ -41,6 +41,7 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
   rule.longest = std::max(rule.shortest, kLongestStep);
   rule.look = f.look;
   rule.countStep = f.countStep;
+  rule.rounds = f.rounds;
   // A low, nearly circular orbit crosses the sky once a pass. An eccentric or a slow
   // one may climb, sink and climb again within one pass; samples a 24th of its orbit
   // apart show each summit for the search of the highest point.

@@ -10,6 +10,7 @@
 namespace pass_search::detail {
 
 constexpr double kLongestStep = 0.25;      // days
+constexpr double kStretch = 5.0;           // days: the span a step rule is sized for
 constexpr double kEccentricPasses = 0.05;  // orbits more eccentric, or slower than
 constexpr double kSlowOrbit = 6.0;         // this many revolutions a day, have long passes
 
@@ -37,6 +38,7 @@ struct StepRule {
   // staircase.
   double look = kResolution;
   double countStep = 0;  // days: the longest such span of the search
+  bool rounds = true;    // the propagator's rounding moves the satellite in jumps (the staircase)
   // What the rate is made of, for the rate along a stretch of an eccentric orbit.
   double eccentricity = 0;     // the largest over the span
   double eccentricityLow = 0;  // the smallest
@@ -96,6 +98,23 @@ struct StepRule {
     double dt = 0.9 * 2.0 * (m + PassDepth()) / std::max(rate + approach, 0.2 * rate);
     if (approach > 0) dt = std::min(dt, 0.5 * m / approach);
     return dt > 1.3 * bound ? std::min(dt, longest) : 0;
+  }
+
+  // Below the horizon and near it, the margin `m` shrinking at `approach` radians a day:
+  // a step a little past where it reaches the horizon going on so (0 when no such step
+  // is worth it). On a low, nearly circular orbit the margin within kNear of the horizon
+  // is convex in time (the angle from the zenith, seen from the Earth's centre, stays
+  // well below a right angle): it slows as it nears its least value, so it reaches the
+  // horizon after the straight line does, and it has one stretch below the horizon at
+  // most, so a sample up at the step's end brackets the one rise. The step is short
+  // enough that the margin cannot leave kNear on the way. Elsewhere the bound's steps.
+  double Aimed(double m, double approach, double bound) const {
+    constexpr double kNear = 0.5;   // radians of margin
+    constexpr double kPast = 1.15;  // how far past the straight line's crossing
+    if (eccentricity > kEccentricPasses || meanMotion < kTwoPi * kSlowOrbit || rounds) return 0;
+    if (!(m > 0 && m < kNear) || !(approach > 0)) return 0;
+    const double dt = kPast * m / approach + kResolution;
+    return dt > 1.3 * bound && dt * rate < kNear - m ? dt : 0;
   }
 
   // Two samples below the horizon dt days apart, with margins m1 and m2, from mean
