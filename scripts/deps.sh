@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the suite builds and tests with, when any is missing.
+# Installs the Debian packages the suite needs, when any is missing:
+#   scripts/deps.sh       what building, running and testing need (scripts/test.sh)
+#   scripts/deps.sh run   what building and running need (scripts/run.sh)
+# When everything is installed it says nothing and asks no package manager (no sudo).
 set -euo pipefail
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libpng-dev nlohmann-json3-dev tmux clang libclang-rt-dev locales
-          libhamlib-utils libsdl2-dev xvfb xauth libx11-dev libxtst-dev libcurl4-openssl-dev
-          python3 python3-icalendar ncurses-term help2man groff-base man-db gzip dpkg-dev file faketime)
+run=(cmake g++ make pkg-config libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev
+     libcurl4-openssl-dev libsdl2-dev help2man groff-base gzip libhamlib-utils)
+test=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev locales python3 python3-icalendar man-db
+      dpkg-dev file xvfb xauth libx11-dev libxtst-dev faketime)
+case "${1:-all}" in
+  run) packages=("${run[@]}") ;;
+  all) packages=("${run[@]}" "${test[@]}") ;;
+  *) echo "usage: scripts/deps.sh [run]" >&2; exit 2 ;;
+esac
+# One query for all: the packages dpkg knows as installed.
+installed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" 2>/dev/null |
+            awk '$1 == "installed" { print $2 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  else
-    sudo apt-get update -qq
-    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  fi
+[ ${#missing[@]} -gt 0 ] || exit 0
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+else
+  sudo apt-get update -qq
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi

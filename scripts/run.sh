@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds what is needed and starts the suite's menu in the station folder
-# ($ORBIT_STATION, default ~/orbit-station), prepared on first use. The build shows
-# its progress (cmake's own lines); a build that is up to date says so at once.
+# ($ORBIT_STATION, default ~/orbit-station), prepared on first use; with a program's
+# name and its arguments, that program there instead (scripts/run.sh passes --sat ISS).
+# The build is of the target `suite`, everything `cmake --install build` installs, with
+# one progress count; a build that is up to date says so at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" run
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
   echo "run.sh: configuring the build in $root/build"
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The programs alone: the tests and benchmarks have a build of their own (scripts/test.sh).
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIT_BUILD_TESTS=OFF -DORBIT_BENCH=OFF \
+    >/dev/null
 fi
 echo "run.sh: building the programs in $root/build (the first build takes a minute or two)"
-cmake --build "$root/build" -j "$(nproc)" --target orbhome predictor tracker element-editor station-setup element-import map-image passes
+cmake --build "$root/build" -j "$(nproc)" --target suite
 echo "run.sh: the programs are ready in $root/build/bin"
-bindir=$root/build/bin
-exec "$root/scripts/orbit-suite.sh" "$bindir" "$root/data"
+exec "$root/scripts/orbit-suite.sh" "$root/build/bin" "$root/data" "$@"
