@@ -80,6 +80,11 @@ constexpr SettingRow kRows[] = {
      TakeGraphics},
     {"ORBIT_STATION", {Program::Launcher}, "the station folder the suite works in (default ~/orbit-station)",
      nullptr},
+    {"ORBIT_ELEMENT_SOURCE", {Program::Launcher},
+     "the element source (a URL or a file) a new station folder fetches its first element sets from and "
+     "keeps in IMPORT.TXT as its update (default: CelesTrak's amateur group, "
+     "https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle)",
+     nullptr},
     {"ORBIT_ROTATOR", {Program::Tracker},
      "HOST[:PORT] of a rotctld (default port 4533): the tracker turns the antenna to the tracked satellite "
      "(F10 on the map, T in the table)",

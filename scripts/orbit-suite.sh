@@ -1,46 +1,92 @@
 #!/usr/bin/env bash
-# Starts the suite's menu in a station folder, preparing the folder on first use:
-# LATLONG.DAT, a QTH.DAT and MAP.DAT for the default station (drawn by station-setup
-# itself), and an ELEMENTS.DAT of sample satellites. Files already there are never
-# overwritten.
+# The suite in its station folder: prepares the folder on first use, then starts the
+# menu there, or the program named with its arguments.
 #
-#   orbit-suite.sh BINDIR DATADIR      (the installed 'orbit-suite' passes its own folders)
+#   orbit-suite.sh BINDIR DATADIR [PROGRAM [ARGUMENT...]]
 #
-# The station folder is $ORBIT_STATION, or ~/orbit-station when it is not set.
+# (the installed 'orbit-suite' and scripts/run.sh pass their own folders). The station
+# folder is $ORBIT_STATION, or ~/orbit-station when it is not set. On first use it gets
+# LATLONG.DAT; QTH.DAT and MAP.DAT of the default station, drawn by station-setup;
+# IMPORT.TXT, the station's element update, naming the element source
+# ($ORBIT_ELEMENT_SOURCE, by default CelesTrak's amateur group) and the twenty
+# satellites of the sample; and ELEMENTS.DAT, fetched from that source, or when it
+# cannot be reached the sample sets while the predictor and the tracker accept them.
+# A file that is there is never overwritten (an empty ELEMENTS.DAT is filled).
+# What this script says goes to standard error, so that a program's output stays its own.
 set -euo pipefail
 bin=$1
 data=$2
+shift 2
 station=${ORBIT_STATION:-$HOME/orbit-station}
+source_url=${ORBIT_ELEMENT_SOURCE:-https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle}
+fetch_seconds=10
+programs=(orbhome predictor tracker element-editor station-setup element-import map-image passes)
 
-# The default station: Greenwich, 51.5 N 0 W, 45 m, call sign NOCALL, the map centred
-# on 0 degrees in green. Run station-setup from the menu to describe your own.
-default_station_keys='Y51.5
-0
-45
-NOCALL
-0
-2
-x'
+say() { echo "orbit-suite: $*" >&2; }
+
+# Only a program of the suite is started, by its name: never a path.
+program=orbhome
+if [ $# -gt 0 ]; then
+  program=$1
+  shift
+  known=no
+  for p in "${programs[@]}"; do [ "$program" = "$p" ] && known=yes; done
+  if [ $known = no ]; then
+    say "'$program' is no program of the suite; the programs are: ${programs[*]}"
+    exit 2
+  fi
+fi
+
+# Whole days from the oldest epoch of the two-line sets in $1 to the suite's clock
+# (ORBIT_CLOCK, MM-DD-YYYY HH:MM:SS, else the computer's); empty when not known.
+oldest_days() {
+  local now oldest year day
+  if [ -n "${ORBIT_CLOCK:-}" ]; then
+    now=$(date -u -d "$(sed -E 's#^([0-9]{2})-([0-9]{2})-([0-9]{4}) #\3-\1-\2 #' <<<"$ORBIT_CLOCK")" +%s 2>/dev/null) ||
+      return 0
+  else
+    now=$(date -u +%s)
+  fi
+  # Epochs YYDDD.DDDDDDDD, 57..99 for 1957..1999: the oldest first.
+  oldest=$(awk '/^1 /{ y = substr($0, 19, 2) + 0; printf "%04d %s\n", (y >= 57 ? 1900 : 2000) + y, substr($0, 21, 12) }' \
+    "$1" | sort | head -n 1)
+  [ -n "$oldest" ] || return 0
+  read -r year day <<<"$oldest"
+  local start
+  start=$(date -u -d "$year-01-01" +%s) || return 0
+  awk -v now="$now" -v start="$start" -v day="$day" \
+    'BEGIN { d = (now - start - (day - 1) * 86400) / 86400; print (d < 0 ? 0 : int(d)) }'
+}
+
+# ELEMENTS.DAT of a new station folder; IMPORT.TXT first, which both imports follow.
+first_elements() {
+  if [ ! -e IMPORT.TXT ]; then
+    { echo "source $source_url"; cat "$data/first-update.txt"; } > IMPORT.TXT
+  fi
+  if "$bin/element-import" --update --timeout "$fetch_seconds" > .first-import.log 2>&1; then
+    say "element sets fetched from $source_url; 6 Update elements in the menu fetches them anew"
+    return 0
+  fi
+  if "$bin/element-import" --no-save "$data/amateur-sample.tle" >> .first-import.log 2>&1; then
+    local days
+    days=$(oldest_days "$data/amateur-sample.tle")
+    say "$source_url could not be reached; the sample element sets were imported instead${days:+, $days days old}: choose 6 Update elements in the menu once online"
+    return 0
+  fi
+  say "no element sets yet: $source_url could not be reached, and the sample sets are too old for the predictor and the tracker; choose 6 Update elements in the menu once online (see $station/.first-import.log)"
+}
 
 mkdir -p "$station"
 cd "$station"
 [ -e LATLONG.DAT ] || cp "$data/LATLONG.DAT" LATLONG.DAT
+# The default station: Greenwich, 51.5 N 0 W, 45 m, call sign NOCALL, the map centred
+# on 0 degrees in green. Station set-up in the menu describes your own.
 if [ ! -e QTH.DAT ] && [ ! -e MAP.DAT ]; then
-  keys=$(mktemp)
-  printf '%s' "$default_station_keys" > "$keys"
-  if ! ORBIT_MENU=none "$bin/station-setup" --keys "$keys" 2>/dev/null; then
-    echo "orbit-suite: the default station could not be set up in $station" >&2
+  if ! "$bin/station-setup" --lat 51.5 --lon 0 --height 45 --call NOCALL --centre 0 --color 2 \
+       > .first-station.log 2>&1; then
+    say "the default station could not be set up in $station (see $station/.first-station.log)"
   fi
-  rm -f "$keys"
 fi
-if [ ! -e ELEMENTS.DAT ]; then
-  "$bin/element-import" --no-save \
-    --name "RS-44 & BREEZE-KM R/B=RS44" --name "ES'HAIL 2=QO100" --name "RADIO ROSTO (RS15)=RS15" \
-    --beacon ISS=145.8 --beacon SO-50=436.795 --beacon AO-7=145.9775 --beacon AO-10=145.81 \
-    --beacon AO-27=436.795 --beacon FO-29=435.795 --beacon RS44=435.605 --beacon IO-117=435.31 \
-    --beacon AO-73=145.935 \
-    "$data/amateur-sample.tle" > .first-import.log 2>&1 ||
-    echo "orbit-suite: the sample elements could not be imported (see $station/.first-import.log)" >&2
-fi
-echo "Station folder: $station"
-exec "$bin/orbhome"
+[ -s ELEMENTS.DAT ] || first_elements
+if [ "$program" = orbhome ] && [ $# -eq 0 ]; then say "station folder: $station"; fi
+exec "$bin/$program" "$@"

@@ -1,32 +1,75 @@
 #!/usr/bin/env bash
-# The first run: the launcher prepares a station folder (default station, MAP.DAT drawn
-# by station-setup, sample satellites imported), and the predictor and the tracker then
-# show the sample satellites with no further step. Every program runs with the clock at
-# a day when the sample sets are fresh (ORBIT_CLOCK), whatever the date of the test.
+# The launcher's first start of a station folder, with the element source reachable (the
+# local test server), unreachable, and unreachable in 2029, when the sample sets are too
+# old for the predictor and the tracker. Each start runs at its own ORBIT_CLOCK.
 #   first_run_test.sh SOURCE_DIR BIN_DIR
 set -euo pipefail
 src=$1
 bin=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+server=""
+trap '[ -z "$server" ] || kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-export ORBIT_CLOCK='11-30-2026 12:00:00'
+# launch FOLDER: the launcher's start in FOLDER; what it says goes to FOLDER.said. The
+# menu itself cannot start without a terminal, which is expected here.
+launch() {
+  ORBIT_STATION=$1 "$src/scripts/orbit-suite.sh" "$bin" "$src/data" </dev/null >/dev/null 2>"$1.said" || true
+}
+# menu FOLDER KEYS: the menu's screen in FOLDER after KEYS, on standard output.
+menu() {
+  (cd "$1" && printf '%s' "$2" > .keys && ORBIT_MENU=none "$bin/orbhome" --keys .keys --screen-dump .screen \
+     >/dev/null 2>&1 || true)
+  cat "$1/.screen"
+}
+# row N: row N of the screen on standard input, without the blanks around it.
+row() { sed -n "${1}p" | sed -E 's/^ +//; s/ +$//'; }
 
-# Prepare; the menu itself cannot start without a terminal, which is expected here.
-ORBIT_STATION=$work/station "$src/scripts/orbit-suite.sh" "$bin" "$src/data" </dev/null >/dev/null 2>&1 || true
-cd "$work/station"
-for f in LATLONG.DAT QTH.DAT MAP.DAT ELEMENTS.DAT; do [ -s "$f" ] || fail "$f was not prepared"; done
+# The local element source serves the amateur group of 25 November 2026.
+python3 "$src/tests/support/http_test_server.py" --body "$src/tests/orbit/data/celestrak-amateur-2026-11-25.txt" \
+  --port-file "$work/port" --log "$work/requests" --lifetime 60 &
+server=$!
+for _ in $(seq 200); do [ -s "$work/port" ] && break; sleep 0.05; done
+[ -s "$work/port" ] || fail "the local HTTP server did not start"
+reachable="http://127.0.0.1:$(cat "$work/port")/elements.txt"
+unreachable="http://127.0.0.1:1/elements.txt"  # nothing listens on port 1
+
+# ---- 1. The source reachable: its sets, and IMPORT.TXT for menu entry 6 ----
+station=$work/reachable
+export ORBIT_CLOCK='11-30-2026 12:00:00'
+ORBIT_ELEMENT_SOURCE=$reachable launch "$station"
+cd "$station"
+for f in LATLONG.DAT QTH.DAT MAP.DAT ELEMENTS.DAT IMPORT.TXT; do [ -s "$f" ] || fail "$f was not prepared"; done
 [ "$(stat -c %s MAP.DAT)" -eq 16391 ] || fail "MAP.DAT has the wrong size"
-[ "$(stat -c %s ELEMENTS.DAT)" -eq $((20 * 62)) ] || fail "ELEMENTS.DAT does not hold 20 satellites"
 printf '51.5,0,45,"NOCALL",180,320,948,2\r\n' | cmp -s - QTH.DAT || fail "QTH.DAT is not the default station"
+[ "$(stat -c %s ELEMENTS.DAT)" -eq $((20 * 62)) ] || fail "ELEMENTS.DAT does not hold 20 satellites"
+[ "$(head -n 1 IMPORT.TXT)" = "source $reachable" ] || fail "IMPORT.TXT does not name the source: $(head -n 1 IMPORT.TXT)"
+grep -q "^/elements.txt " "$work/requests" || fail "the source was not asked"
+grep -q "element sets fetched from $reachable" "$station.said" || fail "the launcher did not say so: $(cat "$station.said")"
+[ "$(menu "$station" 0 | row 20)" = "Elements: 20 sets, oldest 6 days" ] ||
+  fail "the menu's elements row: $(menu "$station" 0 | row 20)"
+# Entry 6 runs the saved update at once.
+[ "$(menu "$station" 6 | row 24)" = "ELEMENTS.DAT is updated. Press a key for the menu." ] ||
+  fail "entry 6 did not update: $(cat "$station/.screen")"
 
 # A second start overwrites nothing.
-touch -d '2001-01-01' QTH.DAT MAP.DAT ELEMENTS.DAT
-ORBIT_STATION=$work/station "$src/scripts/orbit-suite.sh" "$bin" "$src/data" </dev/null >/dev/null 2>&1 || true
-[ "$(stat -c %Y QTH.DAT)" = "$(stat -c %Y MAP.DAT)" ] && [ "$(date -u -d @"$(stat -c %Y ELEMENTS.DAT)" +%Y)" = 2001 ] ||
-  fail "a second start changed the station files"
+touch -d '2001-01-01' QTH.DAT MAP.DAT ELEMENTS.DAT IMPORT.TXT
+ORBIT_ELEMENT_SOURCE=$reachable launch "$station"
+for f in QTH.DAT MAP.DAT ELEMENTS.DAT IMPORT.TXT; do
+  [ "$(date -u -d @"$(stat -c %Y "$f")" +%Y)" = 2001 ] || fail "a second start changed $f"
+done
 
+# ---- 2. The source unreachable: the sample sets, with their age ----
+station=$work/unreachable
+export ORBIT_CLOCK='01-03-2027 12:00:00'
+ORBIT_ELEMENT_SOURCE=$unreachable launch "$station"
+cd "$station"
+[ "$(stat -c %s ELEMENTS.DAT)" -eq $((20 * 62)) ] || fail "ELEMENTS.DAT does not hold the 20 sample satellites"
+[ "$(head -n 1 IMPORT.TXT)" = "source $unreachable" ] || fail "IMPORT.TXT does not name the source"
+grep -q "could not be reached; the sample element sets were imported instead, 40 days old" "$station.said" ||
+  fail "no line on the samples' age: $(cat "$station.said")"
+[ "$(menu "$station" 0 | row 20)" = "Elements: 20 sets, oldest 40 days (20 older than 14 days: choose 6)" ] ||
+  fail "the menu's elements row: $(menu "$station" 0 | row 20)"
 # The tracker: Enter twice keeps the clock, eight steps fill the table, Esc ends.
 printf '\n\n<Idle 9><Esc>' > tracker.keys
 ORBIT_MENU=none "$bin/tracker" --keys tracker.keys --screen-dump tracker.screen 2>/dev/null ||
@@ -34,11 +77,20 @@ ORBIT_MENU=none "$bin/tracker" --keys tracker.keys --screen-dump tracker.screen 
 for name in ISS SO50 AO7 AO10 AO27 FO29 RS44 IO117; do
   grep -Eq "^ +$name +[0-9]+ +-?[0-9]+ +[0-9]+" tracker.screen || fail "the tracker shows no row for $name"
 done
-
-# The predictor: the clock's day, 2 hours from 0h, 10-minute steps, to the screen, ISS.
+# The predictor: 30 November 2026, 2 hours from 0h, 10-minute steps, to the screen, ISS.
 printf '2026\n11\n30\n0\n0\n2\n0\n10\nS1\n0\n<Idle 20>x' > predictor.keys
 ORBIT_MENU=none "$bin/predictor" --keys predictor.keys --screen-dump predictor.screen 2>/dev/null ||
   fail "the predictor did not end by its hand-over"
 grep -q "Orbital Elements for ISS" predictor.screen || fail "the predictor shows no element summary for ISS"
 grep -q "END OF JOB." predictor.screen || fail "the predictor did not finish its table"
-echo "first run: station folder prepared, tracker and predictor show the sample satellites"
+
+# ---- 3. In 2029, unreachable: the samples are too old, and the menu says so ----
+station=$work/later
+export ORBIT_CLOCK='06-01-2029 12:00:00'
+ORBIT_ELEMENT_SOURCE=$unreachable launch "$station"
+[ ! -s "$station/ELEMENTS.DAT" ] || fail "ELEMENTS.DAT holds sets the programs refuse"
+[ "$(head -n 1 "$station/IMPORT.TXT")" = "source $unreachable" ] || fail "IMPORT.TXT does not name the source"
+grep -q "no element sets yet" "$station.said" || fail "the launcher did not say so: $(cat "$station.said")"
+[ "$(menu "$station" 0 | row 20)" = "No element sets yet: choose 6 Update elements" ] ||
+  fail "the menu's elements row: $(menu "$station" 0 | row 20)"
+echo "first run: from the source, from the samples, and no sets in 2029, each told"

@@ -10,6 +10,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 # Every program runs at a day when the sample sets are fresh, whatever the date of the test.
 export ORBIT_CLOCK="11-30-2026 12:00:00"
+# The first start asks no server: nothing listens on port 1 of the loopback.
+export ORBIT_ELEMENT_SOURCE="http://127.0.0.1:1/elements.txt"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 programs=$work/prefix/lib/orbit-suite/bin
@@ -29,7 +31,7 @@ done
 [ -L "$work/prefix/bin/element-import" ] || fail "bin/element-import is no link to the program"
 [ -s "$work/prefix/share/man/man1/tracker.1.gz" ] || fail "the manual pages were not installed"
 [ -s "$work/prefix/share/man/man5/orbit-suite.5.gz" ] || fail "the data files' manual page was not installed"
-for f in LATLONG.DAT amateur-sample.tle; do
+for f in LATLONG.DAT amateur-sample.tle first-update.txt; do
   [ -s "$work/prefix/share/orbit-suite/$f" ] || fail "share/orbit-suite/$f was not installed"
 done
 
@@ -39,6 +41,14 @@ mkdir -p "$work/elsewhere" && cd "$work/elsewhere"
 out=$(ORBIT_STATION=$work/station "$work/prefix/bin/orbit-suite" </dev/null 2>&1 || true)
 for f in QTH.DAT MAP.DAT ELEMENTS.DAT LATLONG.DAT; do [ -s "$work/station/$f" ] || fail "$f was not prepared"; done
 grep -q "orbhome: needs a terminal" <<<"$out" || fail "the installed menu was not started: $out"
+
+# Every program is a subcommand of the installed launcher, run in the station folder.
+out=$(ORBIT_STATION=$work/station "$work/prefix/bin/orbit-suite" station-setup --locator PM95vq --call JA1XYZ \
+      </dev/null 2>&1) || fail "orbit-suite station-setup failed: $out"
+grep -q "saved for JA1XYZ at 35.6875 N 139.7917 E" <<<"$out" || fail "orbit-suite station-setup said: $out"
+grep -q '"JA1XYZ"' "$work/station/QTH.DAT" || fail "orbit-suite station-setup did not write the station's QTH.DAT"
+"$work/prefix/bin/orbit-suite" --help | grep -qF "Usage: orbit-suite [PROGRAM [ARGUMENT...]]" ||
+  fail "orbit-suite --help does not tell the program form"
 
 # The installed menu hands over to the installed programs beside it.
 printf '3' > "$work/menu.keys"

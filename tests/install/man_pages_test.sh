@@ -27,4 +27,6 @@ done
 # Section 1 carries the program's own --help: its settings are there.
 zcat "$pages/tracker.1.gz" | grep -q "ORBIT_CLOCK" || fail "tracker.1 lacks the settings of --help"
 zcat "$pages/orbit-suite.5.gz" | grep -q "ELEMENTS.DAT" || fail "orbit-suite.5 lacks ELEMENTS.DAT"
+MANWIDTH=80 man -l "$pages/orbit-suite.1.gz" 2>/dev/null | tr -s ' ' | grep -q "orbit-suite station-setup --locator" ||
+  fail "orbit-suite.1 lacks the program form of --help"
 echo "man pages: ${#expected[@]} pages, each rendered without a warning"

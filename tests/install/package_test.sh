@@ -10,6 +10,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 # Every program runs at a day when the sample sets are fresh, whatever the date of the test.
 export ORBIT_CLOCK="11-30-2026 12:00:00"
+# The first start asks no server: nothing listens on port 1 of the loopback.
+export ORBIT_ELEMENT_SOURCE="http://127.0.0.1:1/elements.txt"
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb is needed"; exit 77; }
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
@@ -35,6 +37,7 @@ for path in ./usr/bin/orbit-suite ./usr/lib/orbit-suite/bin/orbhome ./usr/lib/or
             ./usr/lib/orbit-suite/bin/element-editor ./usr/lib/orbit-suite/bin/element-import \
             ./usr/lib/orbit-suite/bin/orbit-window.so \
             ./usr/share/orbit-suite/LATLONG.DAT ./usr/share/orbit-suite/amateur-sample.tle \
+            ./usr/share/orbit-suite/first-update.txt \
             ./usr/share/man/man1/tracker.1.gz ./usr/share/man/man5/orbit-suite.5.gz; do
   grep -q " $path\( \|$\)" <<<"$listing" || fail "the package lacks $path"
 done
