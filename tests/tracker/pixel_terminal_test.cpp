@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -237,5 +238,55 @@ TEST_P(PixelTerminal, TheTrackersMapAsTheTerminalAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PixelTerminal, ::testing::Range(0, static_cast<int>(std::size(kCases))));
+
+// With the overlay (on at start): the picture at about the cells' pixels, in the map's
+// colour, the station circle and its call sign in a colour of their own, the night side
+// (at noon at Greenwich, the other half of the world) in its dark blue.
+TEST(PixelTerminal, TheOverlayIsDrawnIntoThePicture) {
+  struct OverlayCase {
+    const char* label;
+    std::string replies;
+  };
+  const OverlayCase cases[] = {{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"}, {"sixel", "\x1b[?62;4;22c"}};
+  for (const OverlayCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto folder = test_support::FreshFolder(std::string("pixel-overlay-") + c.label);
+    tracker_test::WriteStation(folder);
+    tracker_test::WriteElements(folder, {});
+    FakeTerminal terminal(folder, c.replies, "", 800, 400);
+    terminal.Read(1500);
+    terminal.Type("\r");
+    terminal.Read(500);
+    terminal.Type("\r");
+    ASSERT_TRUE(terminal.Read(3000, "REALTIME SATELLITE TRACKING"));
+    terminal.Type("\x0e");
+    terminal.Read(2000);
+    terminal.Type("\x1b");
+    ASSERT_EQ(terminal.Wait(), 0);
+    const bool kitty = std::string(c.label) == "kitty";
+    std::map<std::uint32_t, int> colours;
+    int width = 0, height = 0;
+    if (kitty) {
+      const pixel_test::KittyDecoded d =
+          pixel_test::DecodeKitty(LastPicture(terminal.output(), "\x1b_Ga=T", "m=0;"));
+      width = d.width, height = d.height;
+      for (std::size_t i = 0; i + 2 < d.rgb.size(); i += 3)
+        ++colours[static_cast<std::uint32_t>(d.rgb[i]) << 16 | static_cast<std::uint32_t>(d.rgb[i + 1]) << 8 |
+                  d.rgb[i + 2]];
+    } else {
+      const pixel_test::Decoded d =
+          pixel_test::DecodeSixel(LastPicture(terminal.output(), "\x1bP0;1;0q", "\x1bP0;1;0q"));
+      width = d.width, height = d.height;
+      for (const auto& [at, reg] : d.pixels) ++colours[NearestCga(d.registers.at(reg))];
+    }
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 400);
+    const std::uint32_t night = kitty ? 0x0C1A40 : NearestCga(0x0C1A40);
+    EXPECT_GT(colours[0x00AA00], 1000);        // the map
+    EXPECT_GT(colours[0xFF5555], 50);          // the station circle and G0ABC
+    EXPECT_GT(colours[night], width * height / 8);
+    EXPECT_EQ(colours.count(0xFFFF55), 0u);    // no marker of the old colour
+  }
+}
 
 }  // namespace
