@@ -527,8 +527,9 @@ int ImportCommand::Run(const std::vector<std::string>& words) {
   Arguments args;
   if (int status = ParseArguments(words, args); status >= 0) return status;
   // The current time: ORBIT_CLOCK's instant, else the computer's clock.
-  if (std::string error; !screen::ReadSettings(screen::Program::ElementImport, settings_, error, {lookup_, {}})) {
-    err_ << "element-import: " << error << "\n";
+  if (const outcome::Status read = screen::ReadSettings(screen::Program::ElementImport, settings_, {lookup_, {}});
+      !read) {
+    err_ << "element-import: " << read.message << "\n";
     return 2;
   }
   const std::int64_t now = settings_.clockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));

@@ -82,8 +82,8 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
   screen::SettingSource source{lookup, {}};
   if (o.from) source.overridden.push_back("ORBIT_CLOCK");
   screen::Settings settings;
-  if (std::string error; !screen::ReadSettings(screen::Program::Passes, settings, error, source)) {
-    err << "passes: " << error << "\n";
+  if (const outcome::Status read = screen::ReadSettings(screen::Program::Passes, settings, source); !read) {
+    err << "passes: " << read.message << "\n";
     return 2;
   }
   const UnixTime from = o.from ? *o.from : settings.clockStart.value_or(now);

@@ -22,13 +22,6 @@ using format::ApplyTemplate;
 using format::FreeForm;
 using format::TwoDigitText;
 
-// Thrown out of a table step, and turned into its TableEnd by PrintPrediction: a write
-// to the output device failed (the device's error() says why), or the step's secular
-// update is not finite.
-struct DeviceFailed {};
-struct NotFiniteStep {};
-
-
 constexpr std::string_view kHeadingLine1 =
     " U.T.C.    AZ    EL  DOPPLER  RANGE   HEIGHT   LAT   LONG   PHASE";
 constexpr std::string_view kHeadingLine2 =
@@ -295,10 +288,7 @@ void Predictor::AskFrequency() {
 
 // ------------------------------------------------------------------ output ----
 
-void Predictor::EndDeviceLine() {
-  TableOutput->EndLine();
-  if (!TableOutput->ok()) throw DeviceFailed{};
-}
+void Predictor::EndDeviceLine() { TableOutput->EndLine(); }
 
 // The secular update at the first and the last time of the table; each step is
 // checked all the same.
@@ -308,52 +298,50 @@ bool Predictor::FiniteAtStartAndEnd() {
                                  orbit::AlignToEpochYear(EndTime, InquiryYear, sat.EpochYear));
 }
 
+// A device that failed takes nothing more: the table ends with the step whose line
+// failed, and what followed it in that step went nowhere.
 TableEnd Predictor::PrintPrediction() {
   if (!FiniteAtStartAndEnd()) return TableEnd::NotFinite;
-  try {
-    ElementSummary();
+  ElementSummary();
+  if (!TableOutput->ok()) return TableEnd::DeviceError;
 
-    orbit::Satellite& sat = Selected();
-    LastPrintedOrbit = LastPrintedDay = NotYetPrinted;
-    FirstRowDone = false;
-    // The first evaluation is at the start itself: no key test and no step before it.
-    for (bool first = true;; first = false) {
-      if (!first) {
-        screen::Key key = pc_.Inkey();
-        // Pause and Ctrl-S hold the table until the next key (Esc then stops it).
-        if (key == screen::kPause || key == screen::kCtrlS) key = pc_.WaitKey();
-        if (key == screen::kEsc) {
-          // An Esc that gave up a printer that took nothing says so before the menu.
-          TableOutput->Close();
-          if (!TableOutput->ok()) PrinterError(TableOutput->error());
-          CloseAll();
-          pc_.HandOver("ORBHOME");
-        }
-        TableTime = TableTime + TimeStep;
+  orbit::Satellite& sat = Selected();
+  LastPrintedOrbit = LastPrintedDay = NotYetPrinted;
+  FirstRowDone = false;
+  // The first evaluation is at the start itself: no key test and no step before it.
+  for (bool first = true;; first = false) {
+    if (!first) {
+      screen::Key key = pc_.Inkey();
+      // Pause and Ctrl-S hold the table until the next key (Esc then stops it).
+      if (key == screen::kPause || key == screen::kCtrlS) key = pc_.WaitKey();
+      if (key == screen::kEsc) {
+        // An Esc that gave up a printer that took nothing says so before the menu.
+        TableOutput->Close();
+        if (!TableOutput->ok()) PrinterError(TableOutput->error());
+        CloseAll();
+        pc_.HandOver("ORBHOME");
       }
-      TableDay = static_cast<float>(std::floor(TableTime));
-      model.UpdateSecular(sat, TableTime);
-      if (!model.SecularFinite(sat)) throw NotFiniteStep{};
-      if (TableDay != LastPrintedDay) LastPrintedDay = LastPrintedOrbit = NotYetPrinted;
-      model.ComputeLookAngles(sat, TableTime, true);
-      // An elevation that is not a number is never above the horizon.
-      if (model.Elevation >= MinElevation) {
-        if (TableDay != LastPrintedDay) {
-          PageHeader();
-          LastPrintedDay = TableDay;
-          ColumnHeadings();
-          OrbitSeparator();
-        } else if (model.OrbitNumber != LastPrintedOrbit) {
-          OrbitSeparator();
-        }
-        PrintRow();
-      }
-      if (TableTime >= EndTime) return TableEnd::Finished;
+      TableTime = TableTime + TimeStep;
     }
-  } catch (const DeviceFailed&) {
-    return TableEnd::DeviceError;
-  } catch (const NotFiniteStep&) {
-    return TableEnd::NotFinite;
+    TableDay = static_cast<float>(std::floor(TableTime));
+    model.UpdateSecular(sat, TableTime);
+    if (!model.SecularFinite(sat)) return TableEnd::NotFinite;
+    if (TableDay != LastPrintedDay) LastPrintedDay = LastPrintedOrbit = NotYetPrinted;
+    model.ComputeLookAngles(sat, TableTime, true);
+    // An elevation that is not a number is never above the horizon.
+    if (model.Elevation >= MinElevation) {
+      if (TableDay != LastPrintedDay) {
+        PageHeader();
+        LastPrintedDay = TableDay;
+        ColumnHeadings();
+        OrbitSeparator();
+      } else if (model.OrbitNumber != LastPrintedOrbit) {
+        OrbitSeparator();
+      }
+      PrintRow();
+    }
+    if (!TableOutput->ok()) return TableEnd::DeviceError;
+    if (TableTime >= EndTime) return TableEnd::Finished;
   }
 }
 

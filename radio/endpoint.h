@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome/outcome.h"
+
 namespace radio {
 
 constexpr std::uint16_t kRotctldPort = 4533;  // rotctld's default port
@@ -17,7 +19,8 @@ struct Endpoint {
 };
 
 // "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; the port 1..65535, `defaultPort`
-// when none is given. False with `error` saying what is wrong otherwise.
-bool ParseEndpoint(std::string_view text, std::uint16_t defaultPort, Endpoint& out, std::string& error);
+// when none is given. Otherwise none, the message saying what is wrong with the text
+// ("has no port after ':'"), to follow the text where it is named.
+outcome::Result<Endpoint> ParseEndpoint(std::string_view text, std::uint16_t defaultPort);
 
 }  // namespace radio

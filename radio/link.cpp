@@ -303,9 +303,7 @@ bool RotatorLink::Answered(const Answer& answer) {
   if (answer.command != kCapsCommand) return true;
   std::vector<std::string> lines = answer.lines;
   lines.push_back(std::string("RPRT ").append(std::to_string(answer.rprt)));
-  CapsRange caps;
-  caps.range = RangeFromCaps(lines, caps.problem);
-  caps_ = caps;
+  caps_ = RangeFromCaps(lines);
   return true;
 }
 
@@ -325,7 +323,7 @@ bool RotatorLink::Finished(SteadyClock::time_point now, const std::vector<Answer
 // not asked again: the rotator is taken as one of the common range.
 void RotatorLink::Reconnected() {
   sent_.reset();
-  if (capsAsked_ && !caps_) caps_ = CapsRange{std::nullopt, "rotctld did not answer \\dump_caps"};
+  if (capsAsked_ && !caps_) caps_ = CapsRange::Error("rotctld did not answer \\dump_caps");
 }
 
 // ---- Radio ----

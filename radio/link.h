@@ -145,10 +145,7 @@ class RotatorLink : public Link {
 
   // What \dump_caps gave, once it was answered (or could not be: then no range, and the
   // problem); nothing before, or without `askRange`.
-  struct CapsRange {
-    std::optional<RotatorRange> range;
-    std::string problem;
-  };
+  using CapsRange = outcome::Result<RotatorRange>;
   std::optional<CapsRange> RangeAnswer() const;
 
  private:

@@ -43,7 +43,8 @@ std::string RangeProblem(const RotatorRange& r) {
   return {};
 }
 
-bool ParseRotatorLimits(std::string_view text, RotatorRange& out, std::string& error) {
+outcome::Result<RotatorRange> ParseRotatorLimits(std::string_view text) {
+  using Parsed = outcome::Result<RotatorRange>;
   std::array<double, 4> values{};
   std::size_t field = 0;
   std::size_t start = 0;
@@ -51,32 +52,28 @@ bool ParseRotatorLimits(std::string_view text, RotatorRange& out, std::string& e
     const std::size_t end = text.find(':', start);
     const std::string_view piece = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
     if (field == values.size()) {
-      error = "has more than 4 values (MINAZ:MAXAZ:MINEL:MAXEL)";
-      return false;
+      return Parsed::Error("has more than 4 values (MINAZ:MAXAZ:MINEL:MAXEL)");
     }
     const std::optional<double> value = format::ParseDecimal(piece);
     if (!value) {
-      error = std::string("has \"")
-                  .append(format::Trim(piece, format::kBlanksAndTabs))
-                  .append("\" where a number of degrees belongs");
-      return false;
+      return Parsed::Error(std::string("has \"")
+                               .append(format::Trim(piece, format::kBlanksAndTabs))
+                               .append("\" where a number of degrees belongs"));
     }
     values[field++] = *value;
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
   if (field != values.size()) {
-    error = std::string("has ").append(std::to_string(field)).append(" values, not 4 (MINAZ:MAXAZ:MINEL:MAXEL)");
-    return false;
+    return Parsed::Error(std::string("has ").append(std::to_string(field)).append(" values, not 4 (MINAZ:MAXAZ:MINEL:MAXEL)"));
   }
   const RotatorRange range{values[0], values[1], values[2], values[3]};
-  error = RangeProblem(range);
-  if (!error.empty()) return false;
-  out = range;
-  return true;
+  if (std::string wrong = RangeProblem(range); !wrong.empty()) return Parsed::Error(std::move(wrong));
+  return Parsed::Of(range);
 }
 
-std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines, std::string& problem) {
+outcome::Result<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines) {
+  using Found = outcome::Result<RotatorRange>;
   struct Field {
     std::string_view label;
     std::optional<double> value;
@@ -87,8 +84,7 @@ std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines,
   for (const std::string& line : lines) {
     if (line.rfind("RPRT ", 0) == 0) {
       if (line != "RPRT 0") {
-        problem = std::string("rotctld answered \\dump_caps with ").append(line);
-        return std::nullopt;
+        return Found::Error(std::string("rotctld answered \\dump_caps with ").append(line));
       }
       closed = true;
       break;
@@ -97,28 +93,22 @@ std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines,
       if (line.rfind(f.label, 0) != 0) continue;
       f.value = format::ParseDecimal(std::string_view(line).substr(f.label.size()));
       if (!f.value) {
-        problem = std::string("rotctld's ").append(f.label).append(" is no number");
-        return std::nullopt;
+        return Found::Error(std::string("rotctld's ").append(f.label).append(" is no number"));
       }
     }
   }
   if (!closed) {
-    problem = "rotctld's \\dump_caps reply has no end";
-    return std::nullopt;
+    return Found::Error("rotctld's \\dump_caps reply has no end");
   }
   for (const Field& f : fields) {
     if (!f.value) {
-      problem = std::string("rotctld's \\dump_caps gives no ").append(f.label.substr(0, f.label.size() - 1));
-      return std::nullopt;
+      return Found::Error(std::string("rotctld's \\dump_caps gives no ").append(f.label.substr(0, f.label.size() - 1)));
     }
   }
   const RotatorRange range{*fields[0].value, *fields[1].value, *fields[2].value, *fields[3].value};
-  const std::string wrong = RangeProblem(range);
-  if (!wrong.empty()) {
-    problem = std::string("rotctld's range: ").append(wrong);
-    return std::nullopt;
-  }
-  return range;
+  if (const std::string wrong = RangeProblem(range); !wrong.empty())
+    return Found::Error(std::string("rotctld's range: ").append(wrong));
+  return Found::Of(range);
 }
 
 std::string RangeText(const RotatorRange& r) {

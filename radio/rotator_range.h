@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace radio {
 
 // Degrees. Azimuth from north through east, and may run beyond 0..360 (a rotator of
@@ -29,14 +31,14 @@ constexpr double kLowestElevation = -90, kHighestElevation = 180;
 // below its maximum; else what is wrong ("the azimuth's minimum is not below its maximum").
 std::string RangeProblem(const RotatorRange& range);
 
-// "MINAZ:MAXAZ:MINEL:MAXEL", e.g. "0:450:0:90" or "-180:180:0:90". False with `error`
-// saying what is wrong.
-bool ParseRotatorLimits(std::string_view text, RotatorRange& out, std::string& error);
+// "MINAZ:MAXAZ:MINEL:MAXEL", e.g. "0:450:0:90" or "-180:180:0:90"; otherwise none, with
+// what is wrong with the text.
+outcome::Result<RotatorRange> ParseRotatorLimits(std::string_view text);
 
 // The range of rotctld's \dump_caps reply (its lines, "Min Azimuth:\t\t-180.00" and the
-// like, up to the closing "RPRT 0"). Empty, with `problem` saying why, when the reply is
-// a refusal, lacks one of the four values or holds one that is no number or no range.
-std::optional<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines, std::string& problem);
+// like, up to the closing "RPRT 0"). None, with the message saying why, when the reply
+// is a refusal, lacks one of the four values or holds one that is no number or no range.
+outcome::Result<RotatorRange> RangeFromCaps(const std::vector<std::string>& lines);
 
 // The range as the status row shows it: "0..450/0..90", "-180..180/0..180".
 std::string RangeText(const RotatorRange& range);

@@ -22,12 +22,13 @@ struct RotatorSettings {
 
 constexpr double kLongestLeadMinutes = 60;
 
+// Each of the settings' texts, or none with what is wrong with it.
 // "MINUTES" from 0 to kLongestLeadMinutes.
-bool ParseLeadMinutes(std::string_view text, double& minutes, std::string& error);
+outcome::Result<double> ParseLeadMinutes(std::string_view text);
 // "AZ:EL" in degrees, within the outer bounds of a range; "stay" for none.
-bool ParsePark(std::string_view text, std::optional<Pointing>& park, std::string& error);
+outcome::Result<std::optional<Pointing>> ParsePark(std::string_view text);
 // "DEGREES" from -90 to 90.
-bool ParseFloor(std::string_view text, double& degrees, std::string& error);
+outcome::Result<double> ParseFloor(std::string_view text);
 
 // The rules of the plans for a rotator of `range` with these settings (no horizon).
 RotatorRules RulesFor(const RotatorSettings& settings, const RotatorRange& range);

@@ -9,7 +9,7 @@
 namespace screen {
 
 void OutputDevice::Print(std::string_view text) {
-  if (text.empty()) return;
+  if (text.empty() || !ok()) return;
   Write(text);
   for (char ch : text) {
     switch (ch) {
@@ -31,6 +31,7 @@ void OutputDevice::Print(std::string_view text) {
 }
 
 void OutputDevice::EndLine() {
+  if (!ok()) return;
   Write(LineEnd());
   column_ = 1;
 }

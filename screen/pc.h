@@ -95,7 +95,8 @@ class OutputDevice {
   // Blanks up to column n (from 1); a line end first when the position is past n.
   void TabTo(int n);
   virtual int Column() const { return column_; }  // next print position, from 1
-  // False once a write has failed; `error` then says what went wrong.
+  // False once a write has failed; `error` then says what went wrong, and the device
+  // takes nothing more.
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   virtual void Close() {}

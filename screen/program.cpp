@@ -165,12 +165,12 @@ int PrepareRun(const ProgramInfo& info, const Options& options, const Settings& 
   if (options.window || settings.window) {
     // The programs started from this one (the menu's) run in a window too.
     ::setenv("ORBIT_FRONTEND", "window", 1);
-    std::string error;
-    frontend = MakeWindowFrontend(info.name, error);
-    if (frontend == nullptr) {
-      std::cerr << info.name << ": cannot run in a window: " << error << "\n";
+    outcome::Result<std::unique_ptr<Frontend>> window = MakeWindowFrontend(info.name);
+    if (!window) {
+      std::cerr << info.name << ": cannot run in a window: " << window.message << "\n";
       return 1;
     }
+    frontend = std::move(*window);
     return -1;
   }
   if (!::isatty(STDIN_FILENO)) {
@@ -185,12 +185,20 @@ struct BodyEnd {
   ProgramEnd end;
   bool internalError = false;
   std::string internalMessage;
+  std::string terminalProblem;  // the body did not start: the terminal cannot be used
 };
 
 BodyEnd RunBody(Pc& pc, std::unique_ptr<Frontend>& frontend, const std::function<void(Pc&)>& body) {
   BodyEnd result;
   try {
-    if (!frontend) frontend = MakeTerminalFrontend(pc.settings().graphics);
+    if (!frontend) {
+      outcome::Result<std::unique_ptr<Frontend>> terminal = MakeTerminalFrontend(pc.settings().graphics);
+      if (!terminal) {
+        result.terminalProblem = terminal.message;
+        return result;
+      }
+      frontend = std::move(*terminal);
+    }
     pc.SetFrontend(frontend.get());
     body(pc);
   } catch (const ProgramEnd& e) {
@@ -242,9 +250,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
   Settings settings;
   SettingSource source;
   if (options.window) source.overridden.push_back("ORBIT_FRONTEND");
-  if (std::string error; !ReadSettings(info.program, settings, error, source) ||
-                         (info.checkSettings && !info.checkSettings(settings, error))) {
-    std::cerr << info.name << ": " << error << "\n";
+  outcome::Status read = ReadSettings(info.program, settings, source);
+  if (read && info.checkSettings) read = info.checkSettings(settings);
+  if (!read) {
+    std::cerr << info.name << ": " << read.message << "\n";
     return 2;
   }
   std::unique_ptr<Frontend> frontend;
@@ -253,6 +262,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
 
   Pc pc(clock, settings);
   const BodyEnd result = RunBody(pc, frontend, body);
+  if (!result.terminalProblem.empty()) {
+    std::cerr << result.terminalProblem << "\n";
+    return 1;
+  }
   const std::string dumpError = WriteDump(pc, options.dumpPath);
   pc.SetFrontend(nullptr);
   frontend.reset();  // the terminal is restored here

@@ -22,9 +22,9 @@ struct ProgramInfo {
   std::string name;  // the command name, e.g. "predictor"
   std::string help;  // what the program does and its files; options and settings are appended
   // Checks the program's own settings, which it parses itself (the tracker's daemons),
-  // once they are read and before the front-end starts: false with the message, and
-  // the program ends with status 2. None: nothing more to check.
-  std::function<bool(const Settings& settings, std::string& error)> checkSettings = {};
+  // once they are read and before the front-end starts: when one cannot be used, the
+  // program ends with the message and status 2. None: nothing more to check.
+  std::function<outcome::Status(const Settings& settings)> checkSettings = {};
 };
 
 // The folder of the running executable, where the programs of the suite are found

@@ -49,19 +49,17 @@ std::string SettingProblem(std::string_view name, std::string_view value, std::s
   return std::string(name) + "=\"" + std::string(value) + "\" " + std::string(problem);
 }
 
-bool ReadSettings(Program program, Settings& settings, std::string& error, const SettingSource& source) {
+outcome::Status ReadSettings(Program program, Settings& settings, const SettingSource& source) {
   for (const SettingRow& row : SettingRows()) {
     if (!row.users.Has(program) || Overridden(source, row.name)) continue;
     const char* value = source.lookup ? source.lookup(row.name) : std::getenv(row.name);
     if (value == nullptr || *value == '\0') continue;
     settings.text[row.name] = value;
-    std::string problem;
-    if (row.take != nullptr && !row.take(value, settings, problem)) {
-      error = SettingProblem(row.name, value, problem);
-      return false;
-    }
+    if (row.take == nullptr) continue;
+    if (const outcome::Status taken = row.take(value, settings); !taken)
+      return outcome::Status::Error(SettingProblem(row.name, value, taken.message));
   }
-  return true;
+  return outcome::Status::Ok();
 }
 
 bool Uses(Program program, std::string_view name) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace screen {
 
 constexpr const char* kDefaultPrinterFile = "LPT1.TXT";
@@ -116,9 +118,9 @@ struct SettingSource {
 };
 
 // The settings `program` uses, each one its row names it in; a variable that is unset or
-// empty keeps the default. False, with a message naming the variable and its value, when
-// a value cannot be used.
-bool ReadSettings(Program program, Settings& settings, std::string& error, const SettingSource& source = {});
+// empty keeps the default. The message names the variable and its value when a value
+// cannot be used.
+outcome::Status ReadSettings(Program program, Settings& settings, const SettingSource& source = {});
 
 // Whether `program` uses the setting `name`.
 bool Uses(Program program, std::string_view name);

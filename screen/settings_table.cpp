@@ -15,45 +15,42 @@ constexpr Programs kOnThePc = {Program::Orbhome,      Program::Predictor,   Prog
 constexpr Programs kBackToTheMenu = {Program::Predictor, Program::Tracker, Program::ElementEditor,
                                      Program::StationSetup, Program::PassScreen};
 
-bool TakePrinter(std::string_view value, Settings& settings, std::string&) {
+outcome::Status TakePrinter(std::string_view value, Settings& settings) {
   settings.printer = std::string(value);
-  return true;
+  return outcome::Status::Ok();
 }
 
-bool TakeClock(std::string_view value, Settings& settings, std::string& problem) {
+outcome::Status TakeClock(std::string_view value, Settings& settings) {
   std::int64_t start = 0;
   if (!format::ParseInstant(value, start)) {
-    problem = "is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)";
-    return false;
+    return outcome::Status::Error("is not a time of the form \"MM-DD-YYYY HH:MM:SS\" (UTC)");
   }
   settings.clockStart = start;
-  return true;
+  return outcome::Status::Ok();
 }
 
-bool TakeMenu(std::string_view value, Settings& settings, std::string&) {
+outcome::Status TakeMenu(std::string_view value, Settings& settings) {
   settings.menu = std::string(value);
-  return true;
+  return outcome::Status::Ok();
 }
 
-bool TakeFrontend(std::string_view value, Settings& settings, std::string& problem) {
+outcome::Status TakeFrontend(std::string_view value, Settings& settings) {
   if (value != "window" && value != "terminal") {
-    problem = "is neither \"window\" nor \"terminal\"";
-    return false;
+    return outcome::Status::Error("is neither \"window\" nor \"terminal\"");
   }
   settings.window = value == "window";
-  return true;
+  return outcome::Status::Ok();
 }
 
-bool TakeGraphics(std::string_view value, Settings& settings, std::string& problem) {
+outcome::Status TakeGraphics(std::string_view value, Settings& settings) {
   if (value == "braille") settings.graphics = GraphicsKind::Braille;
   else if (value == "ascii") settings.graphics = GraphicsKind::Ascii;
   else if (value == "sixel") settings.graphics = GraphicsKind::Sixel;
   else if (value == "kitty") settings.graphics = GraphicsKind::Kitty;
   else {
-    problem = "is none of \"braille\", \"ascii\", \"sixel\" and \"kitty\"";
-    return false;
+    return outcome::Status::Error("is none of \"braille\", \"ascii\", \"sixel\" and \"kitty\"");
   }
-  return true;
+  return outcome::Status::Ok();
 }
 
 constexpr SettingRow kRows[] = {

@@ -15,10 +15,10 @@ struct SettingRow {
   const char* name;  // the variable, e.g. "ORBIT_PRINTER"
   Programs users;    // the programs that read it; only they check it and list it in --help
   const char* help;  // its --help text, one paragraph (wrapped when printed)
-  // Takes a set, non-empty value into a field of Settings, or checks its form: false with
-  // what is wrong (`problem`, shown after NAME="value") when it cannot be used. Null: the
-  // value is kept as text alone, for the program to parse.
-  bool (*take)(std::string_view value, Settings& settings, std::string& problem);
+  // Takes a set, non-empty value into a field of Settings, or checks its form; when it
+  // cannot be used, the message says what is wrong, to be shown after NAME="value". Null:
+  // the value is kept as text alone, for the program to parse.
+  outcome::Status (*take)(std::string_view value, Settings& settings);
 };
 
 // Every setting, in the order --help and the README list them.

@@ -165,8 +165,11 @@ enum class Input { None, Key, Other };
 
 class TerminalFrontend final : public Frontend {
  public:
-  explicit TerminalFrontend(GraphicsKind graphics);
+  TerminalFrontend() = default;
   ~TerminalFrontend() override;
+  // Takes over the terminal; none, with the message, when the terminal cannot be used
+  // (nothing is sent to it then).
+  std::optional<std::string> Open(GraphicsKind graphics);
   TerminalFrontend(const TerminalFrontend&) = delete;
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
@@ -230,7 +233,7 @@ class TerminalFrontend final : public Frontend {
   terminal::TerminalRestore restore_;
 };
 
-TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
+std::optional<std::string> TerminalFrontend::Open(GraphicsKind graphics) {
   std::setlocale(LC_ALL, "");
   // Numbers are printed and read the C way whatever the user's locale says.
   std::setlocale(LC_NUMERIC, "C");
@@ -270,9 +273,12 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
     if (screen_ == nullptr) problem = std::string();
   }
   if (problem) {
-    std::fprintf(stderr, "cannot use the terminal (TERM=%s)%s; run with --keys FILE for no terminal\n",
-                 PrintableTerm().c_str(), problem->c_str());
-    std::exit(1);
+    fallbackNote_.clear();
+    return std::string("cannot use the terminal (TERM=")
+        .append(PrintableTerm())
+        .append(")")
+        .append(*problem)
+        .append("; run with --keys FILE for no terminal");
   }
   set_term(screen_);
   raw();
@@ -295,6 +301,7 @@ TerminalFrontend::TerminalFrontend(GraphicsKind graphics) {
 
   werase(stdscr);
   wrefresh(stdscr);
+  return std::nullopt;
 }
 
 TerminalFrontend::~TerminalFrontend() {
@@ -302,9 +309,11 @@ TerminalFrontend::~TerminalFrontend() {
   {
     terminal::BlockedSignals blocked;
     restore_.Stop();
-    curs_set(1);
-    endwin();
-    delscreen(screen_);
+    if (screen_ != nullptr) {
+      curs_set(1);
+      endwin();
+      delscreen(screen_);
+    }
     restore_.PutBackHandlers();
   }
   if (!fallbackNote_.empty()) std::fprintf(stderr, "%s\n", fallbackNote_.c_str());
@@ -693,8 +702,11 @@ void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeTerminalFrontend(GraphicsKind graphics) {
-  return std::make_unique<TerminalFrontend>(graphics);
+outcome::Result<std::unique_ptr<Frontend>> MakeTerminalFrontend(GraphicsKind graphics) {
+  using Made = outcome::Result<std::unique_ptr<Frontend>>;
+  auto frontend = std::make_unique<TerminalFrontend>();
+  if (std::optional<std::string> problem = frontend->Open(graphics)) return Made::Error(std::move(*problem));
+  return Made::Of(std::move(frontend));
 }
 
 const char* TerminalKeysHelp() {

@@ -313,10 +313,12 @@ void WindowFrontend::Beep() {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& title, std::string& error) {
-  std::unique_ptr<window_plugin::Device> device = OpenWindowDevice(title, kPixelWidth, kPixelHeight, WindowSize, error);
-  if (device == nullptr) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(device));
+outcome::Result<std::unique_ptr<Frontend>> MakeWindowFrontend(const std::string& title) {
+  using Made = outcome::Result<std::unique_ptr<Frontend>>;
+  outcome::Result<std::unique_ptr<window_plugin::Device>> device =
+      OpenWindowDevice(title, kPixelWidth, kPixelHeight, WindowSize);
+  if (!device) return Made::Error(device.message);
+  return Made::Of(std::make_unique<WindowFrontend>(std::move(*device)));
 }
 
 }  // namespace screen

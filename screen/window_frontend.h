@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "outcome/outcome.h"
 #include "screen/pc.h"
 
 namespace screen {
 
-// Opens a window titled `title`; null, with `error` saying why, when the window plugin
-// cannot be loaded or there is no display to open it on.
-std::unique_ptr<Frontend> MakeWindowFrontend(const std::string& title, std::string& error);
+// Opens a window titled `title`; none, with the reason, when the window plugin cannot be
+// loaded or there is no display to open it on.
+outcome::Result<std::unique_ptr<Frontend>> MakeWindowFrontend(const std::string& title);
 
 }  // namespace screen

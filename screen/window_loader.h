@@ -5,14 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "outcome/outcome.h"
 #include "window_plugin/window_device.h"
 
 namespace screen {
 
 // A window titled `title` for a `pictureWidth` x `pictureHeight` picture, sized by
-// `size`; null, with `error` saying why, when the plugin cannot be loaded or there is no
-// display to open the window on.
-std::unique_ptr<window_plugin::Device> OpenWindowDevice(const std::string& title, int pictureWidth, int pictureHeight,
-                                                 window_plugin::SizeRule size, std::string& error);
+// `size`; none, with the reason, when the plugin cannot be loaded or there is no display
+// to open the window on.
+outcome::Result<std::unique_ptr<window_plugin::Device>> OpenWindowDevice(const std::string& title, int pictureWidth,
+                                                                         int pictureHeight,
+                                                                         window_plugin::SizeRule size);
 
 }  // namespace screen

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "outcome/outcome.h"
 #include "radio/endpoint.h"
 #include "radio/rotator_settings.h"
 #include "radio/tuning.h"
@@ -25,8 +26,8 @@ struct LinkSettings {
 };
 
 // The links `settings` ask for, each HOST[:PORT] with its daemon's default port, and how
-// the radio is tuned. False, with a message naming the setting and its value, when one
+// the radio is tuned; none, with a message naming the setting and its value, when one
 // cannot be used.
-bool ReadLinkSettings(const screen::Settings& settings, LinkSettings& links, std::string& error);
+outcome::Result<LinkSettings> ReadLinkSettings(const screen::Settings& settings);
 
 }  // namespace tracker

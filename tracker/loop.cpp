@@ -11,9 +11,6 @@ namespace tracker {
 
 namespace {
 
-// Thrown at a test point when F9 is pending: the step is abandoned and the view switched.
-struct ViewSwitchPending {};
-
 // A table row is cleared from column 15 to 79.
 constexpr int kRowClearWidth = kBlankWidth - kRowColumn + 1;
 
@@ -28,14 +25,10 @@ constexpr std::size_t kMaxReply = static_cast<std::size_t>(kBlankWidth) - (kWhic
 void Tracker::TrackingLoop() {
   for (;;) {
     bool switchView = false;
-    try {
-      if (loadedCount_ == 0) {
-        EmptyPass();
-      } else {
-        for (int i = 1; i <= loadedCount_; ++i) SatelliteStep(i);
-      }
-    } catch (const ViewSwitchPending&) {
-      switchView = true;
+    if (loadedCount_ == 0) {
+      switchView = !EmptyPass();
+    } else {
+      for (int i = 1; i <= loadedCount_ && !switchView; ++i) switchView = !SatelliteStep(i);
     }
     if (switchView) ViewSwitch();  // then the loop starts again at satellite 1
   }
@@ -44,23 +37,22 @@ void Tracker::TrackingLoop() {
 // With no satellite loaded the loop still takes a key per pass, so Esc ends the program,
 // and F9 still switches between the (empty) table and the map. There is nothing to
 // renew, so each pass pauses briefly instead of spinning on the keyboard.
-void Tracker::EmptyPass() {
+bool Tracker::EmptyPass() {
   const screen::Key key = pc_.Inkey();
   if (key == screen::kEsc) TrackerExit();
   OverlayKey(key);
-  TestPoint();
+  if (SwitchPending()) return false;
   if (currentView_ == View::MapView) MapOverlayStep(0, pc_.clock().Read());
   ShowLinkState(false);
   pc_.Pause(5);
+  return true;
 }
 
 // F9 is served wherever the loop stands: the test points lie between the statements of
-// a step.
-void Tracker::TestPoint() {
-  if (pc_.TakeEvent(9)) throw ViewSwitchPending{};
-}
+// a step, which ends there when F9 came.
+bool Tracker::SwitchPending() { return pc_.TakeEvent(9); }
 
-void Tracker::SatelliteStep(int i) {
+bool Tracker::SatelliteStep(int i) {
   // At most one key per step; Esc ends the program, and with a link set T in the table
   // asks for the satellite to track, and the radio's keys act on the tracked one; the
   // overlay's keys switch what the front-ends draw over the map. Other keys are dropped.
@@ -69,7 +61,7 @@ void Tracker::SatelliteStep(int i) {
   if ((key == 'T' || key == 't') && LinksSet() && currentView_ == View::TableView) AskTracked();
   else if (LinksSet()) RigKey(key);
   OverlayKey(key);
-  TestPoint();
+  if (SwitchPending()) return false;
 
   // One instant of the clock for every quantity of the step.
   const screen::Clock::Reading now = pc_.clock().Read();
@@ -80,7 +72,7 @@ void Tracker::SatelliteStep(int i) {
   if (!model_.SecularFinite(sat)) UnusableInLoop(sat);
   model_.ComputeLookAngles(sat, t, false);
   if (!model_.LookAnglesFinite()) UnusableInLoop(sat);
-  TestPoint();
+  if (SwitchPending()) return false;
 
   if (currentView_ == View::MapView) {
     PlaceOnMap(i);
@@ -93,6 +85,7 @@ void Tracker::SatelliteStep(int i) {
   }
   FollowTracked(i, now);
   // The next step's key test is followed by a test point at once.
+  return true;
 }
 
 // A set that passed the start-up check but whose orbit is no finite number at the

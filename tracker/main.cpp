@@ -95,8 +95,11 @@ int main(int argc, char** argv) {
   files::IgnoreFileSizeSignal();
   tracker::LinkSettings links;
   const screen::ProgramInfo info{screen::Program::Tracker, "tracker", kHelp,
-                                 [&links](const screen::Settings& settings, std::string& error) {
-                                   return tracker::ReadLinkSettings(settings, links, error);
+                                 [&links](const screen::Settings& settings) {
+                                   outcome::Result<tracker::LinkSettings> read = tracker::ReadLinkSettings(settings);
+                                   if (!read) return outcome::Status::Error(read.message);
+                                   links = std::move(*read);
+                                   return outcome::Status::Ok();
                                  }};
   return screen::RunProgram(argc, argv, info, [&links](screen::Pc& pc) {
     tracker::Tracker program(pc, {}, links);

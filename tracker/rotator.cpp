@@ -56,8 +56,8 @@ std::optional<radio::Pointing> Tracker::RotatorCommand(const orbit::Satellite& s
   if (!rotatorRangeKnown_) {
     const std::optional<radio::RotatorLink::CapsRange> caps = rotator_->RangeAnswer();
     if (!caps) return std::nullopt;
-    rotatorRules_.range = caps->range.value_or(radio::RotatorRange{});
-    if (!caps->range) rotatorRangeNote_ = " (none from rotctld)";
+    rotatorRules_.range = caps->value.value_or(radio::RotatorRange{});
+    if (!*caps) rotatorRangeNote_ = " (none from rotctld)";
     rotatorRangeKnown_ = true;
     ForgetRotatorPlan();
   }

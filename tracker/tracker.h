@@ -89,13 +89,15 @@ class Tracker {
 
   // ---- loop.cpp ----
   [[noreturn]] void TrackingLoop();
-  void EmptyPass();
-  void SatelliteStep(int i);
+  // A pass with no satellite, and the step of satellite i: false when a pending F9 ended
+  // it, the view is then switched and the loop starts again.
+  bool EmptyPass();
+  bool SatelliteStep(int i);
   [[noreturn]] void UnusableInLoop(const orbit::Satellite& sat);
   void TableRow(int i, const screen::Clock::Reading& now);
   void TableScreen();
   void HeaderLines(int row);
-  void TestPoint();  // serves a pending F9: ViewSwitch, then the loop starts again
+  bool SwitchPending();  // takes a pending F9
   void ViewSwitch();
   void ServiceF10();
   void ChooseSatellite();

@@ -24,16 +24,14 @@ TEST(Endpoint, HostAndPort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Endpoint e;
-    std::string error;
-    ASSERT_TRUE(ParseEndpoint(c.text, kRotctldPort, e, error)) << error;
-    EXPECT_EQ(e.host, c.host);
-    EXPECT_EQ(e.port, c.port);
+    const outcome::Result<Endpoint> e = ParseEndpoint(c.text, kRotctldPort);
+    ASSERT_TRUE(e) << e.message;
+    EXPECT_EQ(e->host, c.host);
+    EXPECT_EQ(e->port, c.port);
   }
-  Endpoint v6;
-  std::string error;
-  ASSERT_TRUE(ParseEndpoint("[::1]:7", 1, v6, error));
-  EXPECT_EQ(v6.Text(), "[::1]:7");
+  const outcome::Result<Endpoint> v6 = ParseEndpoint("[::1]:7", 1);
+  ASSERT_TRUE(v6) << v6.message;
+  EXPECT_EQ(v6->Text(), "[::1]:7");
 }
 
 TEST(Endpoint, RefusedWithWhatIsWrong) {
@@ -48,10 +46,9 @@ TEST(Endpoint, RefusedWithWhatIsWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    Endpoint e;
-    std::string error;
-    EXPECT_FALSE(ParseEndpoint(c.text, kRigctldPort, e, error));
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    const outcome::Result<Endpoint> e = ParseEndpoint(c.text, kRigctldPort);
+    EXPECT_FALSE(e) << c.text;
+    EXPECT_NE(e.message.find(c.says), std::string::npos) << e.message;
   }
 }
 

@@ -63,8 +63,8 @@ TEST(RotatorLink, AsksRotctldForItsRangeFirst) {
     RotatorLink link(Local(rotctld.port()), Quick(), {}, true);
     ASSERT_TRUE(Eventually([&] { return link.RangeAnswer().has_value(); })) << link.State().error;
     const RotatorLink::CapsRange caps = *link.RangeAnswer();
-    ASSERT_TRUE(caps.range) << caps.problem;
-    EXPECT_EQ(*caps.range, (RotatorRange{-180, 450, 0, 90}));
+    ASSERT_TRUE(caps) << caps.message;
+    EXPECT_EQ(*caps, (RotatorRange{-180, 450, 0, 90}));
     link.Want(Pointing{-100, 20});
     ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ -100.0 EL 20.0"; })) << link.State().error;
   }
@@ -109,8 +109,8 @@ TEST(RotatorLink, ARangeThatCannotBeHadIsNamed) {
     ASSERT_TRUE(Eventually([&] { return link.State().sent == "AZ 10.0 EL 20.0"; })) << link.State().error;
     const std::optional<RotatorLink::CapsRange> caps = link.RangeAnswer();
     ASSERT_TRUE(caps);
-    EXPECT_FALSE(caps->range);
-    EXPECT_EQ(caps->problem, c.problem);
+    EXPECT_FALSE(*caps);
+    EXPECT_EQ(caps->message, c.problem);
     const auto received = daemon.Received();
     EXPECT_EQ(std::count(received.begin(), received.end(), "+\\dump_caps"), 1) << "asked once";
   }

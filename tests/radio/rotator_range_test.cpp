@@ -22,10 +22,9 @@ TEST(RotatorLimits, TheSettingsFourValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    RotatorRange r;
-    std::string error;
-    ASSERT_TRUE(ParseRotatorLimits(c.text, r, error)) << error;
-    EXPECT_EQ(r, c.range);
+    const outcome::Result<RotatorRange> r = ParseRotatorLimits(c.text);
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_EQ(*r, c.range);
   }
 }
 
@@ -43,11 +42,9 @@ TEST(RotatorLimits, RefusedWithWhatIsWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    RotatorRange r{1, 2, 3, 4};
-    std::string error;
-    EXPECT_FALSE(ParseRotatorLimits(c.text, r, error));
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    EXPECT_EQ(r, (RotatorRange{1, 2, 3, 4})) << "left as it was";
+    const outcome::Result<RotatorRange> r = ParseRotatorLimits(c.text);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
   }
 }
 
@@ -64,9 +61,8 @@ std::vector<std::string> Caps(const std::vector<std::string>& middle, const std:
 TEST(RotatorCaps, TheFourValuesOfTheDump) {
   const std::vector<std::string> dummy = {"Min Azimuth:\t\t-180.00", "Max Azimuth:\t\t450.00",
                                           "Min Elevation:\t\t0.00", "Max Elevation:\t\t90.00"};
-  std::string problem;
-  const auto range = RangeFromCaps(Caps(dummy), problem);
-  ASSERT_TRUE(range) << problem;
+  const auto range = RangeFromCaps(Caps(dummy));
+  ASSERT_TRUE(range) << range.message;
   EXPECT_EQ(*range, (RotatorRange{-180, 450, 0, 90}));
 
   struct Case {
@@ -85,9 +81,9 @@ TEST(RotatorCaps, TheFourValuesOfTheDump) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string says;
-    EXPECT_FALSE(RangeFromCaps(c.lines, says));
-    EXPECT_NE(says.find(c.says), std::string::npos) << says;
+    const auto refused = RangeFromCaps(c.lines);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message.find(c.says), std::string::npos) << refused.message;
   }
 }
 
@@ -106,24 +102,16 @@ TEST(RotatorSettings, LeadParkAndFloor) {
                           {"61", {}}, {"-1", {}}, {"two", {}}, {"", {}}};
   for (const Number& c : leads) {
     SCOPED_TRACE(c.text);
-    std::string error;
-    double minutes = -7;
-    EXPECT_EQ(ParseLeadMinutes(c.text, minutes, error), c.value.has_value());
-    EXPECT_EQ(minutes, c.value.value_or(-7));
-    if (!c.value) {
-      EXPECT_EQ(error, "is not a number of minutes from 0 to 60");
-    }
+    const outcome::Result<double> minutes = ParseLeadMinutes(c.text);
+    EXPECT_EQ(minutes.value, c.value);
+    EXPECT_EQ(minutes.message, c.value ? "" : "is not a number of minutes from 0 to 60");
   }
   const Number floors[] = {{"0", 0}, {"5.5", 5.5}, {"-3", -3}, {"90", 90}, {"91", {}}, {"-91", {}}, {"low", {}}};
   for (const Number& c : floors) {
     SCOPED_TRACE(c.text);
-    std::string error;
-    double degrees = -7;
-    EXPECT_EQ(ParseFloor(c.text, degrees, error), c.value.has_value());
-    EXPECT_EQ(degrees, c.value.value_or(-7));
-    if (!c.value) {
-      EXPECT_EQ(error, "is not an elevation from -90 to 90 degrees");
-    }
+    const outcome::Result<double> degrees = ParseFloor(c.text);
+    EXPECT_EQ(degrees.value, c.value);
+    EXPECT_EQ(degrees.message, c.value ? "" : "is not an elevation from -90 to 90 degrees");
   }
   struct Park {
     const char* text;
@@ -142,13 +130,11 @@ TEST(RotatorSettings, LeadParkAndFloor) {
   };
   for (const Park& c : parks) {
     SCOPED_TRACE(c.text);
-    std::string error;
-    std::optional<Pointing> park = Pointing{1, 2};
-    EXPECT_EQ(ParsePark(c.text, park, error), c.taken);
-    EXPECT_EQ(park, c.taken ? c.park : std::optional<Pointing>(Pointing{1, 2}));
-    if (!c.taken) {
-      EXPECT_EQ(error, c.says);
-    }
+    const outcome::Result<std::optional<Pointing>> park = ParsePark(c.text);
+    EXPECT_EQ(static_cast<bool>(park), c.taken);
+    const std::optional<Pointing> none{Pointing{-1, -1}};
+    EXPECT_EQ(park.value.value_or(none), c.taken ? c.park : none);
+    EXPECT_EQ(park.message, c.says);
   }
 
   const RotatorRules rules = RulesFor({std::nullopt, 3, Pointing{10, 20}, 4}, {0, 450, 0, 90});

@@ -177,16 +177,15 @@ TEST(GraphicsSetting, NamesAndRefusals) {
                         {"pixels", false, GraphicsKind::Auto}};
   for (const Case& c : cases) {
     Settings settings;
-    std::string error;
     const SettingSource source{[&c](const char* name) -> const char* {
       return std::string(name) == "ORBIT_GRAPHICS" ? c.text.c_str() : nullptr;
     }, {}};
-    const bool ok = ReadSettings(Program::Tracker, settings, error, source);
-    EXPECT_EQ(ok, c.ok) << c.text;
+    const outcome::Status read = ReadSettings(Program::Tracker, settings, source);
+    EXPECT_EQ(read.ok, c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(settings.graphics, c.kind) << c.text;
     } else {
-      EXPECT_NE(error.find("ORBIT_GRAPHICS=\"" + c.text + "\""), std::string::npos) << error;
+      EXPECT_NE(read.message.find("ORBIT_GRAPHICS=\"" + c.text + "\""), std::string::npos) << read.message;
     }
   }
 }

@@ -52,9 +52,8 @@ TEST(Settings, ReadOnceFromTheVariables) {
   };
   for (const auto& c : cases) {
     screen::Settings settings;
-    std::string error;
-    ASSERT_TRUE(screen::ReadSettings(Program::Predictor, settings, error, From(c.environment)))
-        << c.label << ": " << error;
+    const outcome::Status read = screen::ReadSettings(Program::Predictor, settings, From(c.environment));
+    ASSERT_TRUE(read) << c.label << ": " << read.message;
     EXPECT_EQ(settings.printer, c.printer) << c.label;
     EXPECT_EQ(settings.menu, c.menu) << c.label;
     EXPECT_EQ(settings.clockStart, c.clockStart) << c.label;
@@ -83,9 +82,9 @@ TEST(Settings, AValueThatCannotBeUsedIsNamed) {
   for (const auto& c : cases) {
     Environment environment = {{c.name, c.value}};
     screen::Settings settings;
-    std::string error;
-    EXPECT_FALSE(screen::ReadSettings(Program::Tracker, settings, error, From(environment))) << c.value;
-    EXPECT_EQ(error, c.error);
+    const outcome::Status read = screen::ReadSettings(Program::Tracker, settings, From(environment));
+    EXPECT_FALSE(read) << c.value;
+    EXPECT_EQ(read.message, c.error);
   }
 }
 
@@ -117,17 +116,16 @@ TEST(Settings, EachProgramReadsAndChecksItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(screen::ProgramName(c.program));
     screen::Settings settings;
-    std::string error;
-    const bool ok = screen::ReadSettings(c.program, settings, error, From(environment));
-    EXPECT_EQ(ok, c.ok) << error;
-    EXPECT_EQ(error, ok ? "" : "ORBIT_FRONTEND=\"desk\" is neither \"window\" nor \"terminal\"");
+    const outcome::Status read = screen::ReadSettings(c.program, settings, From(environment));
+    EXPECT_EQ(read.ok, c.ok) << read.message;
+    EXPECT_EQ(read.message, read ? "" : "ORBIT_FRONTEND=\"desk\" is neither \"window\" nor \"terminal\"");
   }
   environment["ORBIT_FRONTEND"] = "terminal";
   for (const Case& c : cases) {
     SCOPED_TRACE(screen::ProgramName(c.program));
     screen::Settings settings;
-    std::string error;
-    ASSERT_TRUE(screen::ReadSettings(c.program, settings, error, From(environment))) << error;
+    const outcome::Status read = screen::ReadSettings(c.program, settings, From(environment));
+    ASSERT_TRUE(read) << read.message;
     EXPECT_EQ(settings.clockStart, noon);
     EXPECT_EQ(settings.printer, c.printer);
     EXPECT_EQ(settings.Text("ORBIT_PRINTER"), std::string(c.printer) == "LPT1.TXT" ? "" : c.printer);
@@ -150,11 +148,10 @@ TEST(Settings, AnOverriddenSettingIsLeftAlone) {
   };
   for (const Case& c : cases) {
     screen::Settings settings;
-    std::string error;
-    const bool ok =
-        screen::ReadSettings(Program::PassScreen, settings, error, screen::SettingSource{Lookup(environment), c.overridden});
-    EXPECT_EQ(ok, c.ok) << c.overridden.size() << ": " << error;
-    if (!ok) continue;
+    const outcome::Status read =
+        screen::ReadSettings(Program::PassScreen, settings, screen::SettingSource{Lookup(environment), c.overridden});
+    EXPECT_EQ(read.ok, c.ok) << c.overridden.size() << ": " << read.message;
+    if (!read) continue;
     EXPECT_EQ(settings.clockStart, std::nullopt);
     EXPECT_FALSE(settings.window);
     EXPECT_EQ(settings.Text("ORBIT_CLOCK"), "");

@@ -14,48 +14,48 @@ screen::Settings WithText(std::initializer_list<std::pair<const char*, const cha
   return settings;
 }
 
+// Settings that can be used: the test stops at one that cannot.
+struct Read {
+  tracker::LinkSettings links;
+  const tracker::LinkSettings* operator->() const { return &links; }
+};
+Read Links(const screen::Settings& settings) {
+  const outcome::Result<tracker::LinkSettings> read = tracker::ReadLinkSettings(settings);
+  EXPECT_TRUE(read) << read.message;
+  return {read ? *read : tracker::LinkSettings{}};
+}
+
 // HOST[:PORT], each with its daemon's default port; unset, no link.
 TEST(LinkSettings, EachDaemonWithItsDefaultPort) {
-  tracker::LinkSettings none;
-  std::string error;
-  ASSERT_TRUE(tracker::ReadLinkSettings(screen::Settings{}, none, error)) << error;
-  EXPECT_FALSE(none.rotator);
-  EXPECT_FALSE(none.rig);
-  tracker::LinkSettings links;
-  ASSERT_TRUE(tracker::ReadLinkSettings(WithText({{"ORBIT_ROTATOR", "shack"}, {"ORBIT_RIG", "127.0.0.1:4600"}}),
-                                        links, error))
-      << error;
-  ASSERT_TRUE(links.rotator);
-  ASSERT_TRUE(links.rig);
-  EXPECT_EQ(links.rotator->Text(), "shack:4533");
-  EXPECT_EQ(links.rig->Text(), "127.0.0.1:4600");
-  tracker::LinkSettings rigOnly;
-  ASSERT_TRUE(tracker::ReadLinkSettings(WithText({{"ORBIT_RIG", "[::1]"}}), rigOnly, error)) << error;
-  EXPECT_FALSE(rigOnly.rotator);
-  ASSERT_TRUE(rigOnly.rig);
-  EXPECT_EQ(rigOnly.rig->Text(), "[::1]:4532");
+  const Read none = Links(screen::Settings{});
+  EXPECT_FALSE(none->rotator);
+  EXPECT_FALSE(none->rig);
+  const Read links = Links(WithText({{"ORBIT_ROTATOR", "shack"}, {"ORBIT_RIG", "127.0.0.1:4600"}}));
+  ASSERT_TRUE(links->rotator);
+  ASSERT_TRUE(links->rig);
+  EXPECT_EQ(links->rotator->Text(), "shack:4533");
+  EXPECT_EQ(links->rig->Text(), "127.0.0.1:4600");
+  const Read rigOnly = Links(WithText({{"ORBIT_RIG", "[::1]"}}));
+  EXPECT_FALSE(rigOnly->rotator);
+  ASSERT_TRUE(rigOnly->rig);
+  EXPECT_EQ(rigOnly->rig->Text(), "[::1]:4532");
 }
 
 TEST(LinkSettings, TheRotatorsRangeLeadParkAndFloor) {
-  std::string error;
-  tracker::LinkSettings plain;
-  ASSERT_TRUE(tracker::ReadLinkSettings(screen::Settings{}, plain, error)) << error;
-  EXPECT_FALSE(plain.rotatorSettings.limits);
-  EXPECT_EQ(plain.rotatorSettings.leadMinutes, 2);
-  EXPECT_FALSE(plain.rotatorSettings.park);
-  EXPECT_EQ(plain.rotatorSettings.floor, 0);
+  const Read plain = Links(screen::Settings{});
+  EXPECT_FALSE(plain->rotatorSettings.limits);
+  EXPECT_EQ(plain->rotatorSettings.leadMinutes, 2);
+  EXPECT_FALSE(plain->rotatorSettings.park);
+  EXPECT_EQ(plain->rotatorSettings.floor, 0);
 
-  tracker::LinkSettings set;
-  ASSERT_TRUE(tracker::ReadLinkSettings(WithText({{"ORBIT_ROTATOR_LIMITS", "-180:450:0:180"},
-                                                  {"ORBIT_ROTATOR_LEAD", "3.5"},
-                                                  {"ORBIT_ROTATOR_PARK", "180:90"},
-                                                  {"ORBIT_ROTATOR_FLOOR", "5"}}),
-                                        set, error))
-      << error;
-  EXPECT_EQ(set.rotatorSettings.limits, (radio::RotatorRange{-180, 450, 0, 180}));
-  EXPECT_EQ(set.rotatorSettings.leadMinutes, 3.5);
-  EXPECT_EQ(set.rotatorSettings.park, (radio::Pointing{180, 90}));
-  EXPECT_EQ(set.rotatorSettings.floor, 5);
+  const Read set = Links(WithText({{"ORBIT_ROTATOR_LIMITS", "-180:450:0:180"},
+                                   {"ORBIT_ROTATOR_LEAD", "3.5"},
+                                   {"ORBIT_ROTATOR_PARK", "180:90"},
+                                   {"ORBIT_ROTATOR_FLOOR", "5"}}));
+  EXPECT_EQ(set->rotatorSettings.limits, (radio::RotatorRange{-180, 450, 0, 180}));
+  EXPECT_EQ(set->rotatorSettings.leadMinutes, 3.5);
+  EXPECT_EQ(set->rotatorSettings.park, (radio::Pointing{180, 90}));
+  EXPECT_EQ(set->rotatorSettings.floor, 5);
 }
 
 TEST(LinkSettings, AValueThatCannotBeUsedIsNamed) {
@@ -78,10 +78,9 @@ TEST(LinkSettings, AValueThatCannotBeUsedIsNamed) {
       {"ORBIT_ROTATOR_FLOOR", "x", "ORBIT_ROTATOR_FLOOR=\"x\" is not an elevation from -90 to 90 degrees"},
   };
   for (const Case& c : cases) {
-    tracker::LinkSettings links;
-    std::string error;
-    EXPECT_FALSE(tracker::ReadLinkSettings(WithText({{c.name, c.value}}), links, error)) << c.value;
-    EXPECT_EQ(error, c.error);
+    const outcome::Result<tracker::LinkSettings> links = tracker::ReadLinkSettings(WithText({{c.name, c.value}}));
+    EXPECT_FALSE(links) << c.value;
+    EXPECT_EQ(links.message, c.error);
   }
 }
 
