@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "files/horizon_file.h"
 #include "format/calendar.h"
+#include "format/decimal.h"
 #include "format/format.h"
+#include "passes/command.h"
 #include "passes/output.h"
 #include "passes/pass_view.h"
 
@@ -13,6 +16,7 @@ namespace passes {
 namespace {
 
 constexpr int kHeadingRow = 1;
+constexpr int kChoicesRow = 2;
 constexpr int kColumnsRow = 3;
 constexpr int kFirstLineRow = 5;
 constexpr int kLegendRow = 24;
@@ -29,9 +33,21 @@ std::string Line(const char* pattern, auto... values) {
   return line;
 }
 
+// The screen's own file in the station folder.
+constexpr const char* kChoicesFile = "PASSES.TXT";
+
+// Parts of an instant: "MM-DD" and "HH:MM:SS".
+std::string MonthDay(UnixTime t, bool local) { return DateTime(t, local).substr(5, 5); }
+std::string Clock(UnixTime t, bool local) { return DateTime(t, local).substr(11); }
+// "UTC", or the local zone's short name ("CET").
+std::string Zone(UnixTime t, bool local) {
+  const std::string name = ZoneName(t, local);
+  return name.substr(0, name.find(' '));
+}
+
 }  // namespace
 
-std::vector<ScreenLine> ScreenLines(const PassList& list) {
+std::vector<ScreenLine> ScreenLines(const PassList& list, bool local) {
   std::vector<ScreenLine> lines;
   for (const SteadySatellite& s : list.steady) {
     if (s.alwaysUp)
@@ -55,10 +71,10 @@ std::vector<ScreenLine> ScreenLines(const PassList& list) {
       nextMarked = true;
     }
     lines.push_back({Line("%c %-10s %s %s %3.0f  %s %4.1f %3.0f  %s %3.0f %8s %5.0f", mark, p.satellite.c_str(),
-                          format::UtcText(p.aos, "%m-%d").c_str(), format::UtcText(p.aos, "%H:%M:%S").c_str(),
-                          RoundedAzimuth(p.pass.aosAzimuth, 1), format::UtcText(p.tca, "%H:%M:%S").c_str(),
+                          MonthDay(p.aos, local).c_str(), Clock(p.aos, local).c_str(),
+                          RoundedAzimuth(p.pass.aosAzimuth, 1), Clock(p.tca, local).c_str(),
                           static_cast<double>(p.pass.maxElevation), RoundedAzimuth(p.pass.tcaAzimuth, 1),
-                          format::UtcText(p.los, "%H:%M:%S").c_str(), RoundedAzimuth(p.pass.losAzimuth, 1),
+                          Clock(p.los, local).c_str(), RoundedAzimuth(p.pass.losAzimuth, 1),
                           Duration(p.los - p.aos).c_str(), static_cast<double>(p.pass.aosOrbit)),
                      mark != ' ', static_cast<int>(index)});
   }
@@ -73,15 +89,9 @@ void PassScreen::Run() {
   if (!in.error.empty()) MessageScreen(in.error);
   station_ = in.station;
   satellites_ = in.satellites;
-  pc_.Locate(12, 25);
-  pc_.Print("Working out the passes ...");
-  list_ = ListPasses(in.station, in.satellites, pc_.clock().Now(), 2.0, 0.0f);
-  lines_ = ScreenLines(list_);
-  pages_ = static_cast<int>((lines_.size() + kLinesPerPage - 1) / kLinesPerPage);
-  // The pass chosen first: the one in progress or the next to come.
-  for (std::size_t i = 0; i < lines_.size() && chosen_ < 0; ++i)
-    if (lines_[i].pass >= 0 && lines_[i].marked) chosen_ = static_cast<int>(i);
-  int page = chosen_ >= 0 ? chosen_ / kLinesPerPage : 0;
+  choices_ = files::ReadPassScreenFile(settings.DataFile(kChoicesFile));
+  ReadHorizon();
+  int page = List();
   Draw(page);
   for (;;) {
     const screen::Key key = pc_.WaitKey();
@@ -97,10 +107,117 @@ void PassScreen::Run() {
     } else if (key == screen::kEnter && chosen_ >= 0) {
       ShowChosenPass();
       Draw(page);
+    } else if (key == 'l' || key == 'L') {
+      choices_.localTime = !choices_.localTime;
+      note_.clear();
+      SaveChoices();
+      const int line = chosen_;
+      lines_ = ScreenLines(list_, choices_.localTime);
+      chosen_ = line;
+      Draw(page);
+    } else if (key == 'f' || key == 'F') {
+      note_.clear();
+      AskFilter();
+      SaveChoices();
+      page = List();
+      Draw(page);
     } else {
       pc_.Beep();
     }
   }
+}
+
+// HORIZON.TXT when there is one; one that cannot be used is named, and the passes over
+// the 0-degree horizon follow.
+void PassScreen::ReadHorizon() {
+  const files::HorizonFile file = files::ReadHorizonFile(pc_.settings().DataFile("HORIZON.TXT"));
+  horizon_ = file.horizon;
+  if (file.problems.empty()) return;
+  pc_.Cls();
+  int row = 6;
+  for (const std::string& problem : file.problems) {
+    for (const std::string& line : format::WrapWords(problem, screen::kColumns - 10)) {
+      if (row > 18) break;
+      pc_.Locate(row++, 6);
+      pc_.Print(line);
+    }
+  }
+  pc_.Locate(row + 1, 6);
+  pc_.Print("The station's own horizon is not used:");
+  pc_.Locate(row + 2, 6);
+  pc_.Print("the passes over the 0-degree horizon follow.");
+  pc_.Locate(row + 4, 6);
+  pc_.Print("Depress any key to go on.");
+  pc_.WaitKey();
+  pc_.Cls();
+}
+
+int PassScreen::List() {
+  pc_.Locate(12, 25);
+  pc_.Print("Working out the passes ...");
+  std::vector<orbit::Satellite> shown = satellites_;
+  if (!choices_.satellite.empty()) {
+    std::string problem;
+    std::vector<orbit::Satellite> named = PickSatellites(satellites_, {choices_.satellite}, problem);
+    if (problem.empty()) {
+      shown = named;
+    } else {
+      // A satellite no longer in the file: all of them, and a word why.
+      note_ = problem.substr(problem.find(' ') + 1);
+      choices_.satellite.clear();
+    }
+  }
+  ListChoice choice;
+  choice.minElevation = choices_.minElevation;
+  choice.horizon = horizon_;
+  list_ = ListPasses(station_, shown, pc_.clock().Now(), 2.0, choice);
+  lines_ = ScreenLines(list_, choices_.localTime);
+  pages_ = static_cast<int>((lines_.size() + kLinesPerPage - 1) / kLinesPerPage);
+  // The pass chosen first: the one in progress or the next to come.
+  chosen_ = -1;
+  for (std::size_t i = 0; i < lines_.size() && chosen_ < 0; ++i)
+    if (lines_[i].pass >= 0 && lines_[i].marked) chosen_ = static_cast<int>(i);
+  return chosen_ >= 0 ? chosen_ / kLinesPerPage : 0;
+}
+
+// The filter's two questions on the bottom row; Enter alone gives all satellites and 0
+// degrees, an answer that cannot be used keeps what was set.
+void PassScreen::AskFilter() {
+  const auto ask = [&](const char* prompt) {
+    pc_.Locate(kKeysRow, 1);
+    pc_.Print(std::string(screen::kRowTextWidth, ' '));
+    pc_.Locate(kKeysRow, 1);
+    const std::size_t room = screen::kRowTextWidth - std::string_view(prompt).size() - 2;
+    return pc_.LineInput(prompt, {.questionMark = true, .stayOnRow = true, .maxLength = room});
+  };
+  const std::string satellite = ask("SATELLITE (ENTER: ALL)");
+  if (satellite.find_first_not_of(' ') == std::string::npos) {
+    choices_.satellite.clear();
+  } else {
+    std::string problem;
+    PickSatellites(satellites_, {satellite}, problem);
+    if (problem.empty()) {
+      choices_.satellite = satellite;
+    } else {
+      pc_.Beep();
+      note_ = problem.substr(problem.find(' ') + 1);
+    }
+  }
+  const std::string elevation = ask("LOWEST HIGHEST ELEVATION, DEGREES (ENTER: 0)");
+  if (elevation.find_first_not_of(' ') == std::string::npos) {
+    choices_.minElevation = 0;
+  } else if (const std::optional<float> degrees = format::ParseDecimalSingle(elevation);
+             degrees && *degrees >= 0 && *degrees <= 90) {
+    choices_.minElevation = *degrees;
+  } else {
+    pc_.Beep();
+    if (note_.empty()) note_ = "the elevation \"" + elevation + "\" is not 0 to 90 degrees";
+  }
+}
+
+void PassScreen::SaveChoices() {
+  const files::Status saved = files::WritePassScreenFile(pc_.settings().DataFile(kChoicesFile), choices_);
+  if (!saved) note_ = saved.message;
 }
 
 void PassScreen::Choose(int step, int& page) {
@@ -136,9 +253,20 @@ void PassScreen::Draw(int page) {
   pc_.Cls();
   pc_.Color(kNormal);
   pc_.Locate(kHeadingRow, 1);
-  pc_.Print(Line("PASSES FOR %s  Lat.=%s W.Long.=%s  FROM %s UTC", station_.call.c_str(),
+  const bool local = choices_.localTime;
+  const std::string from = DateTime(list_.from, local);  // YYYY-MM-DD HH:MM:SS
+  pc_.Print(Line("PASSES FOR %s  Lat.=%s W.Long.=%s  FROM %s-%s %s %s", station_.call.c_str(),
                  format::FreeForm(station_.lat).c_str(), format::FreeForm(station_.westLong).c_str(),
-                 format::UtcText(list_.from, "%m-%d-%Y %H:%M").c_str()));
+                 from.substr(5, 5).c_str(), from.substr(0, 4).c_str(), from.substr(11, 5).c_str(),
+                 Zone(list_.from, local).c_str()));
+  std::string chosen;
+  if (!choices_.satellite.empty()) chosen.append("ONLY ").append(choices_.satellite).append("   ");
+  if (choices_.minElevation > 0)
+    chosen.append(Line("HIGHEST ELEVATION %g OR MORE   ", static_cast<double>(choices_.minElevation)));
+  if (!horizon_.Flat()) chosen.append("OVER HORIZON.TXT   ");
+  if (!note_.empty()) chosen.append("(").append(note_).append(")");
+  pc_.Locate(kChoicesRow, 1);
+  pc_.Print(Line("%s", chosen.c_str()));
   pc_.Locate(kColumnsRow, 1);
   pc_.Print("  SATELLITE  DATE   AOS      AZ   TCA      EL   AZ   LOS      AZ DURATION ORBIT");
   const std::size_t first = static_cast<std::size_t>(page) * kLinesPerPage;
@@ -152,7 +280,8 @@ void PassScreen::Draw(int page) {
     pc_.Color(kNormal, 0);
   }
   pc_.Locate(kLegendRow, 1);
-  pc_.Print("  * in progress   > next pass   times UTC");
+  pc_.Print(Line("  * in progress   > next pass   times %s   L: %s   F: filter", Zone(list_.from, local).c_str(),
+                 local ? "times in UTC" : "local times"));
   pc_.Locate(kKeysRow, 1);
   pc_.Print(Line("Up/Down, Enter: sky view  Space/PgDn, PgUp: page  Esc or 0: menu%*sPage %d of %d", 2, "", page + 1,
                  pages_));
@@ -182,7 +311,13 @@ std::string ScreenHelpText() {
          "60 degrees, AOS, TCA and LOS marked; drawn by the terminal or the window) beside a\n"
          "table of every minute: time, azimuth, elevation, range and the Doppler shift in Hz\n"
          "at the beacon of ELEMENTS.DAT. Space or PgDn and PgUp turn the table's pages; Esc,\n"
-         "0 or Enter return to the list.\n";
+         "0 or Enter return to the list.\n"
+         "L switches the times between UTC and local time (the zone of TZ); F sets a filter:\n"
+         "one satellite (Enter alone: all) and the lowest highest elevation of a pass (Enter\n"
+         "alone: 0). Both are kept between visits in PASSES.TXT in the station folder.\n"
+         "With HORIZON.TXT (the station's own horizon: a point a line, azimuth and elevation)\n"
+         "AOS and LOS are where the satellite crosses that horizon; a file that cannot be\n"
+         "used is named first, and the passes over the 0-degree horizon follow.\n";
 }
 
 }  // namespace passes

@@ -1031,12 +1031,13 @@ struct ScreenRun {
   std::string screen;
 };
 
-ScreenRun PassScreen(const fs::path& dir, const std::string& keys, const std::string& clock) {
+ScreenRun PassScreen(const fs::path& dir, const std::string& keys, const std::string& clock,
+                     const std::string& env = "") {
   WriteFile(dir / ".keys", keys);
   fs::remove(dir / ".screen");
   ScreenRun run;
   run.result = Passes(dir, {"--screen", "--keys", ".keys", "--screen-dump", ".screen"},
-                      "ORBIT_MENU=none ORBIT_CLOCK='" + clock + "'");
+                      "ORBIT_MENU=none ORBIT_CLOCK='" + clock + "' " + env);
   run.screen = ReadFile(dir / ".screen");
   return run;
 }
@@ -1111,6 +1112,86 @@ TEST(PassScreen, PagesOfTheNextTwoDaysWithTheNextPassMarked) {
   // Waiting for a key, the screen takes no other way out: the script runs out there.
   EXPECT_EQ(PassScreen(dir, " ", "12-01-2026 10:00:00").result.status, 3);
   EXPECT_EQ(PassScreen(dir, "0", "12-01-2026 10:00:00").result.err, "hand-over: ORBHOME\n");
+}
+
+TEST(PassScreen, LocalTimesAndTheFilterAreKeptBetweenVisits) {
+  const fs::path dir = StationFolder("screen-choices");
+  const std::string clock = "12-01-2026 10:00:00";
+  const std::string india = "TZ=Asia/Kolkata";  // UTC+05:30 all year
+  const ScreenRun utc = PassScreen(dir, "<Esc>", clock, india);
+  EXPECT_FALSE(fs::exists(dir / "PASSES.TXT")) << "nothing written before a choice is made";
+  const std::vector<ShownPass> inUtc = ShownPasses(utc.screen);
+  ASSERT_FALSE(inUtc.empty());
+
+  // L: the same passes, their times 5:30 later; the heading and the legend say so.
+  const ScreenRun local = PassScreen(dir, "L<Esc>", clock, india);
+  const std::vector<ShownPass> inLocal = ShownPasses(local.screen);
+  ASSERT_EQ(inLocal.size(), inUtc.size());
+  for (std::size_t i = 0; i < inUtc.size(); ++i) {
+    EXPECT_EQ(inLocal[i].satellite, inUtc[i].satellite);
+    EXPECT_EQ(inLocal[i].aos, inUtc[i].aos + 5 * 3600 + 30 * 60);
+  }
+  EXPECT_NE(test_support::ScreenRow(local.screen, 1).find("FROM 12-01-2026 15:30 IST"), std::string::npos)
+      << local.screen;
+  EXPECT_NE(test_support::ScreenRow(local.screen, 24).find("times IST   L: times in UTC"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "PASSES.TXT").find("times: local\n"), std::string::npos);
+  // The next visit shows local times at once; L again goes back to UTC, also for the next.
+  EXPECT_EQ(ShownPasses(PassScreen(dir, "<Esc>", clock, india).screen)[0].aos, inLocal[0].aos);
+  PassScreen(dir, "l<Esc>", clock, india);
+  EXPECT_EQ(ShownPasses(PassScreen(dir, "<Esc>", clock, india).screen)[0].aos, inUtc[0].aos);
+
+  // F: one satellite (named as hams type it) and the lowest highest elevation.
+  const std::vector<Listed> iss =
+      FromJson(Passes(dir, {"--from", "2026-12-01 10:00", "--sat", "ISS", "--min-elevation", "10", "--format",
+                            "json"})
+                   .out);
+  ASSERT_FALSE(iss.empty());
+  const ScreenRun filtered = PassScreen(dir, "Fiss\n10\n<Esc>", clock);
+  EXPECT_EQ(test_support::ScreenRow(filtered.screen, 2), "ONLY iss   HIGHEST ELEVATION 10 OR MORE") << filtered.screen;
+  const std::vector<ShownPass> shown = ShownPasses(filtered.screen);
+  ASSERT_EQ(shown.size(), std::min<std::size_t>(iss.size(), 19u));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].satellite, "ISS");
+    EXPECT_EQ(shown[i].aos, iss[i].aos);
+  }
+  EXPECT_EQ(ShownPasses(PassScreen(dir, "<Esc>", clock).screen).size(), shown.size()) << "kept for the next visit";
+  // A name that names no satellite keeps the filter and says why; Enter alone clears it.
+  const ScreenRun unknown = PassScreen(dir, "FISX\n10\n<Esc>", clock);
+  EXPECT_NE(test_support::ScreenRow(unknown.screen, 2).find("ISX matches no satellite"), std::string::npos)
+      << unknown.screen;
+  EXPECT_EQ(ShownPasses(unknown.screen).size(), shown.size());
+  const ScreenRun cleared = PassScreen(dir, "F\n\n<Esc>", clock);
+  EXPECT_EQ(test_support::ScreenRow(cleared.screen, 2), "");
+  EXPECT_EQ(ShownPasses(cleared.screen).size(), inUtc.size());
+  EXPECT_EQ(ReadFile(dir / "PASSES.TXT"),
+            "# the pass screen's choices, kept between visits\ntimes: utc\nsatellite: \nmin-elevation: 0\n");
+}
+
+TEST(PassScreen, FollowsTheStationsOwnHorizon) {
+  const fs::path dir = StationFolder("screen-horizon");
+  WriteFile(dir / "HORIZON.TXT", "0 10\n");
+  const std::vector<Listed> listed = FromJson(Passes(dir, {"--from", "2026-12-01 10:00", "--format", "json"}).out, true);
+  const ScreenRun run = PassScreen(dir, "<Esc>", "12-01-2026 10:00:00");
+  EXPECT_EQ(test_support::ScreenRow(run.screen, 2), "OVER HORIZON.TXT");
+  const std::vector<ShownPass> shown = ShownPasses(run.screen);
+  ASSERT_FALSE(shown.empty());
+  std::size_t first = 0;
+  while (first < listed.size() && listed[first].satellite != shown[0].satellite) ++first;
+  for (std::size_t i = 0; i < shown.size() && first + i < listed.size(); ++i) {
+    EXPECT_EQ(shown[i].satellite, listed[first + i].satellite);
+    EXPECT_EQ(shown[i].aos, listed[first + i].aos);
+  }
+  // A file that cannot be used is named, and a key goes on to the 0-degree list.
+  WriteFile(dir / "HORIZON.TXT", "0 10\n90 high\n");
+  const ScreenRun named = PassScreen(dir, "", "12-01-2026 10:00:00");
+  EXPECT_NE(named.screen.find("HORIZON.TXT line 2: the elevation \"high\" is not a number of degrees"),
+            std::string::npos)
+      << named.screen;
+  EXPECT_NE(named.screen.find("the passes over the 0-degree horizon follow"), std::string::npos);
+  const ScreenRun after = PassScreen(dir, " <Esc>", "12-01-2026 10:00:00");
+  EXPECT_EQ(test_support::ScreenRow(after.screen, 2), "");
+  fs::remove(dir / "HORIZON.TXT");
+  EXPECT_EQ(ShownPasses(after.screen).size(), ShownPasses(PassScreen(dir, "<Esc>", "12-01-2026 10:00:00").screen).size());
 }
 
 TEST(PassScreen, UpAndDownChooseAPassAndEnterShowsItsSkyView) {
