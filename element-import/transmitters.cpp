@@ -194,11 +194,11 @@ std::string RadioLine(const std::string& record, const Transmitter& t) {
 std::string ChoiceText(const std::string& record, const Transmitter& t) {
   std::string text = record + " (" + std::to_string(t.catalog) + "): " + CommentText(t.description) + ", down " +
                      MHz(*t.downlinkLow);
-  if (IsPassband(t)) text += "-" + MHz(*t.downlinkHigh);
+  if (IsPassband(t)) text.append("-").append(MHz(*t.downlinkHigh));
   text += " MHz";
   if (HasUplink(t)) {
-    text += ", up " + MHz(*t.uplinkLow);
-    if (IsPassband(t)) text += "-" + MHz(*t.uplinkHigh);
+    text.append(", up ").append(MHz(*t.uplinkLow));
+    if (IsPassband(t)) text.append("-").append(MHz(*t.uplinkHigh));
     text += " MHz";
     if (IsPassband(t) && t.invert) text += ", inverting";
   }

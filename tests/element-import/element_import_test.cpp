@@ -511,7 +511,7 @@ TEST(ElementImport, NewSetsFillOnlyEmptySlots) {
 TEST(ElementImport, NoEmptySlotLeftWritesNothing) {
   std::string start;
   for (int slot = 1; slot <= 20; ++slot)
-    start += slot == 7 ? std::string(10, ' ') + std::string(52, '\0') : StoredRecord("S" + std::to_string(slot));
+    start += slot == 7 ? std::string(10, ' ').append(52, '\0') : StoredRecord(std::string("S").append(std::to_string(slot)));
   fs::path dir = FreshFolder("import-full");
   test_support::WriteFile(dir / "ELEMENTS.DAT", start);
   Cli run = RunImport(dir, "--sat ISS --sat SO-50 " + Quoted(fs::path(SUITE_SOURCE_DIR) / "data" / "amateur-sample.tle"));
