@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "element-import/fit_step.h"
-#include "element-import/importer.h"
+#include "elements/element_sets.h"
 #include "elements/record_mapping.h"
 #include "elements/tle_reader.h"
 #include "file_read/file_read.h"
+#include "fit/set_fit.h"
+#include "names/satellite_name.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ std::vector<elements::PublishedSet> ManySets() {
 
 void FitOne(benchmark::State& state, const char* key, const std::vector<elements::PublishedSet>& sets) {
   for (const auto& set : sets) {
-    if (!element_import::MatchesKey(set, key)) continue;
+    if (!names::Matches(key, elements::NamesOf(set))) continue;
     const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
     for (auto _ : state)
-      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, fit::Window{0, element_import::kDefaultFitDays}));
+      benchmark::DoNotOptimize(fit::FitToSgp4(set, straight, fit::Window{0, fit::kDefaultFitDays}));
     return;
   }
   state.SkipWithError("satellite not in the sample file");
@@ -48,7 +49,7 @@ void BM_ImportTwentySampleSets(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& set : elements::ReadTleText(text, "amateur-sample.tle").sets) {
       const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
-      benchmark::DoNotOptimize(element_import::FitToSgp4(set, straight, fit::Window{0, element_import::kDefaultFitDays}));
+      benchmark::DoNotOptimize(fit::FitToSgp4(set, straight, fit::Window{0, fit::kDefaultFitDays}));
     }
   }
 }

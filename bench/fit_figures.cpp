@@ -22,19 +22,19 @@
 #include <vector>
 
 #include "bench/sgp4_passes.h"
-#include "element-import/fit_step.h"
 #include "elements/element_sets.h"
 #include "elements/record_mapping.h"
 #include "elements/tle_reader.h"
 #include "file_read/file_read.h"
 #include "files/satellite_table.h"
 #include "fit/fit.h"
+#include "fit/set_fit.h"
 #include "pass_search/pass_search.h"
 
 namespace {
 
 constexpr int kDays = 14;
-constexpr int kWindowDays = element_import::kDefaultFitDays;
+constexpr int kWindowDays = fit::kDefaultFitDays;
 enum Way { kStraight, kAtEpoch, kClock, kWays };
 const char* const kWayNames[kWays] = {"straight", "at epoch", "clock"};
 
@@ -79,7 +79,7 @@ double Quantile(std::vector<double> v, double q) {
 }
 
 // By the orbit, and by the import's verdict on the fit at the epoch.
-const char* OrbitClass(const elements::PublishedSet& set, const element_import::FitStep& atEpoch) {
+const char* OrbitClass(const elements::PublishedSet& set, const fit::FitStep& atEpoch) {
   if (set.meanMotion < 1.1) return "geostationary";
   if (set.eccentricity > 0.3) return "high eccentricity";
   if (set.meanMotion < 11.0) return "medium";
@@ -188,17 +188,17 @@ SetResult Measure(const elements::PublishedSet& set) {
         (kDays + kWindowDays) * 1440.0));
 
   Compare(straight, truth, fit::Window{0, kDays}, sgp4Passes, result.figures.days[kStraight], result.bands[kStraight]);
-  const element_import::FitStep atEpoch = element_import::FitToSgp4(set, straight, fit::Window{0, kWindowDays});
+  const fit::FitStep atEpoch = fit::FitToSgp4(set, straight, fit::Window{0, kWindowDays});
   result.cls = OrbitClass(set, atEpoch);
   result.iterations = atEpoch.iterations;
   result.kept = atEpoch.rms < atEpoch.straightRms;
   Compare(atEpoch.record, truth, fit::Window{0, kDays}, sgp4Passes, result.figures.days[kAtEpoch],
           result.bands[kAtEpoch]);
-  const double epoch = element_import::RecordEpochUnixSeconds(straight);
+  const double epoch = fit::RecordEpochUnixSeconds(straight);
   for (int clock = 0; clock < kDays; ++clock) {
     const auto now = static_cast<std::int64_t>(std::floor(epoch)) + clock * 86400;
-    const fit::Window window = element_import::FitWindowAt(straight, now, kWindowDays);
-    const element_import::FitStep step = element_import::FitToSgp4(set, straight, window);
+    const fit::Window window = fit::FitWindowAt(straight, now, kWindowDays);
+    const fit::FitStep step = fit::FitToSgp4(set, straight, window);
     // Each record over the window it was fitted for (a day for a set that decays fast).
     Compare(step.record, truth, step.window, sgp4Passes, result.figures.days[kClock], result.bands[kClock]);
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "elements/element_sets.h"
 #include "format/calendar.h"
 
 namespace element_import {
@@ -11,14 +12,6 @@ namespace element_import {
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
-
-// Unix seconds of 0h UTC on 1 January of `year`.
-double StartOfYear(int year) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mday = 1;
-  return static_cast<double>(timegm(&tm));
-}
 
 int YearOf(std::int64_t unixSeconds) { return format::UtcParts(unixSeconds).tm_year + 1900; }
 
@@ -35,13 +28,6 @@ bool Later(int yearA, double dayA, int yearB, double dayB) {
 
 }  // namespace
 
-int FullEpochYear(int twoDigitYear) { return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
-
-double EpochUnixSeconds(int twoDigitYear, double epochDay) {
-  // Day 1.0 is 1 January 0h UTC.
-  return StartOfYear(FullEpochYear(twoDigitYear)) + (epochDay - 1.0) * kSecondsPerDay;
-}
-
 bool EpochAllows(const elements::PublishedSet& set, const std::string& name, const files::ElementRecord* replaced,
                  const EpochPolicy& policy, std::vector<std::string>& log) {
   const std::string epoch = EpochWords(set.epochYear, set.epochDay);
@@ -49,7 +35,8 @@ bool EpochAllows(const elements::PublishedSet& set, const std::string& name, con
 
   if (replaced != nullptr) {
     const int storedYear = static_cast<int>(std::lround(replaced->EpochYear));
-    if (Later(FullEpochYear(storedYear), replaced->EpochDay, FullEpochYear(set.epochYear), set.epochDay)) {
+    if (Later(elements::FullEpochYear(storedYear), replaced->EpochDay, elements::FullEpochYear(set.epochYear),
+              set.epochDay)) {
       log.push_back(std::string(policy.force ? "warning: " : "kept ") + name + ": the set in the file (epoch " +
                     EpochWords(storedYear, replaced->EpochDay) + ") is newer than the one read (epoch " + epoch +
                     ")" + (policy.force ? forced : "; --force replaces it with the older one"));
@@ -58,7 +45,7 @@ bool EpochAllows(const elements::PublishedSet& set, const std::string& name, con
   }
 
   const int thisYear = YearOf(policy.now);
-  const int epochYear = FullEpochYear(set.epochYear);
+  const int epochYear = elements::FullEpochYear(set.epochYear);
   if (epochYear < thisYear - 1) {
     log.push_back(std::string(policy.force ? "warning: " : "refused ") + name + ": epoch " + epoch + " is from " +
                   std::to_string(epochYear) + "; the predictor and the tracker take only element sets from the "
@@ -68,8 +55,8 @@ bool EpochAllows(const elements::PublishedSet& set, const std::string& name, con
     return true;
   }
 
-  const double ageDays = (static_cast<double>(policy.now) - EpochUnixSeconds(set.epochYear, set.epochDay)) /
-                         kSecondsPerDay;
+  const double ageDays =
+      (static_cast<double>(policy.now) - elements::EpochUnixSeconds(set.epochYear, set.epochDay)) / kSecondsPerDay;
   if (ageDays > kStaleDays) {
     char days[32];
     std::snprintf(days, sizeof days, "%.0f", std::floor(ageDays));

@@ -26,10 +26,4 @@ inline constexpr double kStaleDays = 30;
 bool EpochAllows(const elements::PublishedSet& set, const std::string& name, const files::ElementRecord* replaced,
                  const EpochPolicy& policy, std::vector<std::string>& log);
 
-// The four-digit year of a two-digit epoch year: 57..99 are 1957..1999, 00..56 2000..2056.
-int FullEpochYear(int twoDigitYear);
-
-// The epoch of a set as Unix seconds (UTC).
-double EpochUnixSeconds(int twoDigitYear, double epochDay);
-
 }  // namespace element_import

@@ -15,13 +15,13 @@
 #include "element-import/radio_lines.h"
 #include "element-import/saved_update.h"
 #include "element-import/transmitters.h"
-#include "element-import/fit_step.h"
 #include "elements/element_sets.h"
 #include "elements/printable.h"
-#include "files/element_file.h"
-#include "files/radio_file.h"
-#include "files/fit_file.h"
 #include "file_read/file_read.h"
+#include "files/element_file.h"
+#include "files/fit_file.h"
+#include "files/radio_file.h"
+#include "fit/set_fit.h"
 #include "net/http_fetch.h"
 #include "screen/settings.h"
 
@@ -269,7 +269,7 @@ int ImportCommand::ParseArguments(const std::vector<std::string>& words, Argumen
       if (!value(days)) return Usage("--fit-days needs a number of days");
       char* end = nullptr;
       const long n = std::strtol(days.c_str(), &end, 10);
-      if (end == days.c_str() || *end != '\0' || n < element_import::kMinFitDays || n > element_import::kMaxFitDays)
+      if (end == days.c_str() || *end != '\0' || n < fit::kMinFitDays || n > fit::kMaxFitDays)
         return Usage("--fit-days " + days + ": give a whole number of days from 3 to 60");
       options.fitDays = static_cast<int>(n);
     } else if (arg == "--replace-all") {

@@ -6,12 +6,12 @@
 #include <optional>
 #include <unordered_map>
 
-#include "element-import/fit_step.h"
 #include "element-import/kept_fits.h"
 #include "elements/element_sets.h"
 #include "elements/record_mapping.h"
-#include "files/element_values.h"
 #include "elements/tle_reader.h"
+#include "files/element_values.h"
+#include "fit/set_fit.h"
 #include "format/calendar.h"
 #include "format/decimal.h"
 #include "format/text.h"
@@ -34,11 +34,9 @@ std::string EpochText(const elements::PublishedSet& set) {
   return text;
 }
 
-// Two-digit years: 57..99 come before 00..56.
-int FullYear(int twoDigitYear) { return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
-
 bool HasLaterEpoch(const elements::PublishedSet& a, const elements::PublishedSet& b) {
-  if (FullYear(a.epochYear) != FullYear(b.epochYear)) return FullYear(a.epochYear) > FullYear(b.epochYear);
+  const int yearA = elements::FullEpochYear(a.epochYear), yearB = elements::FullEpochYear(b.epochYear);
+  if (yearA != yearB) return yearA > yearB;
   return a.epochDay > b.epochDay;
 }
 
@@ -250,9 +248,9 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     }
     const float beacon = BeaconOf(given[n], replacing ? &slots[*at] : nullptr);
     files::ElementRecord record = elements::ToRecord(*entry.set, entry.name, beacon);
-    std::optional<FitStep> fitted;
+    std::optional<fit::FitStep> fitted;
     if (options.fit) {
-      fitted = FitToSgp4(*entry.set, record, FitWindowAt(record, options.now, options.fitDays));
+      fitted = fit::FitToSgp4(*entry.set, record, fit::FitWindowAt(record, options.now, options.fitDays));
       record = fitted->record;
     }
     auto raw = files::EncodeElementRecord(record);

@@ -55,14 +55,14 @@ elements::PublishedSet PublishedSetOf(const files::KeptSet& kept) {
   return set;
 }
 
-std::optional<files::FitEntry> FitEntryOf(const elements::PublishedSet& set, const FitStep& step, const files::RawRecord& stored,
-                                          int days) {
+std::optional<files::FitEntry> FitEntryOf(const elements::PublishedSet& set, const fit::FitStep& step,
+                                          const files::RawRecord& stored, int days) {
   if (!step.tried) return std::nullopt;
   files::FitEntry entry;
   entry.record = files::TrimmedName(stored);
   entry.stored = stored;
-  entry.from = WindowStart(step.record, step.window);
-  entry.to = WindowEnd(step.record, step.window);
+  entry.from = fit::WindowStart(step.record, step.window);
+  entry.to = fit::WindowEnd(step.record, step.window);
   entry.days = days;
   entry.rms = step.rms;
   if (step.decaysFast) entry.holdsDays = step.holdsDays;
@@ -74,7 +74,7 @@ std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawR
   const elements::PublishedSet set = PublishedSetOf(entry.set);
   const files::ElementRecord record = files::DecodeElementRecord(current);
   const files::ElementRecord straight = elements::ToRecord(set, entry.record, record.BeaconFreq);
-  const FitStep step = FitToSgp4(set, straight, FitWindowAt(straight, now, entry.days));
+  const fit::FitStep step = fit::FitToSgp4(set, straight, fit::FitWindowAt(straight, now, entry.days));
   if (!step.tried) return std::nullopt;
   const auto raw = files::EncodeElementRecord(step.record);
   if (!raw) return std::nullopt;
@@ -83,8 +83,8 @@ std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawR
   refit.entry = *FitEntryOf(set, step, *raw, entry.days);
   char rms[32];
   std::snprintf(rms, sizeof rms, "%.1f km rms", step.rms);
-  const std::string epoch = format::UtcText(static_cast<std::int64_t>(RecordEpochUnixSeconds(straight)), "%m-%d");
-  std::string line = entry.record + ": refitted for " + WindowText(refit.entry.from, refit.entry.to) +
+  const std::string epoch = format::UtcText(static_cast<std::int64_t>(fit::RecordEpochUnixSeconds(straight)), "%m-%d");
+  std::string line = entry.record + ": refitted for " + fit::WindowText(refit.entry.from, refit.entry.to) +
                      " from the set of " + epoch + ", " + rms;
   if (!(step.rms < step.straightRms)) line += " (as published: a fit does not do better)";
   refit.log.push_back(line);

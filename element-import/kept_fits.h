@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "element-import/fit_step.h"
 #include "elements/published_set.h"
 #include "files/element_file.h"
 #include "files/fit_file.h"
+#include "fit/set_fit.h"
 
 namespace element_import {
 
@@ -20,8 +20,8 @@ elements::PublishedSet PublishedSetOf(const files::KeptSet& kept);
 
 // The entry for a record stored as `stored` after `step` fitted `set` for `days` days;
 // none when no fit was tried (no drag term, no orbit from SGP4).
-std::optional<files::FitEntry> FitEntryOf(const elements::PublishedSet& set, const FitStep& step, const files::RawRecord& stored,
-                                          int days);
+std::optional<files::FitEntry> FitEntryOf(const elements::PublishedSet& set, const fit::FitStep& step,
+                                          const files::RawRecord& stored, int days);
 
 // A record fitted again.
 struct Refit {

@@ -4,6 +4,7 @@
 #include "elements/record_mapping.h"
 #include "elements/set_checks.h"
 #include "elements/tle_reader.h"
+#include "format/calendar.h"
 
 namespace elements {
 
@@ -21,6 +22,14 @@ names::Satellite NamesOf(const PublishedSet& set) {
   if (std::string record = RecordName(set); record != set.name) satellite.names.push_back(record);
   if (set.catalogNumber >= 0) satellite.catalog = set.catalogNumber;
   return satellite;
+}
+
+int FullEpochYear(int twoDigitYear) { return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
+
+double EpochUnixSeconds(int twoDigitYear, double epochDay) {
+  constexpr double kSecondsPerDay = 86400;
+  return static_cast<double>(format::UnixSeconds(FullEpochYear(twoDigitYear), 1, 1)) +
+         (epochDay - 1.0) * kSecondsPerDay;
 }
 
 sgp4::Elements Sgp4ElementsOf(const PublishedSet& set) {

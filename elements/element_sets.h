@@ -29,6 +29,12 @@ ReadResult ReadElementText(const std::string& text, const std::string& file);
 // and its catalogue number.
 names::Satellite NamesOf(const PublishedSet& set);
 
+// The four-digit year of a two-digit epoch year: 57..99 are 1957..1999, 00..56 2000..2056.
+int FullEpochYear(int twoDigitYear);
+// An epoch (a two-digit year and the day of the year with fraction, 1.0 being 1 January
+// 0h UTC) as Unix seconds.
+double EpochUnixSeconds(int twoDigitYear, double epochDay);
+
 // The set as SGP4 takes it: the elements in double precision as published, B* (0 when
 // the source gave none).
 sgp4::Elements Sgp4ElementsOf(const PublishedSet& set);

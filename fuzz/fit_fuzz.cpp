@@ -3,11 +3,11 @@
 // kept must be one the file can store and the log must say what was done.
 #include <cmath>
 
-#include "element-import/fit_step.h"
 #include "elements/omm_reader.h"
 #include "elements/record_mapping.h"
 #include "elements/tle_reader.h"
 #include "files/element_file.h"
+#include "fit/set_fit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.sets.empty()) continue;
     const elements::PublishedSet& set = result.sets.front();
     const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
-    const element_import::FitStep step = element_import::FitToSgp4(set, straight, fit::Window{0, element_import::kMinFitDays});
+    const fit::FitStep step = fit::FitToSgp4(set, straight, fit::Window{0, fit::kMinFitDays});
     if (step.log.empty()) __builtin_trap();
     // A fitted record (one that differs from the straight one) must be storable.
     if (files::EncodeElementRecord(straight) && !files::EncodeElementRecord(step.record)) __builtin_trap();

@@ -27,11 +27,9 @@ bool IsText(std::string_view head) {
   });
 }
 
-// Two-digit years: 57..99 come before 00..56.
-int FullYear(int twoDigitYear) { return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
-
 bool LaterEpoch(const elements::PublishedSet& a, const elements::PublishedSet& b) {
-  if (FullYear(a.epochYear) != FullYear(b.epochYear)) return FullYear(a.epochYear) > FullYear(b.epochYear);
+  const int yearA = elements::FullEpochYear(a.epochYear), yearB = elements::FullEpochYear(b.epochYear);
+  if (yearA != yearB) return yearA > yearB;
   return a.epochDay > b.epochDay;
 }
 

@@ -38,16 +38,6 @@ files::ElementRecord StoredAt(float year, double day) {
   return record;
 }
 
-TEST(EpochRules, EpochTimesAndYears) {
-  EXPECT_EQ(element_import::FullEpochYear(57), 1957);
-  EXPECT_EQ(element_import::FullEpochYear(99), 1999);
-  EXPECT_EQ(element_import::FullEpochYear(0), 2000);
-  EXPECT_EQ(element_import::FullEpochYear(56), 2056);
-  // Day 335.41666 of 2026 is 1 December 10:00 UTC; day 1.0 is 1 January 0h.
-  EXPECT_NEAR(element_import::EpochUnixSeconds(26, 335.0 + 10.0 / 24), static_cast<double>(kNow), 1e-3);
-  EXPECT_EQ(element_import::EpochUnixSeconds(26, 1.0), 1767225600.0);
-}
-
 TEST(EpochRules, Table) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "elements/tle_reader.h"
+#include "format/calendar.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -122,6 +123,18 @@ TEST(ElementText, TheFormIsToldByContentAndEachGivesTheSameSets) {
   EXPECT_TRUE(prose.sets.empty());
   ASSERT_EQ(prose.problems.size(), 1u);
   EXPECT_EQ(prose.problems[0].Text(), "notes.txt:1: name line \"no element sets here\" is not followed by a line 1");
+}
+
+TEST(Epochs, TimesAndYears) {
+  EXPECT_EQ(elements::FullEpochYear(57), 1957);
+  EXPECT_EQ(elements::FullEpochYear(99), 1999);
+  EXPECT_EQ(elements::FullEpochYear(0), 2000);
+  EXPECT_EQ(elements::FullEpochYear(56), 2056);
+  // Day 335.41666 of 2026 is 1 December 10:00 UTC; day 1.0 is 1 January 0h.
+  EXPECT_NEAR(elements::EpochUnixSeconds(26, 335.0 + 10.0 / 24),
+              static_cast<double>(format::UnixSeconds(2026, 12, 1, 10)), 1e-3);
+  EXPECT_EQ(elements::EpochUnixSeconds(26, 1.0), 1767225600.0);
+  EXPECT_EQ(elements::EpochUnixSeconds(57, 1.0), static_cast<double>(format::UnixSeconds(1957, 1, 1)));
 }
 
 TEST(ElementText, ASetWithoutBStarGoesToSgp4WithoutDrag) {

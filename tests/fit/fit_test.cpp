@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "element-import/fit_step.h"
 #include "elements/element_sets.h"
 #include "elements/record_mapping.h"
 #include "elements/tle_reader.h"
 #include "files/element_file.h"
 #include "files/fit_file.h"
 #include "fit/fit.h"
+#include "fit/set_fit.h"
 #include "format/calendar.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(Fit, TheStraightRecordStaysWhenAFitCannotDoBetter) {
   EXPECT_FALSE(out.Better());
   EXPECT_EQ(out.straightRms, 0.0);
 
-  const element_import::FitStep step = element_import::FitToTrack(straight, own, fit::Window{0, 3});
+  const fit::FitStep step = fit::FitToTrack(straight, own, fit::Window{0, 3});
   EXPECT_EQ(files::EncodeElementRecord(step.record).value, files::EncodeElementRecord(straight).value);
   EXPECT_EQ(step.log, "ISS: straight, 0.0 km rms for 2026-11-25 03:19 to 11-28 03:19 (a fit does not do better)");
 
@@ -99,19 +99,19 @@ TEST(Fit, TheStraightRecordStaysWhenAFitCannotDoBetter) {
   fit::Track brief = own;
   brief.minutes.resize(20);
   brief.positions.resize(20);
-  const element_import::FitStep none = element_import::FitToTrack(straight, brief, fit::Window{0, 3});
+  const fit::FitStep none = fit::FitToTrack(straight, brief, fit::Window{0, 3});
   EXPECT_EQ(files::EncodeElementRecord(none.record).value, files::EncodeElementRecord(straight).value);
   EXPECT_NE(none.log.find("ISS: straight, not fitted"), std::string::npos) << none.log;
   elements::PublishedSet noDrag = set;
   noDrag.bstar.reset();
-  EXPECT_EQ(element_import::FitToSgp4(noDrag, straight, fit::Window{0, 7}).log,
+  EXPECT_EQ(fit::FitToSgp4(noDrag, straight, fit::Window{0, 7}).log,
             "ISS: straight, not fitted (no B* drag term published)");
 }
 
 TEST(Fit, TheLogLineNamesBothFigures) {
   const elements::PublishedSet set = SetOf(kIss);
   const files::ElementRecord straight = elements::ToRecord(set, "ISS", 0);
-  const element_import::FitStep step = element_import::FitToSgp4(set, straight, fit::Window{0, 7});
+  const fit::FitStep step = fit::FitToSgp4(set, straight, fit::Window{0, 7});
   const fit::Track truth = fit::ReferenceTrack(elements::Sgp4ElementsOf(set), 7.0);
   char expected[120];
   std::snprintf(expected, sizeof expected, "ISS: fitted for 2026-11-25 03:19 to 12-02 03:19, %.1f km rms (straight %.1f km)",
@@ -133,11 +133,11 @@ TEST(Fit, AnOrbitThatDecaysIsFittedOverTheDaysSgp4Gives) {
   ASSERT_GT(truth.minutes.size(), 36u);
   ASSERT_LT(truth.minutes.back(), 440.0);
   const files::ElementRecord straight = elements::ToRecord(set, "SL14DEB", 0);
-  const element_import::FitStep step = element_import::FitToSgp4(set, straight, fit::Window{0, 7});
+  const fit::FitStep step = fit::FitToSgp4(set, straight, fit::Window{0, 7});
   // 2006-06-19 06:25 to the last position SGP4 gives.
   const std::string span =
-      element_import::WindowText(element_import::WindowStart(straight, fit::Window{0, 7}),
-                                 element_import::WindowEnd(straight, fit::Window{0, truth.LastDay()}));
+      fit::WindowText(fit::WindowStart(straight, fit::Window{0, 7}),
+                                 fit::WindowEnd(straight, fit::Window{0, truth.LastDay()}));
   EXPECT_EQ(span.substr(0, 17), "2006-06-19 06:25 ");
   EXPECT_NE(step.log.find(" for " + span + " (SGP4 stops there)"), std::string::npos) << step.log;
 }
@@ -160,15 +160,15 @@ TEST(FitWindow, ASetImportedTenDaysLateIsAsCloseOverItsWeekAsOneImportedAtTheEpo
     const elements::PublishedSet set = SetOf(c.set);
     const sgp4::Elements mean = elements::Sgp4ElementsOf(set);
     const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
-    const auto clock = static_cast<std::int64_t>(std::floor(element_import::RecordEpochUnixSeconds(straight)));
-    const fit::Window first = element_import::FitWindowAt(straight, clock, 7);
-    const fit::Window later = element_import::FitWindowAt(straight, clock + 10 * 86400, 7);
+    const auto clock = static_cast<std::int64_t>(std::floor(fit::RecordEpochUnixSeconds(straight)));
+    const fit::Window first = fit::FitWindowAt(straight, clock, 7);
+    const fit::Window later = fit::FitWindowAt(straight, clock + 10 * 86400, 7);
     EXPECT_EQ(first.fromDay, 0.0);
     EXPECT_GT(later.fromDay, 9.0);
     EXPECT_LE(later.fromDay, 10.0);
     EXPECT_NEAR(later.toDay - later.fromDay, 7.0, 1e-9);
-    const files::ElementRecord atEpoch = element_import::FitToSgp4(set, straight, first).record;
-    const files::ElementRecord tenDaysOn = element_import::FitToSgp4(set, straight, later).record;
+    const files::ElementRecord atEpoch = fit::FitToSgp4(set, straight, first).record;
+    const files::ElementRecord tenDaysOn = fit::FitToSgp4(set, straight, later).record;
     const fit::Track firstWeek = fit::ReferenceTrack(mean, first), laterWeek = fit::ReferenceTrack(mean, later);
     ASSERT_EQ(laterWeek.minutes.size(), 7u * 144 + 1);
     const double early = fit::RmsDistance(fit::ModelPositions(atEpoch, firstWeek.minutes), firstWeek.positions);
@@ -182,7 +182,7 @@ TEST(FitWindow, ASetImportedTenDaysLateIsAsCloseOverItsWeekAsOneImportedAtTheEpo
 TEST(FitWindow, StartsAtTheClocksDayOrTheEpochWhenLater) {
   const elements::PublishedSet set = SetOf(kIss);  // epoch 2026-11-25 03:19:07
   const files::ElementRecord straight = elements::ToRecord(set, "ISS", 0);
-  const double epoch = element_import::RecordEpochUnixSeconds(straight);
+  const double epoch = fit::RecordEpochUnixSeconds(straight);
   struct Case {
     const char* clock;
     int days;
@@ -198,8 +198,8 @@ TEST(FitWindow, StartsAtTheClocksDayOrTheEpochWhenLater) {
     SCOPED_TRACE(c.clock);
     std::int64_t now = 0;
     ASSERT_TRUE(format::ParseInstant(c.clock, now));
-    const fit::Window w = element_import::FitWindowAt(straight, now, c.days);
-    EXPECT_EQ(element_import::WindowText(element_import::WindowStart(straight, w), element_import::WindowEnd(straight, w)),
+    const fit::Window w = fit::FitWindowAt(straight, now, c.days);
+    EXPECT_EQ(fit::WindowText(fit::WindowStart(straight, w), fit::WindowEnd(straight, w)),
               c.window);
     EXPECT_NEAR(w.toDay - w.fromDay, c.days, 1e-12);
     EXPECT_GE(w.fromDay, 0.0);
@@ -238,7 +238,7 @@ TEST(DecaysFast, ASetThatDecaysFastIsFittedForADayAndSaysHowLongItHolds) {
     SCOPED_TRACE(c.label);
     const sgp4::Elements mean = elements::Sgp4ElementsOf(c.set);
     const files::ElementRecord straight = elements::ToRecord(c.set, elements::RecordName(c.set), 0);
-    const element_import::FitStep step = element_import::FitToSgp4(c.set, straight, fit::Window{0, 7});
+    const fit::FitStep step = fit::FitToSgp4(c.set, straight, fit::Window{0, 7});
     ASSERT_TRUE(step.tried) << step.log;
     EXPECT_TRUE(step.decaysFast);
     EXPECT_LE(step.iterations, c.mostIterations);
@@ -265,8 +265,8 @@ TEST(DecaysFast, ASetThatDecaysFastIsFittedForADayAndSaysHowLongItHolds) {
   }
   // An ordinary set holds over its week and is not warned about.
   const elements::PublishedSet iss = SetOf(kIss);
-  const element_import::FitStep ordinary =
-      element_import::FitToSgp4(iss, elements::ToRecord(iss, "ISS", 0), fit::Window{0, 7});
+  const fit::FitStep ordinary =
+      fit::FitToSgp4(iss, elements::ToRecord(iss, "ISS", 0), fit::Window{0, 7});
   EXPECT_FALSE(ordinary.decaysFast);
   EXPECT_EQ(ordinary.warning, "");
   EXPECT_EQ(ordinary.window.toDay, 7.0);

@@ -1,15 +1,14 @@
-#include "element-import/fit_step.h"
+#include "fit/set_fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "element-import/epoch_rules.h"
 #include "elements/element_sets.h"
 #include "files/fit_file.h"
 #include "format/calendar.h"
 
-namespace element_import {
+namespace fit {
 
 namespace {
 
@@ -24,22 +23,22 @@ std::string Figure(double km) {
 }  // namespace
 
 double RecordEpochUnixSeconds(const files::ElementRecord& record) {
-  return EpochUnixSeconds(static_cast<int>(std::lround(record.EpochYear)), record.EpochDay);
+  return elements::EpochUnixSeconds(static_cast<int>(std::lround(record.EpochYear)), record.EpochDay);
 }
 
-fit::Window FitWindowAt(const files::ElementRecord& record, std::int64_t now, int days) {
+Window FitWindowAt(const files::ElementRecord& record, std::int64_t now, int days) {
   const double epoch = RecordEpochUnixSeconds(record);
   std::int64_t dayStart = now - now % 86400;
   if (now % 86400 < 0) dayStart -= 86400;
   const double from = std::max(0.0, (static_cast<double>(dayStart) - epoch) / kSecondsPerDay);
-  return fit::Window{from, from + days};
+  return Window{from, from + days};
 }
 
-std::int64_t WindowStart(const files::ElementRecord& record, const fit::Window& window) {
+std::int64_t WindowStart(const files::ElementRecord& record, const Window& window) {
   return std::llround(RecordEpochUnixSeconds(record) + window.fromDay * kSecondsPerDay);
 }
 
-std::int64_t WindowEnd(const files::ElementRecord& record, const fit::Window& window) {
+std::int64_t WindowEnd(const files::ElementRecord& record, const Window& window) {
   return std::llround(RecordEpochUnixSeconds(record) + window.toDay * kSecondsPerDay);
 }
 
@@ -52,7 +51,7 @@ std::string WindowText(std::int64_t from, std::int64_t to) {
   return start + " to " + end;
 }
 
-FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const fit::Window& window) {
+FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const Window& window) {
   FitStep step;
   step.record = straight;
   step.window = window;
@@ -62,22 +61,22 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
     return step;
   }
   const sgp4::Elements mean = elements::Sgp4ElementsOf(set);
-  const fit::Track whole = fit::ReferenceTrack(mean, window);
+  const Track whole = ReferenceTrack(mean, window);
   // Held to the last position of the window asked for (10 minutes apart).
   auto holdsWhole = [&](const FitStep& s) { return s.holdsDays + 11.0 / 1440.0 >= window.toDay - window.fromDay; };
-  const fit::Window firstDay{window.fromDay, std::min(window.toDay, window.fromDay + kFastDecayWindowDays)};
+  const Window firstDay{window.fromDay, std::min(window.toDay, window.fromDay + kFastDecayWindowDays)};
   auto dayFit = [&](int tried) {
-    FitStep day = FitToTrack(straight, fit::ReferenceTrack(mean, firstDay), firstDay);
+    FitStep day = FitToTrack(straight, ReferenceTrack(mean, firstDay), firstDay);
     day.iterations += tried;
-    if (day.tried) day.holdsDays = fit::HoldingDays(day.record, whole, kHoldingKm);
+    if (day.tried) day.holdsDays = HoldingDays(day.record, whole, kHoldingKm);
     return day;
   };
   bool dayOnly = set.meanMotionDot >= kFastDecay;
   if (dayOnly) {
     step = dayFit(0);
   } else {
-    step = FitToTrack(straight, whole, window, fit::Effort{30, 5, kHopelessKm});
-    if (step.tried) step.holdsDays = fit::HoldingDays(step.record, whole, kHoldingKm);
+    step = FitToTrack(straight, whole, window, Effort{30, 5, kHopelessKm});
+    if (step.tried) step.holdsDays = HoldingDays(step.record, whole, kHoldingKm);
     // A fit that gives up, or that does not hold over its window: a day's fit instead
     // when that holds longer.
     if (step.gaveUp || (step.tried && !holdsWhole(step))) {
@@ -101,8 +100,8 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
   return step;
 }
 
-FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& reference, const fit::Window& window,
-                   const fit::Effort& effort) {
+FitStep FitToTrack(const files::ElementRecord& straight, const Track& reference, const Window& window,
+                   const Effort& effort) {
   FitStep step;
   step.record = straight;
   step.window = window;
@@ -111,7 +110,7 @@ FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& refer
     step.log = name + ": straight, not fitted (SGP4 gives no orbit for the window's first 6 hours)";
     return step;
   }
-  const fit::Outcome outcome = fit::FitRecord(straight, reference, effort);
+  const Outcome outcome = FitRecord(straight, reference, effort);
   step.tried = true;
   step.gaveUp = outcome.gaveUp;
   step.iterations = outcome.iterations;
@@ -133,4 +132,4 @@ FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& refer
   return step;
 }
 
-}  // namespace element_import
+}  // namespace fit

@@ -10,7 +10,7 @@
 #include "fit/fit.h"
 #include "sgp4/sgp4.h"
 
-namespace element_import {
+namespace fit {
 
 constexpr int kDefaultFitDays = 7;  // --fit-days
 constexpr int kMinFitDays = 3;
@@ -33,11 +33,11 @@ double RecordEpochUnixSeconds(const files::ElementRecord& record);
 // The window a set is fitted for when the clock shows `now` (Unix seconds): `days`
 // days from 0h UTC of that day, or from the epoch when it is later; in days after the
 // epoch of `record`.
-fit::Window FitWindowAt(const files::ElementRecord& record, std::int64_t now, int days);
+Window FitWindowAt(const files::ElementRecord& record, std::int64_t now, int days);
 
 // A window's ends as Unix seconds, to the nearest second.
-std::int64_t WindowStart(const files::ElementRecord& record, const fit::Window& window);
-std::int64_t WindowEnd(const files::ElementRecord& record, const fit::Window& window);
+std::int64_t WindowStart(const files::ElementRecord& record, const Window& window);
+std::int64_t WindowEnd(const files::ElementRecord& record, const Window& window);
 
 // The window in words: "2027-01-03 to 01-10", a year given again only where it
 // changes, the time of day added where it is not 0h ("2026-11-25 03:19 to 12-02 03:19").
@@ -47,8 +47,8 @@ struct FitStep {
   files::ElementRecord record;  // the fitted record, or the straight one
   std::string log;              // "ISS: fitted for 2027-01-03 to 01-10, 2.1 km rms (straight 9.8 km)"
   bool tried = false;           // a fit was tried (it may not have done better)
-  bool gaveUp = false;          // FitToTrack: the fit gave up (fit::Effort)
-  fit::Window window;           // the days fitted for, after the epoch (shorter where SGP4 stops)
+  bool gaveUp = false;          // FitToTrack: the fit gave up (Effort)
+  Window window;           // the days fitted for, after the epoch (shorter where SGP4 stops)
   double rms = 0;               // km over the window, of `record`
   double straightRms = 0;       // km, of the straight record
   int iterations = 0;           // all the fit's iterations, a try given up included
@@ -66,12 +66,12 @@ struct FitStep {
 // from SGP4 after five rounds, or more than kHoldingKm at its end) is fitted for the
 // first kFastDecayWindowDays of the window instead. The step says how long the record
 // holds within kHoldingKm when that is not the whole window.
-FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const fit::Window& window);
+FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const Window& window);
 
 // The fit against a given track (SGP4's over `window`, as a rule), without the rules
 // for a set that decays fast.
-FitStep FitToTrack(const files::ElementRecord& straight, const fit::Track& reference, const fit::Window& window,
-                   const fit::Effort& effort = {});
+FitStep FitToTrack(const files::ElementRecord& straight, const Track& reference, const Window& window,
+                   const Effort& effort = {});
 
 
-}  // namespace element_import
+}  // namespace fit
