@@ -1,5 +1,6 @@
 #include "files/pass_screen_file.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "file_read/file_read.h"
@@ -50,7 +51,10 @@ std::string PassScreenText(const PassScreenChoices& choices) {
   out << "# the pass screen's choices, kept between visits\n";
   out << "times: " << (choices.localTime ? "local" : "utc") << "\n";
   out << "satellite: " << (PrintableKey(choices.satellite) ? choices.satellite : std::string()) << "\n";
-  out << "min-elevation: " << choices.minElevation << "\n";
+  // Nine digits give a single-precision value back as it was.
+  char degrees[32];
+  std::snprintf(degrees, sizeof degrees, "%.9g", static_cast<double>(choices.minElevation));
+  out << "min-elevation: " << degrees << "\n";
   return out.str();
 }
 

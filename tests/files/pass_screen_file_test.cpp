@@ -16,6 +16,9 @@ TEST(PassScreenFile, ChoicesRoundTrip) {
   EXPECT_EQ(text, "# the pass screen's choices, kept between visits\ntimes: local\nsatellite: SO-50\nmin-elevation: 12.5\n");
   EXPECT_EQ(ParsePassScreenText(text), choices);
   EXPECT_EQ(ParsePassScreenText(PassScreenText({})), PassScreenChoices{});
+  // Every digit a single-precision elevation needs is written (found by the fuzzer).
+  for (float degrees : {13.50505f, 0.1f, 89.99999f, 1e-30f})
+    EXPECT_EQ(ParsePassScreenText(PassScreenText({false, "", degrees})).minElevation, degrees) << degrees;
 }
 
 TEST(PassScreenFile, WhatCannotBeUsedIsPassedOver) {
