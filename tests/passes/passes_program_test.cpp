@@ -733,7 +733,7 @@ TEST(PassesErrors, MissingAndUnusableFilesAreNamedWithStatus1) {
 // added, its output in .out and .err.
 pid_t StartWatch(const fs::path& dir, const std::vector<std::string>& args, const std::string& env) {
   std::string command = "cd " + Quote(dir.string()) + " && exec env " + env + " " + Quote(PASSES_BINARY) + " --watch";
-  for (const std::string& a : args) command += " " + Quote(a);
+  for (const std::string& a : args) command.append(" ").append(Quote(a));
   command += " >.out 2>.err";
   const pid_t pid = fork();
   if (pid == 0) {
