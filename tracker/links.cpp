@@ -72,6 +72,11 @@ void Tracker::TrackingChanged() {
 // The tracked satellite's values go out at the end of its own steps, in either view.
 void Tracker::FollowTracked(int i, const screen::Clock::Reading& now) {
   if (!LinksSet()) return;
+  SendTracked(i, now);
+  ShowLinkState(false);
+}
+
+void Tracker::SendTracked(int i, const screen::Clock::Reading& now) {
   if (tracked_ != 0 && i == tracked_) {
     // The clock counts whole seconds: one evaluation per second is enough.
     const std::string instant = now.date + " " + now.time;
@@ -87,7 +92,6 @@ void Tracker::FollowTracked(int i, const screen::Clock::Reading& now) {
     }
   }
   RigDial();
-  ShowLinkState(false);
 }
 
 int Tracker::LinkStateRow() const { return currentView_ == View::MapView ? kMapStateRow : kTableStateRow; }

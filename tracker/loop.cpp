@@ -74,16 +74,18 @@ bool Tracker::SatelliteStep(int i) {
   if (!model_.LookAnglesFinite()) UnusableInLoop(sat);
   if (SwitchPending()) return false;
 
+  bool asked = false;
   if (currentView_ == View::MapView) {
     PlaceOnMap(i);
-    ServiceF10();
+    asked = ServiceF10();
     StatusLine(i);
     MapOverlayStep(i, now);
   } else {
     if (LinksSet()) MarkTrackedRow();
     TableRow(i, now);
   }
-  FollowTracked(i, now);
+  // After F10's question the step's instant is old: the links get the clock's own.
+  FollowTracked(i, asked && LinksSet() ? pc_.clock().Read() : now);
   // The next step's key test is followed by a test point at once.
   return true;
 }
@@ -170,12 +172,14 @@ void Tracker::ViewSwitch() {
   pc_.SetKeyTrap(9, screen::TrapState::Live);
 }
 
-// The F10 service point of a map step: F10 is held everywhere else.
-void Tracker::ServiceF10() {
+// The F10 service point of a map step: F10 is held everywhere else. True when its
+// question was asked.
+bool Tracker::ServiceF10() {
   pc_.SetKeyTrap(10, screen::TrapState::Live);
   const bool pressed = pc_.TakeEvent(10);
   pc_.SetKeyTrap(10, screen::TrapState::Held);
   if (pressed) ChooseSatellite();
+  return pressed;
 }
 
 // F10: asks for a satellite's name on row 25. While the question is shown F9 is off
@@ -188,7 +192,7 @@ void Tracker::ChooseSatellite() {
     pc_.DiscardKeys();
     pc_.Locate(kStatusRow, 1);
     pc_.Print(kWhichSatellite);
-    const std::string answer = pc_.LineInput("", {.questionMark = true, .stayOnRow = true, .maxLength = kMaxReply});
+    const std::string answer = AskReply(kMaxReply);
     if (answer.empty()) {
       mapSelectionActive_ = false;
       BlankRow(kStatusRow);
@@ -211,7 +215,7 @@ void Tracker::ChooseSatellite() {
     std::string notice = "SATELLITE " + answer + " NOT FOUND. DEPRESS ANY KEY TO CONTINUE.";
     notice.resize(std::min<std::size_t>(notice.size(), screen::kColumns));
     pc_.Print(notice);
-    pc_.WaitKey();
+    WaitAnyKey();
   }
   pc_.SetKeyTrap(9, screen::TrapState::Live);
 }

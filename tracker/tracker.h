@@ -14,6 +14,7 @@
 //   links.cpp    the rotator and radio links that follow the tracked satellite
 //   rotator.cpp  the rotator's plan for each pass of the tracked satellite
 //   overlay.cpp  what the front-ends draw over the map: names, footprint, track, night
+//   asking.cpp   the questions of T and F10, the links followed while one is open
 //   rig.cpp      the radio's frequencies for the tracked satellite: RADIO.TXT, the
 //                operator's dial and offset, the mode and tone keys
 #pragma once
@@ -99,7 +100,7 @@ class Tracker {
   void HeaderLines(int row);
   bool SwitchPending();  // takes a pending F9
   void ViewSwitch();
-  void ServiceF10();
+  bool ServiceF10();
   void ChooseSatellite();
   void BlankRow(int row);
   void SettleDelay();
@@ -125,6 +126,8 @@ class Tracker {
   void TrackingChanged();
   // At the end of every step: the tracked satellite's values to the links.
   void FollowTracked(int i, const screen::Clock::Reading& now);
+  // The same without the links' row: when satellite i is the tracked one, its values.
+  void SendTracked(int i, const screen::Clock::Reading& now);
   void ShowLinkState(bool force);
   int LinkStateRow() const;
 
@@ -154,6 +157,13 @@ class Tracker {
   bool RigKey(screen::Key key);
   // The radio's part of the links' row.
   std::string RigText() const;
+
+  // ---- asking.cpp ----
+  // The reply to a question on the bottom row after "? ", as Pc::LineInput takes it,
+  // and a wait for any key; with a link set the tracked satellite is followed meanwhile.
+  std::string AskReply(std::size_t maxLength);
+  void WaitAnyKey();
+  void FollowWhileAsking();
 
   // ---- map.cpp ----
   void MapScreen();

@@ -45,7 +45,7 @@ void Tracker::AskTracked() {
     pc_.DiscardKeys();
     pc_.Locate(kStatusRow, 1);
     pc_.Print(kTrackWhich);
-    const std::string answer = pc_.LineInput("", {.questionMark = true, .stayOnRow = true, .maxLength = kMaxReply});
+    const std::string answer = AskReply(kMaxReply);
     if (answer.empty()) {
       Track(0);
       break;
@@ -68,7 +68,7 @@ void Tracker::AskTracked() {
     BlankRow(kStatusRow);
     pc_.Locate(kStatusRow, 1);
     pc_.Print(kAnyKey);
-    pc_.WaitKey();
+    WaitAnyKey();
     BlankRow(kProblemRow);
   }
   BlankRow(kStatusRow);

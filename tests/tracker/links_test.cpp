@@ -172,6 +172,45 @@ TEST(TrackerLinks, TrackingOutlivesTheMapsChoice) {
   }
 }
 
+// A question left open during a pass (T's or F10's name, half typed) does not stop the
+// links: 60 s on, the rotator has been told the direction of that instant and the radio
+// the Doppler-corrected frequency, before the question is answered with Enter alone
+// (which ends the tracking at T; at F10 the last values are those of the question's
+// end, since no time passes after it).
+TEST(TrackerLinks, TrackingGoesOnWhileAQuestionIsOpen) {
+  const auto folder = Station("asking");
+  test_support::WriteFile(folder / "RADIO.TXT", "RISING 145.9775 0\n");
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
+  test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
+                                                  {"ORBIT_ROTATOR", Local(rotctld.port())},
+                                                  {"ORBIT_RIG", Local(rigctld.port())},
+                                                  {"ORBIT_ROTATOR_LIMITS", "0:360:0:90"}};
+  constexpr int kOpen = 60;
+  const orbit::PreciseLook first = ModelAt(Rising(), 0), later = ModelAt(Rising(), kOpen);
+  ASSERT_GT(later.Elevation - first.Elevation, 1.5) << "a case where the satellite moves";
+  std::string waiting;
+  for (int k = 0; k < kOpen; ++k) waiting += "<Advance 1><Idle 2><Sleep 5>";
+  waiting += "<Sleep 400><Idle 3>";  // the links' threads send the newest values
+  struct Case {
+    const char* what;
+    const char* question;  // after RISING is tracked
+  } cases[] = {{"T in the table", "TRIS"}, {"F10 on the map", "<F9><Idle 3><F10>RIS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string keys = std::string("\n\nTRISING\n<Idle 3>") + c.question + waiting + "<BS><BS><BS>\n<Esc>";
+    const test_support::Run run = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, keys, env);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const auto positions = rotctld.PositionsSet();
+    ASSERT_FALSE(positions.empty()) << rotctld.Log();
+    EXPECT_LT(AngleDistance(positions.back().first, later.Azimuth), 0.5) << rotctld.Log();
+    EXPECT_NEAR(positions.back().second, later.Elevation, 0.5);
+    const std::vector<std::string> rx = test_support::AskDaemon(rigctld.port(), "f", 1);
+    ASSERT_EQ(rx.size(), 1u);
+    EXPECT_NEAR(std::stod(rx[0]), 145.9775e6 * (1.0 - later.RangeRate / radio::kSpeedOfLight), 10.0);
+  }
+}
+
 // Without a link T is a key like any other: dropped, and the screen is as without it.
 TEST(TrackerLinks, TWithoutALinkDoesNothing) {
   const auto folder = Station("t-without");
