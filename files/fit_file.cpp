@@ -1,5 +1,6 @@
 #include "files/fit_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -16,11 +17,12 @@ namespace {
 // Twenty entries of well under a kilobyte: a megabyte is far more than the file needs.
 constexpr std::size_t kReadLimit = std::size_t{1} << 20;
 
-std::string Escaped(const std::string& text) {
+// Text as the file writes it; `word` escapes blanks too, for a value among others.
+std::string Escaped(const std::string& text, bool word = false) {
   std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f || c == '\\') {
+    if (byte < 0x20 || byte == 0x7f || c == '\\' || (word && c == ' ')) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", byte);
       out += hex;
@@ -88,10 +90,10 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+// Digits, with a sign at most, of a number far below what a long holds.
 std::optional<long> WholeNumber(const std::string& text) {
   const std::optional<double> value = format::ParseDecimal(text, format::Exponent::None);
-  if (!value || *value != static_cast<double>(static_cast<long>(*value)) || text.find('.') != std::string::npos)
-    return std::nullopt;
+  if (!value || std::fabs(*value) > 1e15 || text.find('.') != std::string::npos) return std::nullopt;
   return static_cast<long>(*value);
 }
 
@@ -120,7 +122,7 @@ std::string FitFileText(const FitFile& file) {
     if (e.holdsDays) text += "decays-fast " + Rounded(*e.holdsDays, 3) + "\n";
     text += "source " + Escaped(s.source) + "\n";
     text += "name " + Escaped(s.name) + "\n";
-    text += "catalog " + Escaped(s.catalog) + " " + std::to_string(s.catalogNumber) + "\n";
+    text += "catalog " + Escaped(s.catalog, true) + " " + std::to_string(s.catalogNumber) + "\n";
     text += "epoch " + std::to_string(s.epochYear) + " " + Exact(s.epochDay) + "\n";
     text += "elements " + Exact(s.inclination) + " " + Exact(s.raan) + " " + Exact(s.eccentricity) + " " +
             Exact(s.argPerigee) + " " + Exact(s.meanAnomaly) + "\n";
@@ -175,11 +177,12 @@ FitFileRead ParseFitFile(const std::string& text, const std::string& path) {
     if (!days || *days < 1 || *days > 366) return fail(entryLine, "\"days\" is not a number of days");
     e.days = static_cast<int>(*days);
     const auto rms = format::ParseDecimal(keys["rms"]);
-    if (!rms || *rms < 0) return fail(entryLine, "\"rms\" is not a distance in km");
+    if (!rms || *rms < 0 || *rms > 1e6) return fail(entryLine, "\"rms\" is not a distance in km");
     e.rms = *rms;
     if (keys.count("decays-fast")) {
       e.holdsDays = format::ParseDecimal(keys["decays-fast"]);
-      if (!e.holdsDays || *e.holdsDays < 0) return fail(entryLine, "\"decays-fast\" is not a number of days");
+      if (!e.holdsDays || *e.holdsDays < 0 || *e.holdsDays > 366)
+        return fail(entryLine, "\"decays-fast\" is not a number of days");
     }
     const auto source = Unescaped(keys["source"]), name = Unescaped(keys["name"]);
     if (!source || !name) return fail(entryLine, "the set's source or name is not text");
@@ -187,8 +190,10 @@ FitFileRead ParseFitFile(const std::string& text, const std::string& path) {
     s.name = *name;
     const std::vector<std::string> catalog = Words(keys["catalog"]);
     const auto catalogNumber = catalog.size() == 2 ? WholeNumber(catalog[1]) : std::nullopt;
-    if (!catalogNumber || *catalogNumber < 0) return fail(entryLine, "\"catalog\" is not a catalogue number and its value");
-    s.catalog = catalog[0];
+    const auto catalogText = catalog.size() == 2 ? Unescaped(catalog[0]) : std::nullopt;
+    if (!catalogNumber || *catalogNumber < 0 || !catalogText)
+      return fail(entryLine, "\"catalog\" is not a catalogue number and its value");
+    s.catalog = *catalogText;
     s.catalogNumber = *catalogNumber;
     const std::vector<std::string> epoch = Words(keys["epoch"]);
     const auto year = epoch.size() == 2 ? WholeNumber(epoch[0]) : std::nullopt;

@@ -60,7 +60,7 @@ TEST(FitFile, ReadsBackExactlyWhatWasWritten) {
   // Values that a short decimal would not give back, and text with control bytes.
   odd.set.name = "SAUDISAT\t1C \\ (SO-50)\r";
   odd.set.source = "/home/op/sets\nreplace-all.tle";
-  odd.set.catalog = "A0001";
+  odd.set.catalog = "A 0\\01";  // a blank and a backslash in one word of the line
   odd.set.catalogNumber = 100001;
   odd.set.epochDay = 327.54945912000001;
   odd.set.preciseEccentricity = 1.0 / 3.0;
@@ -144,6 +144,10 @@ TEST(FitFile, WhatIsNotAnEntryIsRefusedWithItsLine) {
        "ELEMENTS.FIT:4: \"window\" is not two times (UTC), the later second"},
       {replaced("window", "window 2026-02-30T00:00:00Z 2026-12-07T00:00:00Z"), "ELEMENTS.FIT:4: \"window\""},
       {replaced("rms", "rms 0x1p4"), "ELEMENTS.FIT:4: \"rms\" is not a distance in km"},
+      {replaced("rms", "rms 1e300"), "ELEMENTS.FIT:4: \"rms\" is not a distance in km"},
+      {replaced("days", "days 7\ndecays-fast 1e38"), "ELEMENTS.FIT:4: \"decays-fast\" is not a number of days"},
+      {replaced("catalog", "catalog 25544 99999999999999999999"), "ELEMENTS.FIT:4: \"catalog\" is not a catalogue"},
+      {replaced("catalog", "catalog 25 544 25544"), "ELEMENTS.FIT:4: \"catalog\" is not a catalogue"},
       {replaced("epoch", "epoch 26 400"), "ELEMENTS.FIT:4: \"epoch\" is not a two-digit year"},
       {replaced("precise", "precise 1 2 3 4"), "ELEMENTS.FIT:4: \"elements\" and \"precise\" need 5 numbers each"},
       {replaced("motion", "motion 15.5 nan 59670"), "ELEMENTS.FIT:4: \"motion\" is not a mean motion"},

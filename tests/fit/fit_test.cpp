@@ -202,8 +202,11 @@ TEST(FitWindow, StartsAtTheClocksDayOrTheEpochWhenLater) {
     EXPECT_EQ(fit::WindowText(fit::WindowStart(straight, w), fit::WindowEnd(straight, w)),
               c.window);
     EXPECT_NEAR(w.toDay - w.fromDay, c.days, 1e-12);
+    // The window never starts after the clock, unless at the epoch.
     EXPECT_GE(w.fromDay, 0.0);
-    EXPECT_LE(epoch + w.fromDay * 86400.0, static_cast<double>(std::max<std::int64_t>(now, static_cast<std::int64_t>(epoch) + 1)));
+    if (w.fromDay > 0) {
+      EXPECT_LE(epoch + w.fromDay * 86400.0, static_cast<double>(now));
+    }
   }
 }
 
