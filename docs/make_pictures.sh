@@ -31,7 +31,9 @@ sleep 0.5
 sleep 1
 "$1/x11_driver" keys tracker F9
 sleep 1
-"$1/x11_driver" keys tracker F10 text:AO7 Return
+"$1/x11_driver" keys tracker F10
+sleep 1
+"$1/x11_driver" keys tracker text:AO7 Return
 sleep 3
 "$1/x11_driver" shot tracker window.ppm
 "$1/x11_driver" keys tracker Escape

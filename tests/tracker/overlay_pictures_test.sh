@@ -117,9 +117,15 @@ drive keys tracker Return Return || fail "keys not typed"
 sleep 0.5
 drive keys tracker F9
 sleep 1
-drive keys tracker F10 "text:${names[$chosen]}" Return
-sleep 2
-drive shot tracker overlay.ppm || fail "no screenshot"
+drive keys tracker F10
+sleep 1  # the question throws away the keys typed before it
+drive keys tracker "text:${names[$chosen]}" Return
+# The disc comes at the chosen satellite's next step.
+for ((try = 0; try < 30; try++)); do
+  sleep 0.5
+  drive shot tracker overlay.ppm || fail "no screenshot"
+  $check name overlay.ppm "$font" 2 FFFFFF "${names[$chosen]}" reversed >/dev/null && break
+done
 drive keys tracker text:l
 sleep 1
 drive shot tracker plain.ppm || fail "no screenshot without the overlay"
