@@ -18,7 +18,7 @@ bin=$1
 data=$2
 shift 2
 station=${ORBIT_STATION:-$HOME/orbit-station}
-source_url=${ORBIT_ELEMENT_SOURCE:-https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle}
+element_source=${ORBIT_ELEMENT_SOURCE:-https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle}
 fetch_seconds=10
 programs=(orbhome predictor tracker element-editor station-setup element-import map-image passes)
 
@@ -36,6 +36,16 @@ if [ $# -gt 0 ]; then
     exit 2
   fi
 fi
+
+# The source becomes a line of IMPORT.TXT: a value that would make it more is refused,
+# and a file is kept as an absolute path, as element-import keeps one.
+case $element_source in
+  *[[:cntrl:]]*)
+    say "ORBIT_ELEMENT_SOURCE holds a control character (a line end?): give one URL or file"
+    exit 2 ;;
+  http://* | https://*) ;;
+  *) element_source=$(realpath -m -- "$element_source") ;;
+esac
 
 # Whole days from the oldest epoch of the two-line sets in $1 to the suite's clock
 # (ORBIT_CLOCK, MM-DD-YYYY HH:MM:SS, else the computer's); empty when not known.
@@ -61,19 +71,19 @@ oldest_days() {
 # ELEMENTS.DAT of a new station folder; IMPORT.TXT first, which both imports follow.
 first_elements() {
   if [ ! -e IMPORT.TXT ]; then
-    { echo "source $source_url"; cat "$data/first-update.txt"; } > IMPORT.TXT
+    { echo "source $element_source"; cat "$data/first-update.txt"; } > IMPORT.TXT
   fi
   if "$bin/element-import" --update --timeout "$fetch_seconds" > .first-import.log 2>&1; then
-    say "element sets fetched from $source_url; 6 Update elements in the menu fetches them anew"
+    say "element sets imported from $element_source; 6 Update elements in the menu imports them anew"
     return 0
   fi
   if "$bin/element-import" --no-save "$data/amateur-sample.tle" >> .first-import.log 2>&1; then
     local days
     days=$(oldest_days "$data/amateur-sample.tle")
-    say "$source_url could not be reached; the sample element sets were imported instead${days:+, $days days old}: choose 6 Update elements in the menu once online"
+    say "no element sets from $element_source (see $station/.first-import.log); the sample sets were imported instead${days:+, $days days old}: choose 6 Update elements in the menu once the source can be reached"
     return 0
   fi
-  say "no element sets yet: $source_url could not be reached, and the sample sets are too old for the predictor and the tracker; choose 6 Update elements in the menu once online (see $station/.first-import.log)"
+  say "no element sets yet: none from $element_source (see $station/.first-import.log), and the sample sets are too old for the predictor and the tracker; choose 6 Update elements in the menu once the source can be reached"
 }
 
 mkdir -p "$station"

@@ -45,7 +45,7 @@ printf '51.5,0,45,"NOCALL",180,320,948,2\r\n' | cmp -s - QTH.DAT || fail "QTH.DA
 [ "$(stat -c %s ELEMENTS.DAT)" -eq $((20 * 62)) ] || fail "ELEMENTS.DAT does not hold 20 satellites"
 [ "$(head -n 1 IMPORT.TXT)" = "source $reachable" ] || fail "IMPORT.TXT does not name the source: $(head -n 1 IMPORT.TXT)"
 grep -q "^/elements.txt " "$work/requests" || fail "the source was not asked"
-grep -q "element sets fetched from $reachable" "$station.said" || fail "the launcher did not say so: $(cat "$station.said")"
+grep -q "element sets imported from $reachable" "$station.said" || fail "the launcher did not say so: $(cat "$station.said")"
 [ "$(menu "$station" 0 | row 20)" = "Elements: 20 sets, oldest 6 days" ] ||
   fail "the menu's elements row: $(menu "$station" 0 | row 20)"
 # Entry 6 runs the saved update at once.
@@ -66,7 +66,7 @@ ORBIT_ELEMENT_SOURCE=$unreachable launch "$station"
 cd "$station"
 [ "$(stat -c %s ELEMENTS.DAT)" -eq $((20 * 62)) ] || fail "ELEMENTS.DAT does not hold the 20 sample satellites"
 [ "$(head -n 1 IMPORT.TXT)" = "source $unreachable" ] || fail "IMPORT.TXT does not name the source"
-grep -q "could not be reached; the sample element sets were imported instead, 40 days old" "$station.said" ||
+grep -q "no element sets from $unreachable .*; the sample sets were imported instead, 40 days old" "$station.said" ||
   fail "no line on the samples' age: $(cat "$station.said")"
 [ "$(menu "$station" 0 | row 20)" = "Elements: 20 sets, oldest 40 days (20 older than 14 days: choose 6)" ] ||
   fail "the menu's elements row: $(menu "$station" 0 | row 20)"
@@ -93,4 +93,21 @@ ORBIT_ELEMENT_SOURCE=$unreachable launch "$station"
 grep -q "no element sets yet" "$station.said" || fail "the launcher did not say so: $(cat "$station.said")"
 [ "$(menu "$station" 0 | row 20)" = "No element sets yet: choose 6 Update elements" ] ||
   fail "the menu's elements row: $(menu "$station" 0 | row 20)"
-echo "first run: from the source, from the samples, and no sets in 2029, each told"
+# ---- 4. A file as the source: kept in IMPORT.TXT as an absolute path ----
+station=$work/file
+export ORBIT_CLOCK='11-30-2026 12:00:00'
+cp "$src/tests/orbit/data/celestrak-amateur-2026-11-25.txt" "$work/amateur.txt"
+(cd "$work" && ORBIT_ELEMENT_SOURCE=amateur.txt launch "$station")
+[ "$(head -n 1 "$station/IMPORT.TXT")" = "source $work/amateur.txt" ] || fail "IMPORT.TXT: $(head -n 1 "$station/IMPORT.TXT")"
+[ "$(stat -c %s "$station/ELEMENTS.DAT")" -eq $((20 * 62)) ] || fail "ELEMENTS.DAT does not hold the file's 20 satellites"
+grep -q "element sets imported from $work/amateur.txt" "$station.said" || fail "the launcher said: $(cat "$station.said")"
+
+# ---- 5. A source with a line end would be two lines of IMPORT.TXT: refused ----
+station=$work/refused
+status=0
+ORBIT_STATION=$station ORBIT_ELEMENT_SOURCE=$'http://127.0.0.1:1/x\nreplace-all' \
+  "$src/scripts/orbit-suite.sh" "$bin" "$src/data" </dev/null >/dev/null 2>"$station.said" || status=$?
+[ "$status" -eq 2 ] || fail "a source with a line end ended with $status, not 2"
+[ ! -e "$station" ] || fail "the station folder was made all the same"
+grep -q "ORBIT_ELEMENT_SOURCE holds a control character" "$station.said" || fail "the launcher said: $(cat "$station.said")"
+echo "first run: from the source, from the samples, no sets in 2029, a file source, a bad source refused"
