@@ -12,7 +12,8 @@ Look ModelLook(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
   model.ComputeLookAngles(sat, t, false);
   return {model.Elevation, model.Azimuth, model.OrbitNumber,
           {static_cast<double>(model.InertialX), static_cast<double>(model.InertialY),
-           static_cast<double>(model.InertialZ)}};
+           static_cast<double>(model.InertialZ)},
+          static_cast<double>(model.Range)};
 }
 
 namespace {
@@ -48,6 +49,26 @@ std::vector<Span> SpansWhere(double begin, double end, const std::function<bool(
     before = t;
   }
   if (wasIn) spans.push_back({spanBegin, end});
+  return spans;
+}
+
+std::vector<Span> SpansWhere(double begin, double end, const std::function<Verdict(double)>& verdict,
+                             double sample) {
+  std::vector<Span> spans;
+  if (!(end >= begin) || !(sample > 0)) return spans;
+  const auto holds = [&](double t) { return verdict(t).holds; };
+  double before = begin;
+  Verdict last = verdict(begin);
+  double spanBegin = begin;
+  while (before < end) {
+    const double t = std::min(end, before + std::max(sample, last.sure));
+    const Verdict now = verdict(t);
+    if (now.holds && !last.holds) spanBegin = Edge(t, before, holds);
+    if (!now.holds && last.holds) spans.push_back({spanBegin, Edge(before, t, holds)});
+    last = now;
+    before = t;
+  }
+  if (last.holds) spans.push_back({spanBegin, end});
   return spans;
 }
 

@@ -19,6 +19,7 @@ struct Look {
   float azimuth = 0;      // degrees from north through east
   float orbitNumber = 0;  // the model's OrbitNumber
   sky::Vector3 inertial;  // km, in the axes of the equator and equinox of the date
+  double range = 0;       // km from the station; 0 when not known
 };
 // Where the satellite is at a DayNumber (on its epoch-year count).
 using LookAt = std::function<Look(double t)>;
@@ -49,5 +50,14 @@ struct Span {
 };
 std::vector<Span> SpansWhere(double begin, double end, const std::function<bool(double t)>& holds,
                              double sample = kSpanSample);
+
+// The same, where each sample also tells how long (days) its verdict is sure to hold:
+// the next sample comes that much later, or `sample` later when that is longer.
+struct Verdict {
+  bool holds = false;
+  double sure = 0;
+};
+std::vector<Span> SpansWhere(double begin, double end, const std::function<Verdict(double t)>& verdict,
+                             double sample);
 
 }  // namespace passes

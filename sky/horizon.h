@@ -28,6 +28,11 @@ class Horizon {
   bool Clears(double azimuth, double elevation) const { return elevation >= ElevationAt(azimuth); }
   // The highest point of the horizon, degrees (0 for the flat one).
   double Highest() const;
+  // A lower bound, degrees, on the angle from the direction (azimuth, elevation) to the
+  // nearest direction on the other side of the horizon (above it when the direction is
+  // below, below it when above): a direction that moves less than this stays on its
+  // side. 0 near the horizon. Elevations 0..90.
+  double Clearance(double azimuth, double elevation) const;
   // True when it is 0 all round.
   bool Flat() const;
 
