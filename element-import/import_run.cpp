@@ -33,6 +33,7 @@ const char* kHelp =
     "Usage: element-import [--sat KEY]... [--beacon KEY=MHZ]... [--name KEY=NAME]...\n"
     "                      [--replace-all] [--fit-days N | --no-fit] [--force] [--timeout S]\n"
     "                      [--no-save] [--transmitters FILE|URL] FILE|URL...\n"
+    "       element-import --transmitters FILE|URL [--no-save] [--timeout S]\n"
     "       element-import --update\n"
     "\n"
     "Brings published element sets into ELEMENTS.DAT in the current folder, for the\n"
@@ -73,7 +74,9 @@ const char* kHelp =
     "after RADIO.TXT's marker line and are replaced at each import; your lines before it\n"
     "are kept, and a satellite with one of them gets none. The data are the SatNOGS DB's,\n"
     "CC BY-SA 4.0 (said in the lines' header comment). The list is part of the saved\n"
-    "update, so --update (menu entry 6) refreshes both.\n"
+    "update, so --update (menu entry 6) refreshes both. Without FILE or URL of element\n"
+    "sets, --transmitters writes the lines for the records ELEMENTS.DAT holds, by the\n"
+    "catalogue numbers IMPORT.TXT keeps, and adds the list to IMPORT.TXT's update.\n"
     "Each fit (below) is kept in ELEMENTS.FIT with the published set it was made from.\n"
     "When the clock has passed a record's fit window, --update fits it again for the\n"
     "days from now, also when the server is not asked (the two hours) or cannot be\n"
@@ -150,9 +153,9 @@ const char* kHelp =
     "divided by two, as published (rev/day^2). ELEMENTS.DAT is replaced in one step, never half written,\n"
     "under a lock on the file: a second import or the element editor waits its turn\n"
     "(up to 30 seconds) and then works on the file this one wrote.\n"
-    "Exit status: 0 when ELEMENTS.DAT was written, 1 when nothing could be imported\n"
-    "(also when --update, its sources failing, could only fit records again), 2 for a\n"
-    "usage error.\n";
+    "Exit status: 0 when ELEMENTS.DAT was written (--transmitters alone: RADIO.TXT), 1\n"
+    "when nothing could be imported (also when --update, its sources failing, could only\n"
+    "fit records again), 2 for a usage error.\n";
 
 // How long to wait for another writer of ELEMENTS.DAT.
 constexpr int kLockWaitMs = 30000;
@@ -214,6 +217,7 @@ class ImportCommand {
                                                           const files::ElementFile& file);
   bool ImportTransmitters(const Arguments& args, const element_import::ImportOutcome& outcome,
                           const files::ElementFile& file, std::int64_t now);
+  int TransmittersOnly(const Arguments& args, std::int64_t now);
   bool FitsKept() const;
   std::string FailureText(std::string message, const Arguments& args) const;
   bool FetchUrl(const std::string& url, const Arguments& args, std::int64_t now, std::string& text);
@@ -296,7 +300,10 @@ int ImportCommand::ParseArguments(const std::vector<std::string>& words, Argumen
     }
   }
   if (args.update && !args.inputs.empty()) return Usage("--update takes its sources from IMPORT.TXT, not from the command line");
-  if (!args.update && args.inputs.empty()) return Usage("no FILE given");
+  // The transmitters list alone is for the satellites ELEMENTS.DAT already holds.
+  const bool listOnly = !args.transmitters.empty() && options.sats.empty() && options.beacons.empty() &&
+                        options.names.empty() && !options.replaceAll;
+  if (!args.update && args.inputs.empty() && !listOnly) return Usage("no FILE given");
   int urls = 0;
   for (const auto& input : args.inputs) urls += net::IsHttpUrl(input) ? 1 : 0;
   if (urls > 1) return Usage("one URL at a time (ELEMENTS.SRC keeps the sets of one)");
@@ -349,6 +356,15 @@ bool ImportCommand::TakeSavedUpdate(Arguments& args, bool& missing) {
   }
   beacons.insert(beacons.end(), args.options.beacons.begin(), args.options.beacons.end());
   args.options.beacons = beacons;
+  // Saved again as they were, but for those this command line gives anew.
+  std::vector<std::pair<std::string, std::string>> typed;
+  for (const auto& kept : saved.beacons) {
+    bool retyped = false;
+    for (const auto& given : args.beaconsTyped) retyped = retyped || given.first == kept.first;
+    if (!retyped) typed.push_back(kept);
+  }
+  typed.insert(typed.end(), args.beaconsTyped.begin(), args.beaconsTyped.end());
+  args.beaconsTyped = typed;
   std::vector<std::pair<std::string, std::string>> names = saved.names;
   names.insert(names.end(), args.options.names.begin(), args.options.names.end());
   args.options.names = names;
@@ -454,6 +470,42 @@ bool ImportCommand::ImportTransmitters(const Arguments& args, const element_impo
   return written.written;
 }
 
+// --transmitters without element sets: RADIO.TXT's lines for the records ELEMENTS.DAT
+// holds, by the catalogue numbers IMPORT.TXT keeps for them; the list is then saved in
+// IMPORT.TXT (when there is one), so that --update refreshes it too.
+int ImportCommand::TransmittersOnly(const Arguments& args, std::int64_t now) {
+  const element_import::SavedUpdateRead read = element_import::ReadSavedUpdate(DataFile(element_import::kSavedUpdateFile));
+  if (!read.error.empty()) {
+    err_ << "error: " << elements::Printable(read.error) << "; RADIO.TXT not changed\n";
+    return 1;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(DataFile("ELEMENTS.DAT"), ec)) {
+    err_ << "error: no ELEMENTS.DAT in this folder: import element sets first (FILE or URL); RADIO.TXT not "
+            "changed\n";
+    return 1;
+  }
+  const auto file = files::ElementFile::Open(DataFile("ELEMENTS.DAT"));
+  if (!file) {
+    err_ << "error: " << elements::Printable(file.message) << "; RADIO.TXT not changed\n";
+    return 1;
+  }
+  Arguments known = args;
+  if (read.update) known.savedCatalogs = read.update->catalogs;
+  if (!ImportTransmitters(known, element_import::ImportOutcome{}, *file, now)) return 1;
+  if (!read.update || args.noSave) return 0;
+  element_import::SavedUpdate update = *read.update;
+  update.transmitters =
+      net::IsHttpUrl(args.transmitters) ? args.transmitters : std::filesystem::absolute(args.transmitters, ec).string();
+  if (update.transmitters == read.update->transmitters) return 0;
+  std::string error;
+  if (element_import::WriteSavedUpdate(update, DataFile(element_import::kSavedUpdateFile), error))
+    out_ << "saved the list in " << element_import::kSavedUpdateFile << ": element-import --update refreshes both\n";
+  else
+    err_ << "warning: the list could not be saved: " << elements::Printable(error) << "\n";
+  return 0;
+}
+
 // An update goes on without the sets of a source that fails when ELEMENTS.FIT is
 // there (it fits again what has passed its window): then its failure writes not
 // "nothing".
@@ -533,6 +585,7 @@ int ImportCommand::Run(const std::vector<std::string>& words) {
     return 2;
   }
   const std::int64_t now = settings_.clockStart.value_or(static_cast<std::int64_t>(std::time(nullptr)));
+  if (args.inputs.empty() && !args.update) return TransmittersOnly(args, now);
   // Typed on this command line: what is saved afterwards.
   const bool choiceGiven = !args.options.sats.empty() || !args.options.beacons.empty() || !args.transmitters.empty();
   bool noSavedUpdate = false;

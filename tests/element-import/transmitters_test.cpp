@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,69 @@ TEST(Transmitters, ImportedIntoRadioTxtKeepingTheUsersLines) {
             std::string::npos)
       << again;
   EXPECT_EQ(again.rfind(mine, 0), 0u) << "the user's part as it was";
+}
+
+// The list (or a beacon) added to a run of the saved choice: IMPORT.TXT keeps the saved
+// beacons, but for one the command line gives anew.
+TEST(Transmitters, AddedToTheSavedChoiceKeepsItsBeacons) {
+  struct Case {
+    std::string added;
+    std::vector<std::string> beacons;  // IMPORT.TXT's beacon lines afterwards
+  } cases[] = {
+      {"--transmitters '" + kList.string() + "'", {"beacon SO-50=436.795", "beacon AO-7=145.9775"}},
+      {"--beacon ISS=145.8", {"beacon SO-50=436.795", "beacon AO-7=145.9775", "beacon ISS=145.8"}},
+      {"--beacon AO-7=145.975", {"beacon SO-50=436.795", "beacon AO-7=145.975"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.added);
+    const fs::path folder = test_support::FreshFolder("transmitters-saved-beacons");
+    const test_support::ShellRun first = RunImport(
+        folder, "--no-fit --sat ISS --sat SO-50 --sat AO-7 --beacon SO-50=436.795 --beacon AO-7=145.9775 '" +
+                    kSets.string() + "'");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const test_support::ShellRun added = RunImport(folder, "--no-fit " + c.added + " '" + kSets.string() + "'");
+    ASSERT_EQ(added.status, 0) << added.output;
+    std::vector<std::string> beacons;
+    std::istringstream saved(test_support::ReadFile(folder / "IMPORT.TXT"));
+    for (std::string line; std::getline(saved, line);)
+      if (line.rfind("beacon ", 0) == 0) beacons.push_back(line);
+    EXPECT_EQ(beacons, c.beacons);
+  }
+}
+
+// --transmitters without element sets: the lines for the records already there, by the
+// numbers IMPORT.TXT keeps, and the list added to the saved update; ELEMENTS.DAT and the
+// rest of IMPORT.TXT as they were. A text that is not the list, or a folder without
+// ELEMENTS.DAT, changes nothing.
+TEST(Transmitters, TheListAloneForTheRecordsThere) {
+  const fs::path folder = test_support::FreshFolder("transmitters-alone");
+  const test_support::ShellRun first =
+      RunImport(folder, "--no-fit --sat SO-50 --sat 44909 --name 44909=RS44 --beacon SO-50=436.795 '" +
+                            kSets.string() + "'");
+  ASSERT_EQ(first.status, 0) << first.output;
+  const std::string elements = test_support::ReadFile(folder / "ELEMENTS.DAT");
+  const std::string saved = test_support::ReadFile(folder / "IMPORT.TXT");
+  test_support::WriteFile(folder / "not-the-list.json", "{\"detail\": \"Not found.\"}");
+  const test_support::ShellRun refused = RunImport(folder, "--transmitters not-the-list.json");
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_FALSE(fs::exists(folder / "RADIO.TXT"));
+
+  const test_support::ShellRun alone = RunImport(folder, "--transmitters '" + kList.string() + "'");
+  ASSERT_EQ(alone.status, 0) << alone.output;
+  const std::string radio = test_support::ReadFile(folder / "RADIO.TXT");
+  EXPECT_NE(radio.find("\nSO50 436.795 145.85 FM tone=67.0  # Mode V/U FM Voice CTCSS 67.0 Hz\n"), std::string::npos)
+      << radio;
+  EXPECT_NE(radio.find("\nRS44 435.61-435.67 145.935-145.995 inverting USB  # Mode V/U - Transponder\n"),
+            std::string::npos)
+      << radio;
+  EXPECT_EQ(test_support::ReadFile(folder / "ELEMENTS.DAT"), elements);
+  EXPECT_EQ(test_support::ReadFile(folder / "IMPORT.TXT"), saved + "transmitters " + kList.string() + "\n");
+
+  const fs::path empty = test_support::FreshFolder("transmitters-alone-empty");
+  const test_support::ShellRun nothing = RunImport(empty, "--transmitters '" + kList.string() + "'");
+  EXPECT_EQ(nothing.status, 1) << nothing.output;
+  EXPECT_NE(nothing.output.find("no ELEMENTS.DAT in this folder"), std::string::npos) << nothing.output;
+  EXPECT_TRUE(fs::is_empty(empty));
 }
 
 // A list that cannot be used leaves RADIO.TXT as it was; the run says why.
