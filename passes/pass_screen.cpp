@@ -1,5 +1,6 @@
 #include "passes/pass_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -28,7 +29,8 @@ constexpr int kChosenForeground = 0, kChosenBackground = 7;  // the chosen pass,
 std::string Line(const char* pattern, auto... values) {
   char text[160];
   const int n = std::snprintf(text, sizeof text, pattern, values...);
-  std::string line(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  // snprintf tells the length the whole text would have; the buffer holds its start.
+  std::string line(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
   if (line.size() > screen::kRowTextWidth) line.resize(screen::kRowTextWidth);
   return line;
 }
