@@ -20,7 +20,7 @@ struct Box {
 struct LabelRequest {
   Box marker;        // what the marker covers
   std::string text;  // the whole name
-  bool first = false;  // placed before the others (the chosen satellite)
+  bool first = false;  // placed before the others (the chosen or tracked satellite)
 };
 
 struct PlacedLabel {

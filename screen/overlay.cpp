@@ -56,7 +56,8 @@ std::uint64_t Overlay::Digest() const {
   Hash h;
   h.Add(static_cast<std::uint64_t>(shown));
   for (const OverlayMarker& m : markers) {
-    h.Add(static_cast<std::uint64_t>(m.kind) << 32 | static_cast<std::uint32_t>(m.slot));
+    h.Add(static_cast<std::uint64_t>(m.kind) << 33 | static_cast<std::uint64_t>(m.tracked) << 32 |
+          static_cast<std::uint32_t>(m.slot));
     h.Add(m.at);
     h.Add(m.label);
   }

@@ -26,6 +26,7 @@ struct OverlayMarker {
   OverlayPoint at;     // the marker's centre
   std::string label;   // shown beside it, in the PC's characters; empty: none
   int slot = 0;        // which satellite colour (OverlayColors): its row, from 0
+  bool tracked = false;  // the satellite the links follow: its name stands out as the chosen one's
   bool operator==(const OverlayMarker&) const = default;
 };
 

@@ -195,7 +195,7 @@ Layout Arrange(const Pc& pc, Cells& cells) {
     const Box& box = out.markers.back().cells;
     // A marker under the sky panel is hidden, and so is its name.
     requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label,
-                        marker.kind == OverlayMarker::Kind::Chosen});
+                        marker.kind == OverlayMarker::Kind::Chosen || marker.tracked});
   }
   out.labels = PlaceLabels(requests, 1, 1, 0, {0, 0, cells.columns(), cells.rows()}, keepClear);
   return out;
@@ -293,7 +293,7 @@ void DrawLabels(const Overlay& overlay, const Layout& arranged, const OverlayCol
     if (label.box.empty()) continue;
     const OverlayMarker& marker = overlay.markers[i];
     cells.Text(label.box.left, label.box.top, label.text, MarkerColor(marker, colors), utf8,
-               marker.kind == OverlayMarker::Kind::Chosen);
+               marker.kind == OverlayMarker::Kind::Chosen || marker.tracked);
   }
 }
 

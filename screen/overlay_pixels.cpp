@@ -181,7 +181,7 @@ Layout Arrange(const Pc& pc, int width, int height) {
     out.markers.push_back(PlaceMarker(marker, sizes, width, height));
     const Box& box = out.markers.back().box;
     requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label,
-                        marker.kind == OverlayMarker::Kind::Chosen});
+                        marker.kind == OverlayMarker::Kind::Chosen || marker.tracked});
   }
   // A name is its glyphs with a font pixel of room above and below, on black.
   std::vector<PlacedLabel> placed =
@@ -375,7 +375,7 @@ void Draw(const Pc& pc, terminal::IndexedPicture& picture, const Layout* arrange
     if (label.box.empty()) continue;
     const OverlayMarker& m = overlay.markers[i];
     const std::uint8_t color = MarkerColor(m, colors);
-    const bool chosen = m.kind == OverlayMarker::Kind::Chosen;  // its name reversed
+    const bool chosen = m.kind == OverlayMarker::Kind::Chosen || m.tracked;  // its name reversed
     canvas.Fill(label.box, chosen ? color : 0);
     canvas.Text(label.box.left, label.box.top + sizes.font, label.text, sizes.font, chosen ? 0 : color);
   }

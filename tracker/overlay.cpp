@@ -104,7 +104,7 @@ void Tracker::ShowOverlay() {
     if (disc) chosen = k;
     overlay.markers.push_back({disc ? screen::OverlayMarker::Kind::Chosen : screen::OverlayMarker::Kind::Satellite,
                                {static_cast<float>(markerLeft_[n] + 4), static_cast<float>(markerTop_[n] + 2)},
-                               sats_[n].SatName, k - 1});
+                               sats_[n].SatName, k - 1, k == tracked_});
   }
   if (chosen != 0 && chosen == followed_ && chosen == OverlaySatellite()) {
     overlay.paths.push_back({screen::OverlayPath::Kind::Track, chosen - 1, groundTrack_});

@@ -55,7 +55,7 @@ struct Scene {
     o.markers = {{OverlayMarker::Kind::Station, {320, 100}, "G0ABC", 0},
                  {OverlayMarker::Kind::Chosen, {200, 60}, "AO7", 0},     // on the coast
                  {OverlayMarker::Kind::Satellite, {1, 30}, "AO10", 1},   // at the map's edge
-                 {OverlayMarker::Kind::Satellite, {450, 120}, "FO29", 2}};
+                 {OverlayMarker::Kind::Satellite, {450, 120}, "FO29", 2, true}};  // tracked
     std::vector<OverlayPoint> ring;
     for (int k = 0; k <= 36; ++k) {
       const float a = static_cast<float>(k) * 0.1745329f;
@@ -141,8 +141,8 @@ TEST(OverlayCells, NamesBesideTheirMarkersInTheirColoursApartAndOffTheText) {
         const PictureCell& cell = picture[static_cast<std::size_t>(label.top * layout.columns() + tx)];
         EXPECT_TRUE(cell.text);
         EXPECT_EQ(cell.fg, MarkerColour(markers[i]));
-        // The chosen satellite's name stands out, reversed.
-        EXPECT_EQ(cell.reverse, markers[i].kind == OverlayMarker::Kind::Chosen);
+        // The chosen and the tracked satellite's names stand out, reversed.
+        EXPECT_EQ(cell.reverse, markers[i].kind == OverlayMarker::Kind::Chosen || markers[i].tracked);
         shown += static_cast<char>(cell.ch);
       }
       EXPECT_EQ(markers[i].label.rfind(shown, 0), 0u) << shown;

@@ -75,7 +75,7 @@ TEST(Overlay, GoesWithTheScreen) {
 TEST(Overlay, DigestFollowsEveryPart) {
   const std::uint64_t base = Sample().Digest();
   EXPECT_EQ(Sample().Digest(), base);
-  std::vector<Overlay> changed(8, Sample());
+  std::vector<Overlay> changed(9, Sample());
   changed[0].shown = false;
   changed[1].markers[1].at.x += 0.25f;
   changed[2].markers[2].label = "ISS2";
@@ -84,6 +84,7 @@ TEST(Overlay, DigestFollowsEveryPart) {
   changed[5].night.Set(11, 20);
   changed[6].keys = "L";
   changed[7].sky = SkyPlot{};
+  changed[8].markers[2].tracked = true;
   std::set<std::uint64_t> digests{base};
   for (const Overlay& o : changed) digests.insert(o.Digest());
   EXPECT_EQ(digests.size(), changed.size() + 1);
