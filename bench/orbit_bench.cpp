@@ -27,12 +27,13 @@ void BM_EvaluatePredictor(benchmark::State& state) {
   orbit::Satellite sat = Iss();
   const double step = orbit::PredictorTimeStep(static_cast<float>(state.range(0)));
   double t = sat.EpochDay;
+  orbit::RangeRateMemory rangeRate;
   for (auto _ : state) {
-    model.UpdateSecular(sat, t);
-    model.ComputeLookAngles(sat, t);
-    benchmark::DoNotOptimize(model.Elevation);
-    benchmark::DoNotOptimize(model.Azimuth);
-    benchmark::DoNotOptimize(model.RangeRate);
+    const orbit::SecularState secular = model.UpdateSecular(sat, t);
+    const orbit::Evaluation look = model.ComputeLookAngles(sat, secular, t, &rangeRate);
+    benchmark::DoNotOptimize(look.Elevation);
+    benchmark::DoNotOptimize(look.Azimuth);
+    benchmark::DoNotOptimize(look.RangeRate);
     t += step;
     if (t > sat.EpochDay + 7.0) t = sat.EpochDay;
   }
@@ -57,10 +58,10 @@ void BM_EvaluateTracker(benchmark::State& state) {
   for (auto _ : state) {
     orbit::Satellite& sat = sats[next];
     const double t = sat.EpochDay + clock;
-    model.UpdateSecular(sat, t);
-    model.ComputeLookAngles(sat, t, false);
-    benchmark::DoNotOptimize(model.Elevation);
-    benchmark::DoNotOptimize(model.SubLong);
+    const orbit::SecularState secular = model.UpdateSecular(sat, t);
+    const orbit::Evaluation look = model.ComputeLookAngles(sat, secular, t);
+    benchmark::DoNotOptimize(look.Elevation);
+    benchmark::DoNotOptimize(look.SubLong);
     if (++next == sats.size()) {
       next = 0;
       clock += 1.1574074E-5;

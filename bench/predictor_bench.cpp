@@ -41,31 +41,27 @@ void TableRun(benchmark::State& state, orbit::Satellite (*satellite)()) {
     NoKeys keys;
     screen::Pc pc(screen::Clock(), settings);
     pc.SetFrontend(&keys);
-    predictor::Predictor run(pc);
-    run.StationLat = 40.0f;
-    run.StationLong = 105.0f;
-    run.StationHeight = 1600.0;
-    run.StationCall = "N0CALL";
-    run.SetUpModel();
-    run.InquiryYear = 26;
-    run.StartTime = orbit::PredictorStartTime(1.0f, 0.0, 0.0f);  // 1 January 2026, 0h UTC
-    run.EndTime = orbit::PredictorEndTime(run.StartTime, days * 24.0, 0.0f);
-    run.TimeStep = orbit::PredictorTimeStep(1.0f);
-    run.StartText = "26/01/01 at 0000:00";
-    run.SatelliteTable = {satellite()};
-    run.LoadedCount = 1;
-    run.SelectedSatellite = 1;
+    predictor::TableSetup setup;
+    setup.StationLat = 40.0f;
+    setup.StationLong = 105.0f;
+    setup.StationHeight = 1600.0;
+    setup.StationCall = "N0CALL";
+    setup.InquiryYear = 26;
+    setup.StartTime = orbit::PredictorStartTime(1.0f, 0.0, 0.0f);  // 1 January 2026, 0h UTC
+    setup.EndTime = orbit::PredictorEndTime(setup.StartTime, days * 24.0, 0.0f);
+    setup.TimeStep = orbit::PredictorTimeStep(1.0f);
+    setup.StartText = "26/01/01 at 0000:00";
+    setup.satellite = satellite();
     std::string error;
-    run.TableOutput = pc.Open("LPT1:", error);
-    if (!run.TableOutput) {
+    std::unique_ptr<screen::OutputDevice> device = pc.Open("LPT1:", error);
+    if (!device) {
       state.SkipWithError(error.c_str());
       break;
     }
-    if (run.PrintPrediction() != predictor::TableEnd::Finished) {
-      state.SkipWithError(run.TableOutput->error().c_str());
+    if (const outcome::Status printed = predictor::Predictor(pc).PrintTable(setup, std::move(device)); !printed) {
+      state.SkipWithError(printed.message.c_str());
       break;
     }
-    run.TableOutput->Close();
     pc.SetFrontend(nullptr);
     bytes = std::filesystem::file_size(printer);
   }

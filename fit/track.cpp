@@ -44,9 +44,9 @@ std::vector<Position> ModelPositions(const files::ElementRecord& record, const s
   for (double m : minutes) {
     // A DayNumber on the epoch year's count, as the programs form it after aligning.
     const double t = sat.EpochDay + m / 1440.0;
-    model.UpdateSecular(sat, t);
-    model.ComputeLookAngles(sat, t, false);
-    out.push_back({model.EarthX, model.EarthY, model.EarthZ});
+    const orbit::SecularState secular = model.UpdateSecular(sat, t);
+    const orbit::Evaluation look = model.ComputeLookAngles(sat, secular, t);
+    out.push_back({look.EarthX, look.EarthY, look.EarthZ});
   }
   return out;
 }

@@ -25,33 +25,34 @@ orbit::OrbitModel& Model() {
 
 // What the predictor and the tracker do with one satellite they accepted. A set the
 // model takes can still overflow at some times (a huge mean motion or decay, a time far
-// from the epoch): the programs refuse it there, by SecularFinite and LookAnglesFinite,
+// from the epoch): the programs refuse it there, by SecularFinite and Evaluation::Finite,
 // so wherever those pass every shown value must be a finite number in its range.
 void Evaluate(orbit::Satellite sat) {
   orbit::OrbitModel& model = Model();
   files::MapProjection projection(*files::MapSettingsForCentre(0));
   model.LookupYearAngle(sat.EpochYear);
+  orbit::RangeRateMemory rangeRate;
   for (double elapsed : {0.0, 0.37, 30.0, 400.0, -3000.0, 1e30 / 1440.0}) {
     const double t = sat.EpochDay + elapsed;
-    model.UpdateSecular(sat, t);
-    if (!model.SecularFinite(sat)) continue;
-    model.ComputeLookAngles(sat, t, true);
-    if (!model.LookAnglesFinite()) continue;
+    const orbit::SecularState secular = model.UpdateSecular(sat, t);
+    if (!orbit::OrbitModel::SecularFinite(sat, secular)) continue;
+    const orbit::Evaluation look = model.ComputeLookAngles(sat, secular, t, &rangeRate);
+    if (!look.Finite()) continue;
     // Angles to a little past their ends (single-precision rounding of 2 pi), and the
     // phase to 256 (a fraction just below 1 of a revolution rounds up).
     constexpr float kSlack = 0.001f;
-    if (!(model.Elevation >= -90.0f && model.Elevation <= 90.0f) ||
-        !(model.Azimuth >= -kSlack && model.Azimuth <= 360.0f + kSlack) || !(model.Range >= 0.0f) ||
-        !(model.SubLat >= -90.0f && model.SubLat <= 90.0f) ||
-        !(model.SubLong >= -kSlack && model.SubLong <= 360.0f + kSlack) || !(model.Phase >= 0.0f && model.Phase <= 256.0f))
+    if (!(look.Elevation >= -90.0f && look.Elevation <= 90.0f) ||
+        !(look.Azimuth >= -kSlack && look.Azimuth <= 360.0f + kSlack) || !(look.Range >= 0.0f) ||
+        !(look.SubLat >= -90.0f && look.SubLat <= 90.0f) ||
+        !(look.SubLong >= -kSlack && look.SubLong <= 360.0f + kSlack) || !(secular.Phase >= 0.0f && secular.Phase <= 256.0f))
       __builtin_trap();
-    const double doppler = model.DopplerShift(sat.BeaconFreq);
-    (void)format::ApplyTemplate("   ###   ###  #####", {model.Azimuth, model.Elevation, doppler});
+    const double doppler = look.DopplerShift(sat.BeaconFreq);
+    (void)format::ApplyTemplate("   ###   ###  #####", {look.Azimuth, look.Elevation, doppler});
     (void)format::ApplyTemplate("    #####    #####  ###.#  ###.#   ###",
-                                {model.Range, model.OrbitRadius - orbit::EarthRadius,
-                                 model.SubLat, model.SubLong, model.Phase});
-    (void)projection.MapRowFromLat(model.SubLat);
-    (void)projection.MapColumnFromLong(model.SubLong);
+                                {look.Range, look.OrbitRadius - orbit::EarthRadius,
+                                 look.SubLat, look.SubLong, secular.Phase});
+    (void)projection.MapRowFromLat(look.SubLat);
+    (void)projection.MapColumnFromLong(look.SubLong);
   }
 }
 

@@ -64,7 +64,8 @@ detail::SatelliteMemo& OrbitModel::MemoOf(const Satellite& sat) {
   return (*memos_).satellites[(h ^ (h >> 15)) % detail::kMemoSlots];
 }
 
-void OrbitModel::UpdateSecular(Satellite& sat, double t) {
+SecularState OrbitModel::UpdateSecular(Satellite& sat, double t) {
+  SecularState out;
   const double dt = t - sat.EpochDay;
   const float e = sat.Eccentricity;
   detail::SatelliteMemo& memo = MemoOf(sat);
@@ -73,19 +74,19 @@ void OrbitModel::UpdateSecular(Satellite& sat, double t) {
   sat.SemiMajorAxis = detail::CubeRootMemo(
       memo.axis, static_cast<double>(KeplerConstant) / (sat.CurrentMeanMotion * sat.CurrentMeanMotion));
 
-  OneMinusE2 = 1.0f - e * e;
-  SqrtOneMinusE2 = SqrtS(OneMinusE2);
-  OrbitBase = sat.MeanAnomaly / 360.0f + sat.EpochOrbit;
+  out.OneMinusE2 = 1.0f - e * e;
+  out.SqrtOneMinusE2 = SqrtS(out.OneMinusE2);
+  out.OrbitBase = sat.MeanAnomaly / 360.0f + sat.EpochOrbit;
   // The rate depends on the semi-major axis and the eccentricity alone; the axis, in
   // single, stays the same for many minutes of a run.
   const std::uint32_t axisBits = std::bit_cast<std::uint32_t>(sat.SemiMajorAxis);
   const std::uint32_t eccBits = std::bit_cast<std::uint32_t>(e);
   if (!detail::kReferenceMath && memo.rateValid && memo.rateAxisBits == axisBits &&
       memo.rateEccBits == eccBits) {
-    PrecessionRate = memo.rate;
+    out.PrecessionRate = memo.rate;
   } else {
-    PrecessionRate = (Pow3_5S(EarthRadius / sat.SemiMajorAxis) / (OneMinusE2 * OneMinusE2)) * 9.95f;
-    memo.rate = PrecessionRate;
+    out.PrecessionRate = (Pow3_5S(EarthRadius / sat.SemiMajorAxis) / (out.OneMinusE2 * out.OneMinusE2)) * 9.95f;
+    memo.rate = out.PrecessionRate;
     memo.rateAxisBits = axisBits;
     memo.rateEccBits = eccBits;
     memo.rateValid = true;
@@ -95,58 +96,58 @@ void OrbitModel::UpdateSecular(Satellite& sat, double t) {
   float sinI, cosI;
   detail::SinCosMemo(memo.inclination, incl, sinI, cosI);
 
-  const double drift = dt * static_cast<double>(PrecessionRate);
-  CurrentRAAN = static_cast<float>(static_cast<double>(sat.RAAN) - drift * static_cast<double>(cosI));
-  const float node = CurrentRAAN * DegToRad;
+  const double drift = dt * static_cast<double>(out.PrecessionRate);
+  out.CurrentRAAN = static_cast<float>(static_cast<double>(sat.RAAN) - drift * static_cast<double>(cosI));
+  const float node = out.CurrentRAAN * DegToRad;
   float sinO, cosO;
   detail::SinCosMemo(memo.node, node, sinO, cosO);
 
   const float perigeeFactor = (cosI * cosI) * 2.5f - 0.5f;
-  CurrentArgPerigee = static_cast<float>(static_cast<double>(sat.ArgPerigee) +
+  out.CurrentArgPerigee = static_cast<float>(static_cast<double>(sat.ArgPerigee) +
                                          drift * static_cast<double>(perigeeFactor));
-  const float argp = CurrentArgPerigee * DegToRad;
+  const float argp = out.CurrentArgPerigee * DegToRad;
   float sinW, cosW;
   detail::SinCosMemo(memo.perigee, argp, sinW, cosW);
 
-  OrientP[0] = cosW * cosO - sinW * sinO * cosI;
-  OrientP[1] = cosW * sinO + sinW * cosO * cosI;
-  OrientP[2] = sinW * sinI;
-  OrientQ[0] = -sinW * cosO - cosW * sinO * cosI;
-  OrientQ[1] = -sinW * sinO + cosW * cosO * cosI;
-  OrientQ[2] = cosW * sinI;
+  out.OrientP[0] = cosW * cosO - sinW * sinO * cosI;
+  out.OrientP[1] = cosW * sinO + sinW * cosO * cosI;
+  out.OrientP[2] = sinW * sinI;
+  out.OrientQ[0] = -sinW * cosO - cosW * sinO * cosI;
+  out.OrientQ[1] = -sinW * sinO + cosW * cosO * cosI;
+  out.OrientQ[2] = cosW * sinI;
 
-  OrbitCount = static_cast<float>((sat.MeanMotion + sat.DecayRate * dt) * dt +
-                                  static_cast<double>(OrbitBase));
-  OrbitNumber = FloorS(OrbitCount);
-  const float fraction = OrbitCount - OrbitNumber;
-  Phase = FloorS(fraction * 256.0f);
-  CurrentMeanAnomaly = fraction * TwoPi;
+  out.OrbitCount = static_cast<float>((sat.MeanMotion + sat.DecayRate * dt) * dt +
+                                  static_cast<double>(out.OrbitBase));
+  out.OrbitNumber = FloorS(out.OrbitCount);
+  const float fraction = out.OrbitCount - out.OrbitNumber;
+  out.Phase = FloorS(fraction * 256.0f);
+  out.CurrentMeanAnomaly = fraction * TwoPi;
+  return out;
 }
 
-bool OrbitModel::SecularFinite(const Satellite& sat) const {
+bool OrbitModel::SecularFinite(const Satellite& sat, const SecularState& secular) {
   return std::isfinite(sat.CurrentMeanMotion) && std::isfinite(sat.SemiMajorAxis) && sat.SemiMajorAxis > 0.0f &&
-         std::isfinite(PrecessionRate) && std::isfinite(CurrentRAAN) && std::isfinite(CurrentArgPerigee) &&
-         std::isfinite(OrbitCount);
+         std::isfinite(secular.PrecessionRate) && std::isfinite(secular.CurrentRAAN) &&
+         std::isfinite(secular.CurrentArgPerigee) && std::isfinite(secular.OrbitCount);
 }
 
 bool OrbitModel::SecularFiniteOver(Satellite sat, double from, double to) {
   for (const double t : {from, to}) {
-    UpdateSecular(sat, t);
-    if (!SecularFinite(sat)) return false;
+    if (!SecularFinite(sat, UpdateSecular(sat, t))) return false;
   }
   return true;
 }
 
-void OrbitModel::ComputeEarthPosition(const Satellite& sat, double t) {
+void OrbitModel::ComputeEarthPosition(const Satellite& sat, const SecularState& secular, double t, Evaluation& out) {
   const float e = sat.Eccentricity;
-  const float m = CurrentMeanAnomaly;
+  const float m = secular.CurrentMeanAnomaly;
   const float a = sat.SemiMajorAxis;
 
   // The Earth's rotation first: it does not depend on the orbit, so its sine and
   // cosine are under way while Kepler's equation is solved.
-  SiderealAngle = static_cast<float>(static_cast<double>(SiderealRate) * t +
+  out.SiderealAngle = static_cast<float>(static_cast<double>(SiderealRate) * t +
                                      static_cast<double>(EpochYearAngle));
-  const float theta = (SiderealAngle - FloorS(SiderealAngle)) * TwoPi;
+  const float theta = (out.SiderealAngle - FloorS(out.SiderealAngle)) * TwoPi;
   float s, c;
   detail::SinCosMemo((*memos_).sidereal, theta, s, c);
   s = -s;
@@ -165,77 +166,83 @@ void OrbitModel::ComputeEarthPosition(const Satellite& sat, double t) {
     ecc = ecc - residual / denom;
     ++steps;
   }
-  EccAnomaly = ecc;
-  KeplerSteps = steps;
+  out.EccAnomaly = ecc;
+  out.KeplerSteps = steps;
 
-  PlaneX = a * (cosE - e);
-  PlaneY = (a * SqrtOneMinusE2) * sinE;
-  OrbitRadius = a * denom;
+  out.PlaneX = a * (cosE - e);
+  out.PlaneY = (a * secular.SqrtOneMinusE2) * sinE;
+  out.OrbitRadius = a * denom;
 
-  InertialX = OrientP[0] * PlaneX + OrientQ[0] * PlaneY;
-  InertialY = OrientP[1] * PlaneX + OrientQ[1] * PlaneY;
-  InertialZ = OrientP[2] * PlaneX + OrientQ[2] * PlaneY;
+  out.InertialX = secular.OrientP[0] * out.PlaneX + secular.OrientQ[0] * out.PlaneY;
+  out.InertialY = secular.OrientP[1] * out.PlaneX + secular.OrientQ[1] * out.PlaneY;
+  out.InertialZ = secular.OrientP[2] * out.PlaneX + secular.OrientQ[2] * out.PlaneY;
 
-  EarthX = InertialX * c - InertialY * s;
-  EarthY = InertialX * s + InertialY * c;
-  EarthZ = InertialZ;
+  out.EarthX = out.InertialX * c - out.InertialY * s;
+  out.EarthY = out.InertialX * s + out.InertialY * c;
+  out.EarthZ = out.InertialZ;
 }
 
-void OrbitModel::ComputeRange() {
-  RelX = EarthX - station.StationX;
-  RelY = EarthY - station.StationY;
-  RelZ = EarthZ - station.StationZ;
-  Range = SqrtS((RelX * RelX + RelY * RelY) + RelZ * RelZ);
+void OrbitModel::ComputeRange(Evaluation& out) const {
+  out.RelX = out.EarthX - station.StationX;
+  out.RelY = out.EarthY - station.StationY;
+  out.RelZ = out.EarthZ - station.StationZ;
+  out.Range = SqrtS((out.RelX * out.RelX + out.RelY * out.RelY) + out.RelZ * out.RelZ);
 }
 
-void OrbitModel::ComputeHorizonComponents() {
-  const float relXCosL = RelX * station.StationCosLong;
-  const float relYSinL = RelY * station.StationSinLong;
-  UpComp = (relXCosL * station.StationCosLat + relYSinL * station.StationCosLat) +
-           RelZ * station.StationSinLat;
-  NorthComp = (-relXCosL * station.StationSinLat - relYSinL * station.StationSinLat) +
-              RelZ * station.StationCosLat;
-  EastComp = RelY * station.StationCosLong - RelX * station.StationSinLong;
-  Elevation = detail::AsinDegrees(UpComp / Range);
+void OrbitModel::ComputeHorizonComponents(Evaluation& out) const {
+  const float relXCosL = out.RelX * station.StationCosLong;
+  const float relYSinL = out.RelY * station.StationSinLong;
+  out.UpComp = (relXCosL * station.StationCosLat + relYSinL * station.StationCosLat) +
+           out.RelZ * station.StationSinLat;
+  out.NorthComp = (-relXCosL * station.StationSinLat - relYSinL * station.StationSinLat) +
+              out.RelZ * station.StationCosLat;
+  out.EastComp = out.RelY * station.StationCosLong - out.RelX * station.StationSinLong;
+  out.Elevation = detail::AsinDegrees(out.UpComp / out.Range);
 }
 
-void OrbitModel::ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate) {
-  ComputeEarthPosition(sat, t);
+Evaluation OrbitModel::ComputeLookAngles(const Satellite& sat, const SecularState& secular, double t,
+                                         RangeRateMemory* rangeRate) {
+  Evaluation out;
+  ComputeEarthPosition(sat, secular, t, out);
 
   // The sub-point needs no station: it is worked out while the range is.
-  SubLong = 360.0f - DirectionAngle(EarthX, EarthY) / DegToRad;
-  SubLat = detail::AsinDegrees(EarthZ / OrbitRadius);
+  out.SubLong = 360.0f - DirectionAngle(out.EarthX, out.EarthY) / DegToRad;
+  out.SubLat = detail::AsinDegrees(out.EarthZ / out.OrbitRadius);
 
-  ComputeRange();
-  if (withRangeRate) {
-    if (t != PrevTime) {
-      RangeRate = static_cast<float>((static_cast<double>(PrevRange - Range) / (PrevTime - t)) *
-                                     1.1574074074074073E-5);
+  ComputeRange(out);
+  if (rangeRate != nullptr) {
+    RangeRateMemory& memory = *rangeRate;
+    if (t != memory.PrevTime) {
+      out.RangeRate = static_cast<float>((static_cast<double>(memory.PrevRange - out.Range) / (memory.PrevTime - t)) *
+                                         1.1574074074074073E-5);
     } else {
-      RangeRate = NoRangeRate;
+      out.RangeRate = NoRangeRate;
     }
-    PrevRange = Range;
-    PrevTime = t;
+    memory.PrevRange = out.Range;
+    memory.PrevTime = t;
   }
 
-  ComputeHorizonComponents();
-  Azimuth = AzimuthOf(NorthComp, EastComp);
+  ComputeHorizonComponents(out);
+  out.Azimuth = AzimuthOf(out.NorthComp, out.EastComp);
+  return out;
 }
 
-void OrbitModel::ComputeElevation(const Satellite& sat, double t) {
-  ComputeEarthPosition(sat, t);
-  ComputeRange();
-  ComputeHorizonComponents();
+Evaluation OrbitModel::ComputeElevation(const Satellite& sat, const SecularState& secular, double t) {
+  Evaluation out;
+  ComputeEarthPosition(sat, secular, t, out);
+  ComputeRange(out);
+  ComputeHorizonComponents(out);
+  return out;
 }
 
 float AzimuthOf(float northComp, float eastComp) { return DirectionAngle(northComp, eastComp) / DegToRad; }
 
-bool OrbitModel::LookAnglesFinite() const {
+bool Evaluation::Finite() const {
   return std::isfinite(Azimuth) && std::isfinite(Elevation) && std::isfinite(Range) && std::isfinite(OrbitRadius) &&
          std::isfinite(SubLat) && std::isfinite(SubLong);
 }
 
-float OrbitModel::DopplerShift(float beaconFreq) const {
+float Evaluation::DopplerShift(float beaconFreq) const {
   return ((-beaconFreq * RangeRate) * 1000000.0f) / SpeedOfLight;
 }
 

@@ -99,6 +99,54 @@ struct TimeOfDay {
 };
 TimeOfDay SplitTimeOfDay(double t);
 
+// The secular update of a satellite's elements to an instant (OrbitModel::UpdateSecular);
+// the current mean motion and the semi-major axis go into the Satellite itself.
+struct SecularState {
+  float OneMinusE2 = 0, SqrtOneMinusE2 = 0;
+  float OrbitBase = 0;                 // revolutions
+  float PrecessionRate = 0;            // degrees per day
+  float CurrentRAAN = 0;               // degrees, not reduced to 0..360
+  float CurrentArgPerigee = 0;         // degrees, not reduced to 0..360
+  std::array<float, 3> OrientP{}, OrientQ{};
+  float OrbitCount = 0;                // revolutions; steps up at perigee
+  float OrbitNumber = 0;               // whole part of OrbitCount
+  float Phase = 0;                     // 0..255, 1/256 revolution
+  float CurrentMeanAnomaly = 0;        // radians, 0..2pi
+};
+
+// Where the satellite is at an instant and how the station sees it
+// (OrbitModel::ComputeLookAngles; ComputeElevation leaves out what follows Elevation).
+struct Evaluation {
+  float SiderealAngle = 0;             // revolutions
+  float EccAnomaly = 0;                // radians
+  int KeplerSteps = 0;                 // steps of the Kepler solution
+  float PlaneX = 0, PlaneY = 0;        // km
+  float OrbitRadius = 0;               // km
+  float InertialX = 0, InertialY = 0, InertialZ = 0;
+  float EarthX = 0, EarthY = 0, EarthZ = 0;
+  float RelX = 0, RelY = 0, RelZ = 0;
+  float Range = 0;                     // km
+  float RangeRate = 0;                 // km/s, positive when the distance grows; 0 when not formed
+  float UpComp = 0, NorthComp = 0, EastComp = 0;
+  float Elevation = 0;                 // degrees, -90..90
+  float Azimuth = 0;                   // degrees from north through east, 0..360
+  float SubLat = 0;                    // degrees, geocentric, north positive
+  float SubLong = 0;                   // degrees west, 0..360 (360 on the Greenwich meridian)
+
+  // False when a look angle, the range, the radius or the sub-point is not a finite
+  // number.
+  bool Finite() const;
+  // Doppler shift in Hz of a beacon (MHz) for RangeRate.
+  float DopplerShift(float beaconFreq) const;
+};
+
+// The range-rate memory of a run of evaluations (the predictor's table): the time and
+// the range of the last one, 0 at start and never reset.
+struct RangeRateMemory {
+  double PrevTime = 0;
+  float PrevRange = 0;
+};
+
 class OrbitModel {
  public:
   // Set-up.
@@ -112,68 +160,33 @@ class OrbitModel {
   void LookupYearAngle(float epochYear);
 
   // Evaluation. t is a DayNumber on the satellite's epoch-year count.
-  void UpdateSecular(Satellite& sat, double t);
-  // After UpdateSecular for `sat`: false when a result of the update is not a finite
-  // number (or the semi-major axis not above 0), as a huge mean motion or decay rate,
-  // or a time far from the epoch, can give; look angles worked out from such an update
-  // mean nothing.
-  bool SecularFinite(const Satellite& sat) const;
+  SecularState UpdateSecular(Satellite& sat, double t);
+  // False when a result of the update of `sat` is not a finite number (or the
+  // semi-major axis not above 0), as a huge mean motion or decay rate, or a time far
+  // from the epoch, can give; look angles worked out from such an update mean nothing.
+  static bool SecularFinite(const Satellite& sat, const SecularState& secular);
   // Whether the secular update of a copy of `sat` is finite at both ends of the span
   // `from` to `to` (DayNumbers on its epoch-year count). The update is a quadratic in
   // the time from the epoch, so an overflow inside the span shows at one of its ends.
   bool SecularFiniteOver(Satellite sat, double from, double to);
-  // Needs UpdateSecular for the same satellite and t just before. The range rate is
-  // formed only when `withRangeRate` (predictor); tracker passes false.
-  void ComputeLookAngles(const Satellite& sat, double t, bool withRangeRate = true);
+  // From `secular`, the update of the same satellite at the same t. The range rate is
+  // formed only with a memory (predictor), which then holds this evaluation; the
+  // tracker passes none.
+  Evaluation ComputeLookAngles(const Satellite& sat, const SecularState& secular, double t,
+                               RangeRateMemory* rangeRate = nullptr);
   // ComputeLookAngles without the sub-point, the azimuth and the range rate, for
   // searches that only follow the elevation: the position, Range, UpComp, NorthComp,
   // EastComp and Elevation come out bit for bit as ComputeLookAngles gives them;
   // AzimuthOf(NorthComp, EastComp) is its Azimuth.
-  void ComputeElevation(const Satellite& sat, double t);
-  // After ComputeLookAngles: false when a look angle, the range, the radius or the
-  // sub-point is not a finite number.
-  bool LookAnglesFinite() const;
-  // Doppler shift in Hz of a beacon (MHz) for the last RangeRate.
-  float DopplerShift(float beaconFreq) const;
-
-  // Results of the last evaluation (single unless stated).
-  float OneMinusE2 = 0, SqrtOneMinusE2 = 0;
-  float OrbitBase = 0;                 // revolutions
-  float PrecessionRate = 0;            // degrees per day
-  float CurrentRAAN = 0;               // degrees, not reduced to 0..360
-  float CurrentArgPerigee = 0;         // degrees, not reduced to 0..360
-  std::array<float, 3> OrientP{}, OrientQ{};
-  float OrbitCount = 0;                // revolutions; steps up at perigee
-  float OrbitNumber = 0;               // whole part of OrbitCount
-  float Phase = 0;                     // 0..255, 1/256 revolution
-  float CurrentMeanAnomaly = 0;        // radians, 0..2pi
-  float EccAnomaly = 0;                // radians
-  int KeplerSteps = 0;                 // steps of the last Kepler solution
-  float PlaneX = 0, PlaneY = 0;        // km
-  float OrbitRadius = 0;               // km
-  float InertialX = 0, InertialY = 0, InertialZ = 0;
-  float SiderealAngle = 0;             // revolutions
-  float EarthX = 0, EarthY = 0, EarthZ = 0;
-  float RelX = 0, RelY = 0, RelZ = 0;
-  float Range = 0;                     // km
-  float RangeRate = 0;                 // km/s, positive when the distance grows
-  float UpComp = 0, NorthComp = 0, EastComp = 0;
-  float Elevation = 0;                 // degrees, -90..90
-  float Azimuth = 0;                   // degrees from north through east, 0..360
-  float SubLat = 0;                    // degrees, geocentric, north positive
-  float SubLong = 0;                   // degrees west, 0..360 (360 on the Greenwich meridian)
-
-  // Range-rate memory, 0 at start and never reset.
-  double PrevTime = 0;
-  float PrevRange = 0;
+  Evaluation ComputeElevation(const Satellite& sat, const SecularState& secular, double t);
 
  private:
   // The steps of ComputeLookAngles: sidereal angle, Kepler's equation and the
   // Earth-fixed position; the station-to-satellite vector and Range; the horizon
   // components and Elevation.
-  void ComputeEarthPosition(const Satellite& sat, double t);
-  void ComputeRange();
-  void ComputeHorizonComponents();
+  void ComputeEarthPosition(const Satellite& sat, const SecularState& secular, double t, Evaluation& out);
+  void ComputeRange(Evaluation& out) const;
+  void ComputeHorizonComponents(Evaluation& out) const;
 
   // Library values of the last evaluations: the trigonometry of the inclination, node,
   // perigee and sidereal angle and the semi-major axis power, from which the next

@@ -23,15 +23,15 @@ ModelPropagator::ModelPropagator(orbit::OrbitModel& model, const orbit::Satellit
 }
 
 Sample ModelPropagator::At(double t) {
-  model_.UpdateSecular(sat_, t);
-  model_.ComputeElevation(sat_, t);
-  return Sample{t, model_.Elevation, model_.NorthComp, model_.EastComp, model_.OrbitNumber};
+  secular_ = model_.UpdateSecular(sat_, t);
+  look_ = model_.ComputeElevation(sat_, secular_, t);
+  return Sample{t, look_.Elevation, look_.NorthComp, look_.EastComp, secular_.OrbitNumber};
 }
 
 Reach ModelPropagator::ReachNow(const PlaneBounds& bounds) const {
-  const orbit::OrbitModel& m = model_;
+  const orbit::Evaluation& m = look_;
   Reach reach;
-  reach.meanAnomaly = m.CurrentMeanAnomaly;
+  reach.meanAnomaly = secular_.CurrentMeanAnomaly;
   const double x = m.EarthX, y = m.EarthY, z = m.EarthZ;
   reach.margin = Margin(x, y, z, ux_, uy_, uz_, horizonHeight_);
   // Near the horizon the margin gives the longer step: the plane need not be looked at.
@@ -42,8 +42,8 @@ Reach ModelPropagator::ReachNow(const PlaneBounds& bounds) const {
   const double theta = (m.SiderealAngle - std::floor(static_cast<double>(m.SiderealAngle))) * kTwoPi;
   const double c = std::cos(theta), s = std::sin(theta);
   const double zx = ux_ * c - uy_ * s, zy = ux_ * s + uy_ * c, zz = uz_;
-  const auto& p = m.OrientP;
-  const auto& q = m.OrientQ;
+  const auto& p = secular_.OrientP;
+  const auto& q = secular_.OrientQ;
   const double alongP = zx * p[0] + zy * p[1] + zz * p[2];
   const double alongQ = zx * q[0] + zy * q[1] + zz * q[2];
   // The way still to go along the orbit to the point nearest the zenith.
@@ -57,12 +57,12 @@ OrbitFacts ModelPropagator::Facts(double start, double last) {
   double meanMotion = 0, smallAxis = std::numeric_limits<double>::infinity(), largeAxis = 0;
   float count = 0, precession = 0;
   for (double t : {start, last}) {
-    model_.UpdateSecular(sat_, t);
+    const orbit::SecularState secular = model_.UpdateSecular(sat_, t);
     meanMotion = std::max(meanMotion, std::fabs(sat_.CurrentMeanMotion));
     smallAxis = std::min(smallAxis, static_cast<double>(sat_.SemiMajorAxis));
     largeAxis = std::max(largeAxis, static_cast<double>(sat_.SemiMajorAxis));
-    count = std::max(count, std::fabs(model_.OrbitCount));
-    precession = std::max(precession, std::fabs(model_.PrecessionRate));
+    count = std::max(count, std::fabs(secular.OrbitCount));
+    precession = std::max(precession, std::fabs(secular.PrecessionRate));
   }
   OrbitFacts facts;
   facts.eccentricity = e;
@@ -78,8 +78,7 @@ OrbitFacts ModelPropagator::Facts(double start, double last) {
   const double perigeeGain = (1.0 + e) * (1.0 + e) / (oneMinusE2 * std::sqrt(oneMinusE2));
   const float sidereal = static_cast<float>(static_cast<double>(orbit::SiderealRate) * last + 1.0);
   facts.jitter = Ulp(count + 1.0f) * kTwoPi * perigeeGain + Ulp(sidereal) * kTwoPi + 1e-6;
-  model_.UpdateSecular(sat_, start);
-  const double firstCountStep = Ulp(std::fabs(model_.OrbitCount)) / std::max(meanMotion, 1e-9);
+  const double firstCountStep = Ulp(std::fabs(model_.UpdateSecular(sat_, start).OrbitCount)) / std::max(meanMotion, 1e-9);
   facts.look = std::clamp(0.9 * firstCountStep, kResolution, 5.0 * kResolution);
   facts.countStep = Ulp(count) / std::max(meanMotion, 1e-9);
   if (!std::isfinite(facts.countStep)) facts.countStep = 0;

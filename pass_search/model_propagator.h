@@ -22,6 +22,8 @@ class ModelPropagator : public Propagator {
  private:
   orbit::OrbitModel& model_;
   orbit::Satellite sat_;  // UpdateSecular writes its model columns
+  orbit::SecularState secular_;  // the evaluation of the last At, for ReachNow
+  orbit::Evaluation look_;
   // The local vertical of the model's horizon (the geodetic one), in Earth-fixed axes,
   // and the station's height along it.
   double ux_ = 0, uy_ = 0, uz_ = 1, horizonHeight_ = 0;

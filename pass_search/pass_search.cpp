@@ -126,9 +126,9 @@ void CountEvaluations(const Probe& probe, SearchResult& result) {
 }  // namespace
 
 LookAngles Evaluate(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
-  model.UpdateSecular(sat, t);
-  model.ComputeLookAngles(sat, t, false);
-  return {model.Elevation, model.Azimuth, model.OrbitNumber};
+  const orbit::SecularState secular = model.UpdateSecular(sat, t);
+  const orbit::Evaluation look = model.ComputeLookAngles(sat, secular, t);
+  return {look.Elevation, look.Azimuth, secular.OrbitNumber};
 }
 
 SearchResult FindPasses(orbit::OrbitModel& model, const orbit::Satellite& sat, double start, double end) {

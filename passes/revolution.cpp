@@ -43,13 +43,13 @@ RevolutionCount::RevolutionCount(orbit::OrbitModel& model, const orbit::Satellit
 }
 
 double RevolutionCount::NodeCount(double t) {
-  model_.UpdateSecular(sat_, t);
-  model_.ComputeElevation(sat_, t);
+  const orbit::SecularState secular = model_.UpdateSecular(sat_, t);
+  const orbit::Evaluation look = model_.ComputeElevation(sat_, secular, t);
   // The true anomaly on the turn of the mean anomaly (0 to 2 pi from perigee).
-  double nu = std::atan2(static_cast<double>(model_.PlaneY), static_cast<double>(model_.PlaneX));
-  if (nu < 0 && model_.CurrentMeanAnomaly > static_cast<float>(kPi / 2)) nu += 2.0 * kPi;
-  return static_cast<double>(model_.OrbitNumber) +
-         (static_cast<double>(model_.CurrentArgPerigee) + nu * 180.0 / kPi) / 360.0;
+  double nu = std::atan2(static_cast<double>(look.PlaneY), static_cast<double>(look.PlaneX));
+  if (nu < 0 && secular.CurrentMeanAnomaly > static_cast<float>(kPi / 2)) nu += 2.0 * kPi;
+  return static_cast<double>(secular.OrbitNumber) +
+         (static_cast<double>(secular.CurrentArgPerigee) + nu * 180.0 / kPi) / 360.0;
 }
 
 long RevolutionCount::At(double t) {

@@ -8,12 +8,12 @@
 namespace passes {
 
 Look ModelLook(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
-  model.UpdateSecular(sat, t);
-  model.ComputeLookAngles(sat, t, false);
-  return {model.Elevation, model.Azimuth, model.OrbitNumber,
-          {static_cast<double>(model.InertialX), static_cast<double>(model.InertialY),
-           static_cast<double>(model.InertialZ)},
-          static_cast<double>(model.Range)};
+  const orbit::SecularState secular = model.UpdateSecular(sat, t);
+  const orbit::Evaluation look = model.ComputeLookAngles(sat, secular, t);
+  return {look.Elevation, look.Azimuth, secular.OrbitNumber,
+          {static_cast<double>(look.InertialX), static_cast<double>(look.InertialY),
+           static_cast<double>(look.InertialZ)},
+          static_cast<double>(look.Range)};
 }
 
 namespace {

@@ -324,18 +324,18 @@ TableEnd Predictor::PrintPrediction() {
       TableTime = TableTime + TimeStep;
     }
     TableDay = static_cast<float>(std::floor(TableTime));
-    model.UpdateSecular(sat, TableTime);
-    if (!model.SecularFinite(sat)) return TableEnd::NotFinite;
+    secular_ = model.UpdateSecular(sat, TableTime);
+    if (!orbit::OrbitModel::SecularFinite(sat, secular_)) return TableEnd::NotFinite;
     if (TableDay != LastPrintedDay) LastPrintedDay = LastPrintedOrbit = NotYetPrinted;
-    model.ComputeLookAngles(sat, TableTime, true);
+    look_ = model.ComputeLookAngles(sat, secular_, TableTime, &rangeRate_);
     // An elevation that is not a number is never above the horizon.
-    if (model.Elevation >= MinElevation) {
+    if (look_.Elevation >= MinElevation) {
       if (TableDay != LastPrintedDay) {
         PageHeader();
         LastPrintedDay = TableDay;
         ColumnHeadings();
         OrbitSeparator();
-      } else if (model.OrbitNumber != LastPrintedOrbit) {
+      } else if (secular_.OrbitNumber != LastPrintedOrbit) {
         OrbitSeparator();
       }
       PrintRow();
@@ -343,6 +343,29 @@ TableEnd Predictor::PrintPrediction() {
     if (!TableOutput->ok()) return TableEnd::DeviceError;
     if (TableTime >= EndTime) return TableEnd::Finished;
   }
+}
+
+outcome::Status Predictor::PrintTable(const TableSetup& setup, std::unique_ptr<screen::OutputDevice> output) {
+  StationLat = setup.StationLat;
+  StationLong = setup.StationLong;
+  StationHeight = setup.StationHeight;
+  StationCall = setup.StationCall;
+  SetUpModel();
+  InquiryYear = setup.InquiryYear;
+  StartTime = setup.StartTime;
+  EndTime = setup.EndTime;
+  TimeStep = setup.TimeStep;
+  StartText = setup.StartText;
+  SatelliteTable = {setup.satellite};
+  LoadedCount = 1;
+  SelectedSatellite = 1;
+  TableOutput = std::move(output);
+  const TableEnd end = PrintPrediction();
+  TableOutput->Close();
+  if (end == TableEnd::NotFinite)
+    return outcome::Status::Error("the orbit of " + setup.satellite.SatName + " is not a finite number at a time of the table");
+  if (!TableOutput->ok()) return outcome::Status::Error(TableOutput->error());
+  return outcome::Status::Ok();
 }
 
 void Predictor::ElementSummary() {
@@ -368,7 +391,7 @@ void Predictor::ElementSummary() {
   TableTime = orbit::AlignToEpochYear(StartTime, InquiryYear, sat.EpochYear);
   EndTime = orbit::AlignToEpochYear(EndTime, InquiryYear, sat.EpochYear);
   model.LookupYearAngle(sat.EpochYear);
-  model.UpdateSecular(Selected(), TableTime);
+  const orbit::SecularState start = model.UpdateSecular(Selected(), TableTime);
 
   auto row = [&](std::string_view label, const std::string& reference, const std::string* starting) {
     out.Print(label);
@@ -380,10 +403,10 @@ void Predictor::ElementSummary() {
     }
     EndDeviceLine();
   };
-  const std::string orbitNow = FreeForm(model.OrbitNumber);
-  const std::string anomalyNow = FreeForm(model.CurrentMeanAnomaly / orbit::DegToRad);
-  const std::string perigeeNow = FreeForm(model.CurrentArgPerigee);
-  const std::string nodeNow = FreeForm(model.CurrentRAAN);
+  const std::string orbitNow = FreeForm(start.OrbitNumber);
+  const std::string anomalyNow = FreeForm(start.CurrentMeanAnomaly / orbit::DegToRad);
+  const std::string perigeeNow = FreeForm(start.CurrentArgPerigee);
+  const std::string nodeNow = FreeForm(start.CurrentRAAN);
   row("Orbit Number ", FreeForm(sat.EpochOrbit), &orbitNow);
   row("Mean Anomaly ", FreeForm(sat.MeanAnomaly), &anomalyNow);
   row("Inclination  ", FreeForm(sat.Inclination), nullptr);
@@ -422,25 +445,25 @@ void Predictor::ColumnHeadings() {
 
 void Predictor::OrbitSeparator() {
   TableOutput->TabTo(21);
-  TableOutput->Print("- - - ORBIT #" + FreeForm(model.OrbitNumber) + "- - -");
+  TableOutput->Print("- - - ORBIT #" + FreeForm(secular_.OrbitNumber) + "- - -");
   EndDeviceLine();
 }
 
 // One row, built whole and written at once.
 void Predictor::PrintRow() {
-  LastPrintedOrbit = model.OrbitNumber;
+  LastPrintedOrbit = secular_.OrbitNumber;
   const orbit::TimeOfDay time = orbit::SplitTimeOfDay(TableTime);
   std::string line = TwoDigitText(static_cast<float>(time.Hour)) + TwoDigitText(time.Minute) + ":" +
                      TwoDigitText(time.Second);
-  const double az = model.Azimuth, el = model.Elevation;
+  const double az = look_.Azimuth, el = look_.Elevation;
   if (!FirstRowDone) {
     line += ApplyTemplate("   ###   ###  (N/A)", {az, el});
   } else {
-    line += ApplyTemplate("   ###   ###  #####", {az, el, model.DopplerShift(Selected().BeaconFreq)});
+    line += ApplyTemplate("   ###   ###  #####", {az, el, look_.DopplerShift(Selected().BeaconFreq)});
   }
-  const float height = model.OrbitRadius - orbit::EarthRadius;
+  const float height = look_.OrbitRadius - orbit::EarthRadius;
   line += ApplyTemplate("    #####    #####  ###.#  ###.#   ###",
-                        {model.Range, height, model.SubLat, model.SubLong, model.Phase});
+                        {look_.Range, height, look_.SubLat, look_.SubLong, secular_.Phase});
   FirstRowDone = true;
   TableOutput->Print(line);
   EndDeviceLine();

@@ -16,6 +16,7 @@
 #include "files/element_file.h"
 #include "orbit/orbit_model.h"
 #include "orbit/satellite.h"
+#include "outcome/outcome.h"
 #include "screen/pc.h"
 
 namespace predictor {
@@ -44,6 +45,20 @@ enum class TableEnd {
   NotFinite,    // the satellite's secular update is not finite at a time of the table
 };
 
+// A table without the dialog, as the benchmarks run one: the station, the start, end
+// and step (DayNumbers on the inquiry year's count, and days), the start as the summary
+// shows it, and the satellite.
+struct TableSetup {
+  float StationLat = 0;
+  float StationLong = 0;
+  double StationHeight = 0;
+  std::string StationCall;
+  float InquiryYear = 0;
+  double StartTime = 0, EndTime = 0, TimeStep = 0;
+  std::string StartText;
+  orbit::Satellite satellite;
+};
+
 class Predictor {
  public:
   explicit Predictor(screen::Pc& pc) : pc_(pc) {}
@@ -52,7 +67,13 @@ class Predictor {
   // it ends by Pc::HandOver.
   [[noreturn]] void Run();
 
-  // ---- The run as the dialog leaves it (public so that a table can be run directly) ----
+  // The element summary and the table of `setup` on `output`, which is closed at the
+  // end: what is wrong, when the device failed or the orbit is not finite at a time of
+  // the table. Esc between steps ends the program as in Run.
+  outcome::Status PrintTable(const TableSetup& setup, std::unique_ptr<screen::OutputDevice> output);
+
+ private:
+  // ---- The run as the dialog leaves it ----
   // Station values from QTH.DAT.
   float StationLat = 0;       // degrees, north positive
   float StationLong = 0;      // degrees west, 0..360
@@ -83,13 +104,16 @@ class Predictor {
   orbit::OrbitModel model;
   std::unique_ptr<screen::OutputDevice> TableOutput;  // the screen or the printer, as chosen
 
-  // State of the table loop.
+  // State of the table loop: its time, what was printed last, the step's evaluation.
   double TableTime = 0;
   float TableDay = 0;
   float LastPrintedDay = NotYetPrinted;
   float LastPrintedOrbit = NotYetPrinted;
   bool FirstRowDone = false;
   float PageNumber = 0;       // page headers printed so far
+  orbit::SecularState secular_;
+  orbit::Evaluation look_;
+  orbit::RangeRateMemory rangeRate_;
 
   // The model set up from the station values: SetupStationPredictor and BuildYearTable.
   void SetUpModel();
@@ -98,7 +122,6 @@ class Predictor {
   // Nothing is printed when the update is not finite at the start or the end.
   TableEnd PrintPrediction();
 
- private:
   // Start-up.
   void Banner();
   void OpenElementFile();

@@ -7,9 +7,9 @@ namespace sky_plot {
 
 SkySample SampleAt(orbit::OrbitModel& model, const orbit::Satellite& sat, double t) {
   orbit::Satellite evaluated = sat;  // the update writes the model's columns
-  model.UpdateSecular(evaluated, t);
-  model.ComputeLookAngles(evaluated, t, false);
-  return {t, model.Azimuth, model.Elevation, model.Range};
+  const orbit::SecularState secular = model.UpdateSecular(evaluated, t);
+  const orbit::Evaluation look = model.ComputeLookAngles(evaluated, secular, t);
+  return {t, look.Azimuth, look.Elevation, look.Range};
 }
 
 std::vector<SkySample> TrackOf(orbit::OrbitModel& model, const orbit::Satellite& sat, double from, double to,

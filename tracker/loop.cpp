@@ -68,10 +68,10 @@ bool Tracker::SatelliteStep(int i) {
   orbit::Satellite& sat = sats_[static_cast<std::size_t>(i - 1)];
   const double t = orbit::TrackerDayNumber(now.date, now.time, sat.EpochYear);
   model_.LookupYearAngle(sat.EpochYear);
-  model_.UpdateSecular(sat, t);
-  if (!model_.SecularFinite(sat)) UnusableInLoop(sat);
-  model_.ComputeLookAngles(sat, t, false);
-  if (!model_.LookAnglesFinite()) UnusableInLoop(sat);
+  secular_ = model_.UpdateSecular(sat, t);
+  if (!orbit::OrbitModel::SecularFinite(sat, secular_)) UnusableInLoop(sat);
+  look_ = model_.ComputeLookAngles(sat, secular_, t);
+  if (!look_.Finite()) UnusableInLoop(sat);
   if (SwitchPending()) return false;
 
   bool asked = false;
@@ -107,8 +107,8 @@ void Tracker::TableRow(int i, const screen::Clock::Reading& now) {
 
   // RiseAlert: a satellite between 0 and 1 degree of elevation, rising or setting; with
   // the station's own horizon, within a degree above it.
-  const float horizon = horizon_.Flat() ? 0.0f : static_cast<float>(horizon_.ElevationAt(model_.Azimuth));
-  if (model_.Elevation > horizon && model_.Elevation < horizon + 1.0f) {
+  const float horizon = horizon_.Flat() ? 0.0f : static_cast<float>(horizon_.ElevationAt(look_.Azimuth));
+  if (look_.Elevation > horizon && look_.Elevation < horizon + 1.0f) {
     pc_.Color(31);
     pc_.Beep();
   }
@@ -120,7 +120,7 @@ void Tracker::TableRow(int i, const screen::Clock::Reading& now) {
   pc_.Locate(row, NameColumn(name));
   pc_.PrintLine(name);
   pc_.Locate(row, kRowColumn);
-  pc_.Print(rowTexts_[static_cast<std::size_t>(i - 1)].Text(model_));
+  pc_.Print(rowTexts_[static_cast<std::size_t>(i - 1)].Text(secular_, look_));
 }
 
 void Tracker::TableScreen() {

@@ -52,8 +52,8 @@ void Tracker::MapScreen() {
 
 // The map part of a step: the marker of satellite i moves to its sub-satellite point.
 void Tracker::PlaceOnMap(int i) {
-  const float x = projection_.MapColumnFromLong(model_.SubLong);
-  const float y = projection_.MapRowFromLat(model_.SubLat);
+  const float x = projection_.MapColumnFromLong(look_.SubLong);
+  const float y = projection_.MapRowFromLat(look_.SubLat);
   UpdateMarker(i, x, y);
 }
 
@@ -90,7 +90,7 @@ void Tracker::StatusLine(int i) {
   pc_.Locate(kStatusRow, kRowColumn);
   // A value too wide for its field pushes the row to the right; past column 80 it would
   // scroll the map, so the row ends there.
-  std::string values = rowTexts_[static_cast<std::size_t>(i - 1)].Text(model_);
+  std::string values = rowTexts_[static_cast<std::size_t>(i - 1)].Text(secular_, look_);
   values.resize(std::min<std::size_t>(values.size(), screen::kColumns - kRowColumn + 1));
   pc_.Print(values);
 }

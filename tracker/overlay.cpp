@@ -57,7 +57,7 @@ void Tracker::MapOverlayStep(int i, const screen::Clock::Reading& now) {
 // from the step's instant for one orbit, from evaluations of a model of its own.
 void Tracker::FollowOnMap(int i, const screen::Clock::Reading& now) {
   const orbit::Satellite& sat = sats_[static_cast<std::size_t>(i - 1)];
-  footprint_ = GroundRuns(mapSettings_, Footprint({model_.SubLat, model_.SubLong}, model_.OrbitRadius));
+  footprint_ = GroundRuns(mapSettings_, Footprint({look_.SubLat, look_.SubLong}, look_.OrbitRadius));
   const double t = orbit::TrackerDayNumber(now.date, now.time, sat.EpochYear);
   if (followed_ == i && std::fabs(t - trackFrom_) < kTrackRenewDays) return;
   followed_ = i;
@@ -70,11 +70,11 @@ void Tracker::FollowOnMap(int i, const screen::Clock::Reading& now) {
   std::vector<GroundPoint> points;
   for (int k = 0; k <= steps; ++k) {
     const double tk = t + period * k / steps;
-    overlayModel_.UpdateSecular(copy, tk);
-    if (!overlayModel_.SecularFinite(copy)) break;
-    overlayModel_.ComputeLookAngles(copy, tk, false);
-    if (!overlayModel_.LookAnglesFinite()) break;
-    points.push_back({overlayModel_.SubLat, overlayModel_.SubLong});
+    const orbit::SecularState secular = overlayModel_.UpdateSecular(copy, tk);
+    if (!orbit::OrbitModel::SecularFinite(copy, secular)) break;
+    const orbit::Evaluation look = overlayModel_.ComputeLookAngles(copy, secular, tk);
+    if (!look.Finite()) break;
+    points.push_back({look.SubLat, look.SubLong});
   }
   groundTrack_ = GroundRuns(mapSettings_, points);
 }
@@ -124,7 +124,7 @@ void Tracker::FollowOnSky(int i, const screen::Clock::Reading& now) {
   const orbit::Satellite& sat = sats_[static_cast<std::size_t>(i - 1)];
   const double t = orbit::TrackerDayNumber(now.date, now.time, sat.EpochYear);
   std::optional<screen::SkyPoint> up;
-  if (!(model_.Elevation < 0.0f)) up = screen::SkyPoint{model_.Azimuth, model_.Elevation};
+  if (!(look_.Elevation < 0.0f)) up = screen::SkyPoint{look_.Azimuth, look_.Elevation};
   const bool over = sky_.visibility == pass_search::Visibility::Passes ? t > sky_.pass.los
                                                                        : t - sky_.dayAtSearch > kSkyRenewDays;
   if (sky_.satellite == i && !over) {

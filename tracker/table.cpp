@@ -23,20 +23,20 @@ int CallSignColumn(std::string_view call) {
   return static_cast<int>(format::RoundHalfAway(40.0f - length * 0.5f));
 }
 
-std::string RowText(const orbit::OrbitModel& model) {
-  const float height = model.OrbitRadius - orbit::EarthRadius;
-  return format::ApplyTemplate(kRowTemplate, {model.Azimuth, model.Elevation, model.Range, height,
-                                              model.SubLat, model.SubLong, model.OrbitNumber, model.Phase});
+std::string RowText(const orbit::SecularState& secular, const orbit::Evaluation& look) {
+  const float height = look.OrbitRadius - orbit::EarthRadius;
+  return format::ApplyTemplate(kRowTemplate, {look.Azimuth, look.Elevation, look.Range, height, look.SubLat,
+                                              look.SubLong, secular.OrbitNumber, secular.Phase});
 }
 
-const std::string& RowTextMemo::Text(const orbit::OrbitModel& model) {
-  const float height = model.OrbitRadius - orbit::EarthRadius;
-  const std::array<float, 8> values = {model.Azimuth, model.Elevation, model.Range, height,
-                                       model.SubLat, model.SubLong, model.OrbitNumber, model.Phase};
+const std::string& RowTextMemo::Text(const orbit::SecularState& secular, const orbit::Evaluation& look) {
+  const float height = look.OrbitRadius - orbit::EarthRadius;
+  const std::array<float, 8> values = {look.Azimuth, look.Elevation, look.Range, height,
+                                       look.SubLat, look.SubLong, secular.OrbitNumber, secular.Phase};
   std::array<std::uint32_t, 8> bits{};
   for (std::size_t k = 0; k < values.size(); ++k) bits[k] = std::bit_cast<std::uint32_t>(values[k]);
   if (!valid_ || bits != bits_) {
-    text_ = RowText(model);
+    text_ = RowText(secular, look);
     bits_ = bits;
     valid_ = true;
   }

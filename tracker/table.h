@@ -38,16 +38,16 @@ std::string ShownName(std::string_view name);
 // Column of the call sign on row 1, centred on column 40: 40 - length x 0.5 rounded.
 int CallSignColumn(std::string_view call);
 
-// The eight values of the last evaluation through RowTemplate. Height is the orbit
-// radius less the Earth's radius, in single precision.
-std::string RowText(const orbit::OrbitModel& model);
+// The eight values of an evaluation through RowTemplate. Height is the orbit radius less
+// the Earth's radius, in single precision.
+std::string RowText(const orbit::SecularState& secular, const orbit::Evaluation& look);
 
 // RowText remembered for one satellite. The clock counts whole seconds, so most steps
 // repeat the values of the satellite's step before; their text is then taken as it was
 // instead of being formatted again. Values are compared bit for bit (-0 is not 0).
 class RowTextMemo {
  public:
-  const std::string& Text(const orbit::OrbitModel& model);
+  const std::string& Text(const orbit::SecularState& secular, const orbit::Evaluation& look);
 
  private:
   std::array<std::uint32_t, 8> bits_{};

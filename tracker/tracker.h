@@ -196,6 +196,8 @@ class Tracker {
   sky::Horizon horizon_;
 
   orbit::OrbitModel model_;
+  orbit::SecularState secular_;          // the step's evaluation of its satellite
+  orbit::Evaluation look_;
   float clockYear_ = 0;                  // ClockYear: two-digit year read back in the dialog
 
   std::array<orbit::Satellite, files::kTrackerMaxSatellites> sats_{};  // SatelliteTable

@@ -181,8 +181,7 @@ TEST(ElementImport, ModelShowsThePublishedRevolutionAtTheEpoch) {
       ++checked;
       orbit::Satellite sat = files::ToSatellite({1, RecordName(set), ToRecord(set, RecordName(set), 0)});
       orbit::OrbitModel model;
-      model.UpdateSecular(sat, sat.EpochDay);
-      EXPECT_EQ(model.OrbitNumber, static_cast<float>(set.revolution % 1000)) << key;
+      EXPECT_EQ(model.UpdateSecular(sat, sat.EpochDay).OrbitNumber, static_cast<float>(set.revolution % 1000)) << key;
     }
   }
   EXPECT_EQ(checked, 3);

@@ -22,30 +22,31 @@ double AngleDistance(double a, double b) {
   return std::min(d, 360.0 - d);
 }
 
-// Puts the satellite at the Earth-fixed point (x, y, z) km for ComputeLookAngles at
-// t = 0 with year angle 0, where the sidereal angle is 0 and the inertial axes are the
-// Earth-fixed ones: a circular orbit at mean anomaly 0 whose perigee points there.
-void PlaceAt(OrbitModel& model, Satellite& sat, float x, float y, float z) {
+// The secular state that puts the satellite at the Earth-fixed point (x, y, z) km for
+// ComputeLookAngles at t = 0 with year angle 0, where the sidereal angle is 0 and the
+// inertial axes are the Earth-fixed ones: a circular orbit at mean anomaly 0 whose
+// perigee points there.
+SecularState PlaceAt(OrbitModel& model, Satellite& sat, float x, float y, float z) {
   const float r = std::sqrt(x * x + y * y + z * z);
   sat.Eccentricity = 0.0f;
   sat.SemiMajorAxis = r;
-  model.SqrtOneMinusE2 = 1.0f;
-  model.CurrentMeanAnomaly = 0.0f;
-  model.OrientP = {x / r, y / r, z / r};
-  model.OrientQ = {0.0f, 0.0f, 0.0f};
+  SecularState secular;
+  secular.SqrtOneMinusE2 = 1.0f;
+  secular.CurrentMeanAnomaly = 0.0f;
+  secular.OrientP = {x / r, y / r, z / r};
+  secular.OrientQ = {0.0f, 0.0f, 0.0f};
   model.EpochYearAngle = 0.0f;
+  return secular;
 }
 
 // A station on the equator at Greenwich: up is +X, north +Z, east +Y.
 class LookAngles : public ::testing::Test {
  protected:
   void SetUp() override { model_.station = SetupStationPredictor(0.0f, 0.0f, 0.0); }
-  void LookAt(float x, float y, float z) {
-    PlaceAt(model_, sat_, x, y, z);
-    model_.ComputeLookAngles(sat_, 0.0, false);
-  }
+  void LookAt(float x, float y, float z) { look_ = model_.ComputeLookAngles(sat_, PlaceAt(model_, sat_, x, y, z), 0.0); }
   OrbitModel model_;
   Satellite sat_;
+  Evaluation look_;
 };
 
 TEST_F(LookAngles, AzimuthOfEachDirection) {
@@ -60,30 +61,30 @@ TEST_F(LookAngles, AzimuthOfEachDirection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LookAt(up, c.y, c.z);
-    EXPECT_NEAR(model_.Azimuth, c.azimuth, 1e-4f);
-    EXPECT_GE(model_.Azimuth, 0.0f);
-    EXPECT_LT(model_.Azimuth, 360.0f);
+    EXPECT_NEAR(look_.Azimuth, c.azimuth, 1e-4f);
+    EXPECT_GE(look_.Azimuth, 0.0f);
+    EXPECT_LT(look_.Azimuth, 360.0f);
     const double rise = up - 6378.16;
-    EXPECT_NEAR(model_.Elevation, std::atan2(rise, std::hypot(c.y, c.z)) / kDeg, 2e-3);
-    EXPECT_NEAR(model_.Range, std::hypot(rise, std::hypot(c.y, c.z)), 2e-3);
+    EXPECT_NEAR(look_.Elevation, std::atan2(rise, std::hypot(c.y, c.z)) / kDeg, 2e-3);
+    EXPECT_NEAR(look_.Range, std::hypot(rise, std::hypot(c.y, c.z)), 2e-3);
   }
   // The exact cardinal directions come out exact.
   LookAt(up, 0, 3000);
-  EXPECT_EQ(model_.Azimuth, 0.0f);
+  EXPECT_EQ(look_.Azimuth, 0.0f);
   LookAt(up, 0, -3000);
-  EXPECT_EQ(model_.Azimuth, 180.0f);
+  EXPECT_EQ(look_.Azimuth, 180.0f);
 }
 
 TEST_F(LookAngles, ZenithHasElevation90AndAzimuth90) {
   LookAt(7000.0f, 0.0f, 0.0f);
-  EXPECT_EQ(model_.NorthComp, 0.0f);
-  EXPECT_EQ(model_.EastComp, 0.0f);
-  EXPECT_EQ(model_.Elevation, 90.0f);
-  EXPECT_EQ(model_.Azimuth, 90.0f);
-  EXPECT_NEAR(model_.Range, 7000.0f - model_.station.StationRadius, 1e-3f);
+  EXPECT_EQ(look_.NorthComp, 0.0f);
+  EXPECT_EQ(look_.EastComp, 0.0f);
+  EXPECT_EQ(look_.Elevation, 90.0f);
+  EXPECT_EQ(look_.Azimuth, 90.0f);
+  EXPECT_NEAR(look_.Range, 7000.0f - model_.station.StationRadius, 1e-3f);
   // Straight below (through the Earth) is -90, not a NaN.
   LookAt(-7000.0f, 0.0f, 0.0f);
-  EXPECT_EQ(model_.Elevation, -90.0f);
+  EXPECT_EQ(look_.Elevation, -90.0f);
 }
 
 TEST_F(LookAngles, SubPointLongitudeIsWestAndLatitudeGeocentric) {
@@ -102,31 +103,31 @@ TEST_F(LookAngles, SubPointLongitudeIsWestAndLatitudeGeocentric) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.z);
     LookAt(c.x, c.y, c.z);
-    EXPECT_NEAR(model_.SubLong, c.subLong, 1e-4f);
-    EXPECT_NEAR(model_.SubLat, c.subLat, 1e-3f);
-    EXPECT_GT(model_.SubLong, 0.0f);
-    EXPECT_LE(model_.SubLong, 360.0f);
+    EXPECT_NEAR(look_.SubLong, c.subLong, 1e-4f);
+    EXPECT_NEAR(look_.SubLat, c.subLat, 1e-3f);
+    EXPECT_GT(look_.SubLong, 0.0f);
+    EXPECT_LE(look_.SubLong, 360.0f);
   }
   LookAt(7000, 0, 0);
-  EXPECT_EQ(model_.SubLong, 360.0f);
+  EXPECT_EQ(look_.SubLong, 360.0f);
   LookAt(-7000, 0, 0);
-  EXPECT_EQ(model_.SubLong, 180.0f);
+  EXPECT_EQ(look_.SubLong, 180.0f);
   LookAt(0, 7000, 0);
-  EXPECT_EQ(model_.SubLong, 270.0f);
+  EXPECT_EQ(look_.SubLong, 270.0f);
   LookAt(0, 0, 7000);
-  EXPECT_EQ(model_.SubLat, 90.0f);
+  EXPECT_EQ(look_.SubLat, 90.0f);
 }
 
 TEST(Kepler, CircularOrbitNeedsNoStep) {
   OrbitModel model;
   Satellite sat;
   for (float m : {0.0f, 0.5f, 3.0f, 6.2f}) {
-    PlaceAt(model, sat, 7000, 0, 0);
-    model.CurrentMeanAnomaly = m;
-    model.ComputeLookAngles(sat, 0.0, false);
-    EXPECT_EQ(model.EccAnomaly, m);
-    EXPECT_EQ(model.KeplerSteps, 0);
-    EXPECT_NEAR(model.OrbitRadius, 7000.0f, 1e-3f);
+    SecularState secular = PlaceAt(model, sat, 7000, 0, 0);
+    secular.CurrentMeanAnomaly = m;
+    const Evaluation look = model.ComputeLookAngles(sat, secular, 0.0);
+    EXPECT_EQ(look.EccAnomaly, m);
+    EXPECT_EQ(look.KeplerSteps, 0);
+    EXPECT_NEAR(look.OrbitRadius, 7000.0f, 1e-3f);
   }
 }
 
@@ -136,15 +137,15 @@ TEST(Kepler, EccentricOrbitsSolveInAFewSteps) {
   for (float e : {0.001f, 0.1f, 0.5f, 0.7f, 0.95f}) {
     for (float m = 0.05f; m < 6.28f; m += 0.4f) {
       SCOPED_TRACE(::testing::Message() << "e " << e << " M " << m);
-      PlaceAt(model, sat, 26000, 0, 0);
+      SecularState secular = PlaceAt(model, sat, 26000, 0, 0);
       sat.Eccentricity = e;
-      model.SqrtOneMinusE2 = std::sqrt(1.0f - e * e);
-      model.CurrentMeanAnomaly = m;
-      model.ComputeLookAngles(sat, 0.0, false);
-      const double ecc = model.EccAnomaly;
+      secular.SqrtOneMinusE2 = std::sqrt(1.0f - e * e);
+      secular.CurrentMeanAnomaly = m;
+      const Evaluation look = model.ComputeLookAngles(sat, secular, 0.0);
+      const double ecc = look.EccAnomaly;
       EXPECT_LT(std::fabs(ecc - e * std::sin(ecc) - m), 2e-6);
-      EXPECT_LE(model.KeplerSteps, 6);
-      EXPECT_NEAR(model.OrbitRadius, 26000.0 * (1.0 - e * std::cos(ecc)), 0.05);
+      EXPECT_LE(look.KeplerSteps, 6);
+      EXPECT_NEAR(look.OrbitRadius, 26000.0 * (1.0 - e * std::cos(ecc)), 0.05);
     }
   }
 }
@@ -156,11 +157,10 @@ TEST(Kepler, StepsAreCappedForPathologicalInput) {
   Satellite sat;
   struct Case { float e, m; };
   for (const Case c : {Case{20.0f, 1.0f}, Case{0.9999f, 0.01f}}) {
-    PlaceAt(model, sat, 7000, 0, 0);
+    SecularState secular = PlaceAt(model, sat, 7000, 0, 0);
     sat.Eccentricity = c.e;
-    model.CurrentMeanAnomaly = c.m;
-    model.ComputeLookAngles(sat, 0.0, false);
-    EXPECT_EQ(model.KeplerSteps, kMaxKeplerSteps) << c.e;
+    secular.CurrentMeanAnomaly = c.m;
+    EXPECT_EQ(model.ComputeLookAngles(sat, secular, 0.0).KeplerSteps, kMaxKeplerSteps) << c.e;
   }
 }
 
@@ -194,13 +194,12 @@ class StationOnTheEquator : public ::testing::Test {
     const double turns = 1.0027379 * kT + static_cast<double>(model_.EpochYearAngle);
     meridian_ = Wrap360((turns - std::floor(turns)) * 360.0 - 75.0);
   }
-  void Evaluate(Satellite& sat, double t) {
-    model_.UpdateSecular(sat, t);
-    model_.ComputeLookAngles(sat, t);
-  }
+  void Evaluate(Satellite& sat, double t) { look_ = model_.ComputeLookAngles(sat, model_.UpdateSecular(sat, t), t, &memory_); }
   static constexpr double kT = 100.3;  // 10 April 07:12 UTC
   const double radius_ = std::cbrt(7.5369789E13 / (14.0 * 14.0));
   OrbitModel model_;
+  RangeRateMemory memory_;
+  Evaluation look_;
   double meridian_ = 0;  // degrees, inertial longitude of the station's meridian at kT
 };
 
@@ -211,13 +210,13 @@ TEST_F(StationOnTheEquator, SatelliteStraightOverhead) {
   Satellite sat = Circular(0.0f, 0.0f, static_cast<float>(meridian_), kT);
   Evaluate(sat, kT);
   EXPECT_NEAR(sat.SemiMajorAxis, radius_, 0.01);
-  EXPECT_GT(model_.Elevation, 89.9f);
-  EXPECT_NEAR(model_.Range, radius_ - 6378.16, 0.05);
-  EXPECT_NEAR(model_.SubLong, 75.0f, 0.01f);
-  EXPECT_NEAR(model_.SubLat, 0.0f, 1e-4f);
+  EXPECT_GT(look_.Elevation, 89.9f);
+  EXPECT_NEAR(look_.Range, radius_ - 6378.16, 0.05);
+  EXPECT_NEAR(look_.SubLong, 75.0f, 0.01f);
+  EXPECT_NEAR(look_.SubLat, 0.0f, 1e-4f);
   // Half a revolution later it is on the far side of the Earth.
   Evaluate(sat, kT + 0.5 / 14.0);
-  EXPECT_LT(model_.Elevation, -80.0f);
+  EXPECT_LT(look_.Elevation, -80.0f);
 }
 
 // Polar orbit in the station's meridian plane, the satellite north of the station at
@@ -228,18 +227,18 @@ TEST_F(StationOnTheEquator, SatelliteOnTheHorizonDueNorth) {
   const double u = std::acos(6378.16 / radius_) / kDeg;
   Satellite sat = Circular(90.0f, static_cast<float>(meridian_), static_cast<float>(u), kT);
   Evaluate(sat, kT);
-  EXPECT_NEAR(model_.Elevation, 0.0f, 0.02f);
-  EXPECT_LT(AngleDistance(model_.Azimuth, 0.0), 0.02);
-  EXPECT_NEAR(model_.Range, std::sqrt(radius_ * radius_ - 6378.16 * 6378.16), 1.0);
-  EXPECT_NEAR(model_.SubLat, u, 0.01);
-  EXPECT_NEAR(model_.SubLong, 75.0f, 0.01f);
+  EXPECT_NEAR(look_.Elevation, 0.0f, 0.02f);
+  EXPECT_LT(AngleDistance(look_.Azimuth, 0.0), 0.02);
+  EXPECT_NEAR(look_.Range, std::sqrt(radius_ * radius_ - 6378.16 * 6378.16), 1.0);
+  EXPECT_NEAR(look_.SubLat, u, 0.01);
+  EXPECT_NEAR(look_.SubLong, 75.0f, 0.01f);
 
-  const float range0 = model_.Range;
+  const float range0 = look_.Range;
   Evaluate(sat, kT + 1.0 / 1440.0);
-  EXPECT_GT(model_.RangeRate, 0.0f);
-  EXPECT_NEAR(model_.RangeRate, (model_.Range - range0) / 60.0f, 1e-3f);
-  EXPECT_LT(model_.Elevation, 0.0f);
-  EXPECT_LT(model_.DopplerShift(145.8f), 0.0f);  // receding: the beacon is heard lower
+  EXPECT_GT(look_.RangeRate, 0.0f);
+  EXPECT_NEAR(look_.RangeRate, (look_.Range - range0) / 60.0f, 1e-3f);
+  EXPECT_LT(look_.Elevation, 0.0f);
+  EXPECT_LT(look_.DopplerShift(145.8f), 0.0f);  // receding: the beacon is heard lower
 }
 
 // The mirror image: on the southern horizon, climbing towards the station.
@@ -247,41 +246,45 @@ TEST_F(StationOnTheEquator, SatelliteRisingDueSouthApproaches) {
   const double u = std::acos(6378.16 / radius_) / kDeg;
   Satellite sat = Circular(90.0f, static_cast<float>(meridian_), static_cast<float>(-u), kT);
   Evaluate(sat, kT);
-  EXPECT_NEAR(model_.Elevation, 0.0f, 0.02f);
-  EXPECT_NEAR(model_.Azimuth, 180.0f, 0.02f);
-  EXPECT_NEAR(model_.SubLat, -u, 0.01);
-  const float range0 = model_.Range;
+  EXPECT_NEAR(look_.Elevation, 0.0f, 0.02f);
+  EXPECT_NEAR(look_.Azimuth, 180.0f, 0.02f);
+  EXPECT_NEAR(look_.SubLat, -u, 0.01);
+  const float range0 = look_.Range;
   Evaluate(sat, kT + 1.0 / 1440.0);
-  EXPECT_GT(model_.Elevation, 0.0f);
-  EXPECT_LT(model_.RangeRate, 0.0f);
-  EXPECT_NEAR(model_.RangeRate, (model_.Range - range0) / 60.0f, 1e-3f);
-  EXPECT_GT(model_.DopplerShift(145.8f), 0.0f);  // approaching: heard higher
+  EXPECT_GT(look_.Elevation, 0.0f);
+  EXPECT_LT(look_.RangeRate, 0.0f);
+  EXPECT_NEAR(look_.RangeRate, (look_.Range - range0) / 60.0f, 1e-3f);
+  EXPECT_GT(look_.DopplerShift(145.8f), 0.0f);  // approaching: heard higher
 }
 
 TEST_F(StationOnTheEquator, RangeRateMemory) {
   Satellite sat = Circular(90.0f, static_cast<float>(meridian_), 20.0f, kT);
   Evaluate(sat, kT);
   Evaluate(sat, kT);  // the same time again
-  EXPECT_EQ(model_.RangeRate, NoRangeRate);
-  EXPECT_EQ(model_.RangeRate, -8999999488.0f);
-  EXPECT_GT(model_.DopplerShift(145.8f), 1e12f);
-  EXPECT_EQ(model_.PrevTime, kT);
-  EXPECT_EQ(model_.PrevRange, model_.Range);
+  EXPECT_EQ(look_.RangeRate, NoRangeRate);
+  EXPECT_EQ(look_.RangeRate, -8999999488.0f);
+  EXPECT_GT(look_.DopplerShift(145.8f), 1e12f);
+  EXPECT_EQ(memory_.PrevTime, kT);
+  EXPECT_EQ(memory_.PrevRange, look_.Range);
 
-  // The tracker's evaluation leaves the range rate and its memory alone.
-  model_.UpdateSecular(sat, kT + 0.01);
-  model_.ComputeLookAngles(sat, kT + 0.01, false);
-  EXPECT_EQ(model_.RangeRate, NoRangeRate);
-  EXPECT_EQ(model_.PrevTime, kT);
-  EXPECT_NE(model_.PrevRange, model_.Range);
+  // The tracker's evaluation forms no range rate and leaves the memory alone.
+  const Evaluation tracker = model_.ComputeLookAngles(sat, model_.UpdateSecular(sat, kT + 0.01), kT + 0.01);
+  EXPECT_EQ(tracker.RangeRate, 0.0f);
+  EXPECT_EQ(memory_.PrevTime, kT);
+  EXPECT_NE(memory_.PrevRange, tracker.Range);
+  // A memory of its own starts at 0: the first rate is from a range of 0 at time 0.
+  RangeRateMemory fresh;
+  const Evaluation first = model_.ComputeLookAngles(sat, model_.UpdateSecular(sat, kT), kT, &fresh);
+  EXPECT_EQ(first.RangeRate,
+            static_cast<float>((static_cast<double>(0.0f - first.Range) / (0.0 - kT)) * 1.1574074074074073E-5));
 }
 
 TEST(DopplerShift, SignAndSize) {
-  OrbitModel model;
-  model.RangeRate = -7.0f;  // approaching at 7 km/s
-  EXPECT_NEAR(model.DopplerShift(145.8f), 145.8e6 * 7.0 / 299792.5, 0.01);
-  model.RangeRate = 3.0f;
-  EXPECT_NEAR(model.DopplerShift(435.0f), -435.0e6 * 3.0 / 299792.5, 0.01);
+  Evaluation look;
+  look.RangeRate = -7.0f;  // approaching at 7 km/s
+  EXPECT_NEAR(look.DopplerShift(145.8f), 145.8e6 * 7.0 / 299792.5, 0.01);
+  look.RangeRate = 3.0f;
+  EXPECT_NEAR(look.DopplerShift(435.0f), -435.0e6 * 3.0 / 299792.5, 0.01);
 }
 
 TEST(SecularUpdate, OrbitNumberAndPhase) {
@@ -299,28 +302,27 @@ TEST(SecularUpdate, OrbitNumberAndPhase) {
     Satellite sat = Circular(45.0f, 0.0f, 0.0f, 50.0);
     sat.MeanAnomaly = c.meanAnomaly;
     sat.EpochOrbit = c.epochOrbit;
-    model.UpdateSecular(sat, 50.0 + c.dt);
-    EXPECT_EQ(model.OrbitNumber, c.orbit);
-    EXPECT_EQ(model.Phase, c.phase);
-    EXPECT_NEAR(model.CurrentMeanAnomaly, c.phase / 256.0f * TwoPi, TwoPi / 256.0f);
-    EXPECT_GE(model.CurrentMeanAnomaly, 0.0f);
-    EXPECT_LT(model.CurrentMeanAnomaly, TwoPi);
+    const SecularState secular = model.UpdateSecular(sat, 50.0 + c.dt);
+    EXPECT_EQ(secular.OrbitNumber, c.orbit);
+    EXPECT_EQ(secular.Phase, c.phase);
+    EXPECT_NEAR(secular.CurrentMeanAnomaly, c.phase / 256.0f * TwoPi, TwoPi / 256.0f);
+    EXPECT_GE(secular.CurrentMeanAnomaly, 0.0f);
+    EXPECT_LT(secular.CurrentMeanAnomaly, TwoPi);
   }
   Satellite sat = Circular(45.0f, 0.0f, 0.0f, 50.0);
   sat.EpochOrbit = 1234;
-  model.UpdateSecular(sat, 50.0);
-  EXPECT_EQ(model.CurrentMeanAnomaly, 0.0f);
+  EXPECT_EQ(model.UpdateSecular(sat, 50.0).CurrentMeanAnomaly, 0.0f);
 }
 
 TEST(SecularUpdate, DecayRaisesTheMeanMotionTwiceAsFast) {
   OrbitModel model;
   Satellite sat = Circular(45.0f, 0.0f, 0.0f, 50.0);
   sat.DecayRate = 1e-4;
-  model.UpdateSecular(sat, 60.0);
+  const SecularState secular = model.UpdateSecular(sat, 60.0);
   EXPECT_NEAR(sat.CurrentMeanMotion, 14.0 + 10 * 2e-4, 1e-12);
   EXPECT_LT(sat.SemiMajorAxis, std::cbrt(7.5369789E13 / 196.0));
   // The orbit count takes the decay once: n t + d t^2.
-  EXPECT_NEAR(model.OrbitCount, 140.0 + 1e-4 * 100, 1e-4);
+  EXPECT_NEAR(secular.OrbitCount, 140.0 + 1e-4 * 100, 1e-4);
 }
 
 // ISS (ZARYA) from the CelesTrak amateur set of 25 November 2026.
@@ -355,27 +357,26 @@ TEST(RealElements, IssOverOneDay) {
   model.BuildYearTable();
   model.LookupYearAngle(iss.EpochYear);
 
-  model.UpdateSecular(iss, iss.EpochDay);
-  EXPECT_EQ(model.OrbitNumber, 59670.0f);
+  const SecularState atEpoch = model.UpdateSecular(iss, iss.EpochDay);
+  EXPECT_EQ(atEpoch.OrbitNumber, 59670.0f);
   // The orbit count is held in single: near orbit 60000 its fraction, and with it the
   // mean anomaly, is known only to 1/256 of a revolution (1.4 degrees).
-  EXPECT_NEAR(model.CurrentMeanAnomaly / DegToRad, 297.2922f, 0.71f);
+  EXPECT_NEAR(atEpoch.CurrentMeanAnomaly / DegToRad, 297.2922f, 0.71f);
   float maxLat = 0;
   for (double t = iss.EpochDay; t < iss.EpochDay + 1.0; t += 1.0 / 144.0) {
-    model.UpdateSecular(iss, t);
-    model.ComputeLookAngles(iss, t);
-    const float height = model.OrbitRadius - EarthRadius;
+    const Evaluation look = model.ComputeLookAngles(iss, model.UpdateSecular(iss, t), t);
+    const float height = look.OrbitRadius - EarthRadius;
     ASSERT_GT(height, 380.0f) << t;
     ASSERT_LT(height, 440.0f) << t;
-    ASSERT_LE(std::fabs(model.SubLat), 51.7f) << t;
-    maxLat = std::max(maxLat, std::fabs(model.SubLat));
+    ASSERT_LE(std::fabs(look.SubLat), 51.7f) << t;
+    maxLat = std::max(maxLat, std::fabs(look.SubLat));
   }
   EXPECT_GT(maxLat, 50.0f);
   // Oblateness turns the node back about 5 degrees and the perigee on about 3.7 a day.
-  model.UpdateSecular(iss, iss.EpochDay + 1.0);
-  EXPECT_NEAR(model.CurrentRAAN - iss.RAAN, -4.95f, 0.05f);
-  EXPECT_NEAR(model.CurrentArgPerigee - iss.ArgPerigee, 3.69f, 0.05f);
-  EXPECT_EQ(model.OrbitNumber, 59686.0f);  // 59670.83 + 15.50
+  const SecularState dayOn = model.UpdateSecular(iss, iss.EpochDay + 1.0);
+  EXPECT_NEAR(dayOn.CurrentRAAN - iss.RAAN, -4.95f, 0.05f);
+  EXPECT_NEAR(dayOn.CurrentArgPerigee - iss.ArgPerigee, 3.69f, 0.05f);
+  EXPECT_EQ(dayOn.OrbitNumber, 59686.0f);  // 59670.83 + 15.50
 }
 
 // The elevation-only evaluation gives the look angles' elevation and horizon
@@ -401,15 +402,13 @@ TEST(ComputeElevation, AgreesBitForBitWithTheLookAngles) {
   for (double t = low.EpochDay; t < low.EpochDay + 1.0; t += 0.0137) {
     for (Satellite* sat : {&low, &eccentric, &geo}) {
       Satellite copy = *sat;
-      lean.UpdateSecular(*sat, t);
-      lean.ComputeElevation(*sat, t);
-      full.UpdateSecular(copy, t);
-      full.ComputeLookAngles(copy, t, false);
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(lean.Elevation), std::bit_cast<std::uint32_t>(full.Elevation)) << t;
-      ASSERT_EQ(lean.Range, full.Range) << t;
-      ASSERT_EQ(lean.NorthComp, full.NorthComp) << t;
-      ASSERT_EQ(lean.EastComp, full.EastComp) << t;
-      ASSERT_EQ(AzimuthOf(lean.NorthComp, lean.EastComp), full.Azimuth) << t;
+      const Evaluation elevation = lean.ComputeElevation(*sat, lean.UpdateSecular(*sat, t), t);
+      const Evaluation look = full.ComputeLookAngles(copy, full.UpdateSecular(copy, t), t);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(elevation.Elevation), std::bit_cast<std::uint32_t>(look.Elevation)) << t;
+      ASSERT_EQ(elevation.Range, look.Range) << t;
+      ASSERT_EQ(elevation.NorthComp, look.NorthComp) << t;
+      ASSERT_EQ(elevation.EastComp, look.EastComp) << t;
+      ASSERT_EQ(AzimuthOf(elevation.NorthComp, elevation.EastComp), look.Azimuth) << t;
       ++compared;
     }
   }
@@ -446,9 +445,9 @@ TEST(CanEvaluate, RefusesWhatTheModelCannotEvaluate) {
     c.change(sat, nan, inf);
     EXPECT_EQ(CanEvaluate(sat), c.ok);
     // Whatever the elements, an evaluation returns.
-    model.UpdateSecular(sat, 100.25);
-    model.ComputeLookAngles(sat, 100.25);
-    EXPECT_LE(model.KeplerSteps, kMaxKeplerSteps);
+    RangeRateMemory memory;
+    EXPECT_LE(model.ComputeLookAngles(sat, model.UpdateSecular(sat, 100.25), 100.25, &memory).KeplerSteps,
+              kMaxKeplerSteps);
   }
 }
 
@@ -476,11 +475,10 @@ TEST(SecularFinite, FalseWhereTheUpdateOverflows) {
     sat.MeanMotion = c.meanMotion;
     sat.DecayRate = c.decay;
     ASSERT_TRUE(CanEvaluate(sat));
-    model.UpdateSecular(sat, c.t);
-    EXPECT_EQ(model.SecularFinite(sat), c.finite);
+    const SecularState secular = model.UpdateSecular(sat, c.t);
+    EXPECT_EQ(OrbitModel::SecularFinite(sat, secular), c.finite);
     if (c.finite) {
-      model.ComputeLookAngles(sat, c.t);
-      EXPECT_TRUE(std::isfinite(model.Elevation));
+      EXPECT_TRUE(std::isfinite(model.ComputeLookAngles(sat, secular, c.t).Elevation));
     }
   }
 }

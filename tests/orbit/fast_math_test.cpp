@@ -179,25 +179,25 @@ TEST(FastMath, KeptValuesChangeNoResult) {
     s.EpochOrbit = 59670;
     sats.push_back(s);
   }
-  auto results = [](const OrbitModel& m, const Satellite& s) {
+  auto results = [](const SecularState& m, const Evaluation& e, const Satellite& s) {
     return std::vector<float>{s.SemiMajorAxis, m.PrecessionRate, m.CurrentRAAN,
                               m.CurrentArgPerigee, m.OrientP[0], m.OrientP[1], m.OrientP[2],
                               m.OrientQ[0], m.OrientQ[1], m.OrientQ[2], m.CurrentMeanAnomaly,
-                              m.EccAnomaly, m.OrbitRadius, m.EarthX, m.EarthY, m.EarthZ,
-                              m.Range, m.RangeRate, m.Elevation, m.Azimuth, m.SubLat, m.SubLong};
+                              e.EccAnomaly, e.OrbitRadius, e.EarthX, e.EarthY, e.EarthZ,
+                              e.Range, e.RangeRate, e.Elevation, e.Azimuth, e.SubLat, e.SubLong};
   };
   OrbitModel kept = prototype;
+  RangeRateMemory keptMemory;
   int n = 0;
   auto both = [&](Satellite& s, double t, bool rate) {
     Satellite alone = s;
     OrbitModel fresh = prototype;
-    fresh.PrevTime = kept.PrevTime;
-    fresh.PrevRange = kept.PrevRange;
-    kept.UpdateSecular(s, t);
-    kept.ComputeLookAngles(s, t, rate);
-    fresh.UpdateSecular(alone, t);
-    fresh.ComputeLookAngles(alone, t, rate);
-    const std::vector<float> a = results(kept, s), b = results(fresh, alone);
+    RangeRateMemory freshMemory = keptMemory;
+    const SecularState keptSecular = kept.UpdateSecular(s, t);
+    const Evaluation keptLook = kept.ComputeLookAngles(s, keptSecular, t, rate ? &keptMemory : nullptr);
+    const SecularState freshSecular = fresh.UpdateSecular(alone, t);
+    const Evaluation freshLook = fresh.ComputeLookAngles(alone, freshSecular, t, rate ? &freshMemory : nullptr);
+    const std::vector<float> a = results(keptSecular, keptLook, s), b = results(freshSecular, freshLook, alone);
     for (std::size_t i = 0; i < a.size(); ++i) {
       ASSERT_EQ(Bits(a[i]), Bits(b[i])) << "evaluation " << n << ", result " << i;
     }

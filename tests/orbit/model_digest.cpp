@@ -24,19 +24,19 @@ struct Digest {
   void Add(double x) { Add(&x, sizeof x); }
 };
 
-void AddResults(Digest& d, const orbit::OrbitModel& m, const orbit::Satellite& s) {
+void AddResults(Digest& d, const orbit::SecularState& m, const orbit::Evaluation& e, const orbit::Satellite& s) {
   d.Add(s.CurrentMeanMotion);
   d.Add(s.SemiMajorAxis);
   for (float v : {m.OneMinusE2, m.SqrtOneMinusE2, m.OrbitBase, m.PrecessionRate, m.CurrentRAAN,
                   m.CurrentArgPerigee, m.OrientP[0], m.OrientP[1], m.OrientP[2], m.OrientQ[0],
                   m.OrientQ[1], m.OrientQ[2], m.OrbitCount, m.OrbitNumber, m.Phase,
-                  m.CurrentMeanAnomaly, m.EccAnomaly, m.PlaneX, m.PlaneY, m.OrbitRadius,
-                  m.InertialX, m.InertialY, m.InertialZ, m.SiderealAngle, m.EarthX, m.EarthY,
-                  m.EarthZ, m.Range, m.RangeRate, m.UpComp, m.NorthComp, m.EastComp,
-                  m.Elevation, m.Azimuth, m.SubLat, m.SubLong}) {
+                  m.CurrentMeanAnomaly, e.EccAnomaly, e.PlaneX, e.PlaneY, e.OrbitRadius,
+                  e.InertialX, e.InertialY, e.InertialZ, e.SiderealAngle, e.EarthX, e.EarthY,
+                  e.EarthZ, e.Range, e.RangeRate, e.UpComp, e.NorthComp, e.EastComp,
+                  e.Elevation, e.Azimuth, e.SubLat, e.SubLong}) {
     d.Add(v);
   }
-  d.Add(static_cast<double>(m.KeplerSteps));
+  d.Add(static_cast<double>(e.KeplerSteps));
 }
 
 // The sets of a file of three-line element sets; none (with the reason on standard
@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
                                  : orbit::SetupStationTracker(st.lat, st.westLong,
                                                               static_cast<float>(st.height));
     model.BuildYearTable();
+    orbit::RangeRateMemory memory;
     // The predictor's runs: one satellite at a time, steps of 10 s, 1 min and 1 h.
     for (orbit::Satellite sat : sats) {
       Digest d;
@@ -124,10 +125,10 @@ int main(int argc, char** argv) {
         const double step = orbit::PredictorTimeStep(stepMinutes);
         double t = sat.EpochDay - 0.25;
         for (int i = 0; i < 600; ++i, t += step) {
-          model.UpdateSecular(sat, t);
-          model.ComputeLookAngles(sat, t, st.predictor);
-          AddResults(d, model, sat);
-          d.Add(model.DopplerShift(sat.BeaconFreq));
+          const orbit::SecularState secular = model.UpdateSecular(sat, t);
+          const orbit::Evaluation look = model.ComputeLookAngles(sat, secular, t, st.predictor ? &memory : nullptr);
+          AddResults(d, secular, look, sat);
+          d.Add(look.DopplerShift(sat.BeaconFreq));
         }
       }
       std::printf("%d %s %016llx\n", index++, sat.SatName.c_str(),
@@ -141,9 +142,8 @@ int main(int argc, char** argv) {
       for (orbit::Satellite& sat : sats) {
         model.LookupYearAngle(sat.EpochYear);
         const double t = sat.EpochDay + 0.1 + clock;
-        model.UpdateSecular(sat, t);
-        model.ComputeLookAngles(sat, t, false);
-        AddResults(d, model, sat);
+        const orbit::SecularState secular = model.UpdateSecular(sat, t);
+        AddResults(d, secular, model.ComputeLookAngles(sat, secular, t), sat);
         clock += 1.1574074E-5;
       }
     }

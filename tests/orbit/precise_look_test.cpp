@@ -64,20 +64,20 @@ TEST(PreciseLook, AgreesWithTheSinglePrecisionModel) {
         SCOPED_TRACE(std::string(station.name) + " " + sat.SatName + " minute " + std::to_string(minute));
         const double t = 329.0 + minute / 1440.0;
         model.LookupYearAngle(sat.EpochYear);
-        model.UpdateSecular(sat, t);
-        model.ComputeLookAngles(sat, t, false);
+        const SecularState secular = model.UpdateSecular(sat, t);
+        const Evaluation single = model.ComputeLookAngles(sat, secular, t);
         const PreciseLook look = EvaluatePrecise(sat, precise, t);
         // The single model's rounding, at the orbit's radius: half a unit of the last
         // place of its orbit count twice (its base is rounded too) and of its sidereal
         // angle, all in revolutions.
         const auto halfUlp = [](float x) { return 0.5 * (std::nextafter(x, 1e9f) - x); };
-        const double turns = 2.0 * halfUlp(model.OrbitCount) + halfUlp(model.SiderealAngle);
-        const double km = 1.0 + turns * 2.0 * 3.14159265358979 * model.OrbitRadius;
-        EXPECT_NEAR(look.Range, model.Range, km);
+        const double turns = 2.0 * halfUlp(secular.OrbitCount) + halfUlp(single.SiderealAngle);
+        const double km = 1.0 + turns * 2.0 * 3.14159265358979 * single.OrbitRadius;
+        EXPECT_NEAR(look.Range, single.Range, km);
         const double angle = km / look.Range / kDeg + 0.02;
-        EXPECT_NEAR(look.Elevation, model.Elevation, angle);
+        EXPECT_NEAR(look.Elevation, single.Elevation, angle);
         if (std::fabs(look.Elevation) < 80.0) {
-          EXPECT_LT(AngleDistance(look.Azimuth, model.Azimuth), angle / std::cos(look.Elevation * kDeg));
+          EXPECT_LT(AngleDistance(look.Azimuth, single.Azimuth), angle / std::cos(look.Elevation * kDeg));
         }
         EXPECT_GE(look.Azimuth, 0.0);
         EXPECT_LT(look.Azimuth, 360.0);

@@ -74,9 +74,8 @@ struct Model {
     model.LookupYearAngle(sat.EpochYear);
   }
   screen::SkyPoint At(double t) {
-    model.UpdateSecular(sat, t);
-    model.ComputeLookAngles(sat, t, false);
-    return {model.Azimuth, model.Elevation};
+    const orbit::Evaluation look = model.ComputeLookAngles(sat, model.UpdateSecular(sat, t), t);
+    return {look.Azimuth, look.Elevation};
   }
 };
 

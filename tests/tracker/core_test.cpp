@@ -84,9 +84,8 @@ std::pair<float, float> RisingSeen() {
   model.LookupYearAngle(26);
   orbit::Satellite sat = files::ToSatellite(files::ListedSatellite{1, "RISING", Rising()});
   const double t = orbit::TrackerDayNumber("11-25-2026", "12:00:00", 26);
-  model.UpdateSecular(sat, t);
-  model.ComputeLookAngles(sat, t, false);
-  return {model.Azimuth, model.Elevation};
+  const orbit::Evaluation look = model.ComputeLookAngles(sat, model.UpdateSecular(sat, t), t);
+  return {look.Azimuth, look.Elevation};
 }
 
 TEST(RiseAlert, FollowsTheStationsOwnHorizon) {
@@ -355,30 +354,27 @@ TEST(MapOverlay, TheSkyViewShowsThePassOfTheChosenSatelliteAndWhereItIsNow) {
   const std::size_t steps = sky.track.size() - 1;
   for (std::size_t k = 0; k <= steps; k += steps / 4) {
     const double tk = pass->aos + (pass->los - pass->aos) * static_cast<double>(k) / static_cast<double>(steps);
-    model.UpdateSecular(sat, tk);
-    model.ComputeLookAngles(sat, tk, false);
-    EXPECT_NEAR(sky.track[k].azimuth, model.Azimuth, 1e-3) << k;
-    EXPECT_NEAR(sky.track[k].elevation, model.Elevation, 1e-3) << k;
+    const orbit::Evaluation look2 = model.ComputeLookAngles(sat, model.UpdateSecular(sat, tk), tk);
+    EXPECT_NEAR(sky.track[k].azimuth, look2.Azimuth, 1e-3) << k;
+    EXPECT_NEAR(sky.track[k].elevation, look2.Elevation, 1e-3) << k;
   }
   ASSERT_EQ(sky.marks.size(), 3u);
   EXPECT_NEAR(sky.marks[1].at.elevation, pass->maxElevation, 1e-3);
   // Where it stands now: the step's azimuth and elevation, as row 25 shows them.
   ASSERT_TRUE(sky.now.has_value());
-  model.UpdateSecular(sat, t);
-  model.ComputeLookAngles(sat, t, false);
-  EXPECT_FLOAT_EQ(sky.now->azimuth, model.Azimuth);
-  EXPECT_FLOAT_EQ(sky.now->elevation, model.Elevation);
+  const orbit::Evaluation look3 = model.ComputeLookAngles(sat, model.UpdateSecular(sat, t), t);
+  EXPECT_FLOAT_EQ(sky.now->azimuth, look3.Azimuth);
+  EXPECT_FLOAT_EQ(sky.now->elevation, look3.Elevation);
   const std::string row = run.pc.RowText(25);
-  EXPECT_EQ(std::stoi(row.substr(14, 3)), static_cast<int>(std::lround(model.Azimuth))) << row;
+  EXPECT_EQ(std::stoi(row.substr(14, 3)), static_cast<int>(std::lround(look3.Azimuth))) << row;
   // A minute later the point has moved on along the track.
   RunOnPc later(folder, "\n\n<F9><F10>AO7\n<Idle 2>S<Idle 2><Advance 60><Idle 3><Esc>");
   ASSERT_TRUE(later.pc.overlay().sky.has_value() && later.pc.overlay().sky->now.has_value());
   const double minute = orbit::TrackerDayNumber("11-25-2026", "12:01:00", sat.EpochYear);
   orbit::Satellite copy = sat;
-  model.UpdateSecular(copy, minute);
-  model.ComputeLookAngles(copy, minute, false);
-  EXPECT_FLOAT_EQ(later.pc.overlay().sky->now->azimuth, model.Azimuth);
-  EXPECT_FLOAT_EQ(later.pc.overlay().sky->now->elevation, model.Elevation);
+  const orbit::Evaluation look4 = model.ComputeLookAngles(copy, model.UpdateSecular(copy, minute), minute);
+  EXPECT_FLOAT_EQ(later.pc.overlay().sky->now->azimuth, look4.Azimuth);
+  EXPECT_FLOAT_EQ(later.pc.overlay().sky->now->elevation, look4.Elevation);
   EXPECT_NE(later.pc.overlay().sky->now, sky.now);
   // AOS, TCA and LOS timed below the plot.
   ASSERT_EQ(sky.lines.size(), 3u);

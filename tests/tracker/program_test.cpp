@@ -359,10 +359,9 @@ TEST(TrackerViews, MapShowsTheImageTheStationAndOneCrossPerSatellite) {
   orbit::Satellite sat = files::ToSatellite({1, "AO7", files::DecodeElementRecord(*raw)});
   const double t = orbit::TrackerDayNumber("11-25-2026", "12:00:00", sat.EpochYear);
   model.LookupYearAngle(sat.EpochYear);
-  model.UpdateSecular(sat, t);
-  model.ComputeLookAngles(sat, t, false);
-  EXPECT_EQ(d.left + 4, static_cast<int>(projection.MapColumnFromLong(model.SubLong)));
-  EXPECT_EQ(d.top + 2, static_cast<int>(projection.MapRowFromLat(model.SubLat)));
+  const orbit::Evaluation look = model.ComputeLookAngles(sat, model.UpdateSecular(sat, t), t);
+  EXPECT_EQ(d.left + 4, static_cast<int>(projection.MapColumnFromLong(look.SubLong)));
+  EXPECT_EQ(d.top + 2, static_cast<int>(projection.MapRowFromLat(look.SubLat)));
 }
 
 TEST(TrackerViews, AMarkerThatMovesRestoresTheMapExactly) {

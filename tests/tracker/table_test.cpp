@@ -44,23 +44,27 @@ TEST(TableLayout, HeadingsLieOverTheFieldsOfTheRow) {
     }
 }
 
-orbit::OrbitModel Model(float az, float el, float range, float radius, float lat, float lon, float orbit,
-                        float phase) {
-  orbit::OrbitModel m;
-  m.Azimuth = az;
-  m.Elevation = el;
-  m.Range = range;
-  m.OrbitRadius = radius;
-  m.SubLat = lat;
-  m.SubLong = lon;
-  m.OrbitNumber = orbit;
-  m.Phase = phase;
-  return m;
+// The eight values of a table row, as an evaluation holds them.
+struct Values {
+  orbit::SecularState secular;
+  orbit::Evaluation look;
+};
+Values Model(float az, float el, float range, float radius, float lat, float lon, float orbit, float phase) {
+  Values v;
+  v.look.Azimuth = az;
+  v.look.Elevation = el;
+  v.look.Range = range;
+  v.look.OrbitRadius = radius;
+  v.look.SubLat = lat;
+  v.look.SubLong = lon;
+  v.secular.OrbitNumber = orbit;
+  v.secular.Phase = phase;
+  return v;
 }
 
 TEST(TableRow, ValuesFillTheirFields) {
   struct Case {
-    orbit::OrbitModel model;
+    Values model;
     const char* text;
   } cases[] = {
       // Height is the orbit radius less 6378.16 km; an azimuth above 359.5 shows as 360.
@@ -73,26 +77,25 @@ TEST(TableRow, ValuesFillTheirFields) {
       {Model(90, 45, 123456, 6378.16f + 100000, 0, 180, 1234567, 0),
        " 90    45    %123456    %100000     0.0   180.0    %1234567        0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(RowText(c.model), c.text);
+  for (const Case& c : cases) EXPECT_EQ(RowText(c.model.secular, c.model.look), c.text);
 }
 
 TEST(TableRow, RememberedTextFollowsEveryChangeOfAValue) {
   RowTextMemo memo;
-  orbit::OrbitModel m = Model(10, 20, 3000, 7000, 45, 100, 5, 7);
-  EXPECT_EQ(memo.Text(m), RowText(m));
-  float orbit::OrbitModel::*const fields[] = {
-      &orbit::OrbitModel::Azimuth, &orbit::OrbitModel::Elevation, &orbit::OrbitModel::Range,
-      &orbit::OrbitModel::OrbitRadius, &orbit::OrbitModel::SubLat, &orbit::OrbitModel::SubLong,
-      &orbit::OrbitModel::OrbitNumber, &orbit::OrbitModel::Phase};
-  for (auto field : fields) {
-    m.*field += 1;
-    EXPECT_EQ(memo.Text(m), RowText(m));
+  Values m = Model(10, 20, 3000, 7000, 45, 100, 5, 7);
+  auto same = [&] { return memo.Text(m.secular, m.look) == RowText(m.secular, m.look); };
+  EXPECT_TRUE(same());
+  float* const fields[] = {&m.look.Azimuth,  &m.look.Elevation, &m.look.Range,          &m.look.OrbitRadius,
+                           &m.look.SubLat,   &m.look.SubLong,   &m.secular.OrbitNumber, &m.secular.Phase};
+  for (float* field : fields) {
+    *field += 1;
+    EXPECT_TRUE(same());
   }
   // A latitude of -0 against one of +0: the bits differ, so the text is made anew.
-  m.SubLat = 0.0f;
-  EXPECT_EQ(memo.Text(m), RowText(m));
-  m.SubLat = -0.0f;
-  EXPECT_EQ(memo.Text(m), RowText(m));
+  m.look.SubLat = 0.0f;
+  EXPECT_TRUE(same());
+  m.look.SubLat = -0.0f;
+  EXPECT_TRUE(same());
 }
 
 }  // namespace
