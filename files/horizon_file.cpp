@@ -1,9 +1,9 @@
 #include "files/horizon_file.h"
 
 #include <optional>
-#include <sstream>
 
 #include "file_read/file_read.h"
+#include "files/word_lines.h"
 #include "format/decimal.h"
 
 namespace files {
@@ -24,15 +24,9 @@ HorizonFile ParseHorizonText(std::string_view text, const std::string& fileName)
   HorizonFile file;
   file.found = true;
   std::vector<sky::HorizonPoint> points;
-  std::istringstream in{std::string(text)};
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> fields;
-    for (std::string word; words >> word;) fields.push_back(word);
-    if (fields.empty()) continue;
-    const std::string where = fileName + " line " + std::to_string(number) + ": ";
+  for (const WordLine& line : WordLines(text)) {
+    const std::vector<std::string>& fields = line.words;
+    const std::string where = fileName + " line " + std::to_string(line.number) + ": ";
     if (fields.size() != 2) {
       file.problems.push_back(where + "needs 2 fields (azimuth, elevation), not " + std::to_string(fields.size()));
       continue;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <optional>
-#include <sstream>
 
 #include "file_read/file_read.h"
+#include "files/word_lines.h"
 #include "format/decimal.h"
 
 namespace files {
@@ -70,15 +70,9 @@ std::string ReadMore(const std::vector<std::string>& fields, RadioChannel& chann
 
 RadioFile ParseRadioText(std::string_view text, const std::string& fileName) {
   RadioFile file;
-  std::istringstream in{std::string(text)};
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> fields;
-    for (std::string word; words >> word;) fields.push_back(word);
-    if (fields.empty()) continue;
-    const std::string where = fileName + " line " + std::to_string(number) + ": ";
+  for (const WordLine& line : WordLines(text)) {
+    const std::vector<std::string>& fields = line.words;
+    const std::string where = fileName + " line " + std::to_string(line.number) + ": ";
     if (fields.size() < 3) {
       file.problems.push_back(where + "needs 3 fields (name, downlink MHz, uplink MHz), not " +
                               std::to_string(fields.size()));
@@ -86,7 +80,7 @@ RadioFile ParseRadioText(std::string_view text, const std::string& fileName) {
     }
     RadioChannel channel;
     channel.name = fields[0];
-    channel.line = number;
+    channel.line = line.number;
     bool downBand = false, upBand = false;
     if (!ReadBand(fields[1], false, channel.downlinkMHz, channel.downlinkHighMHz, downBand)) {
       file.problems.push_back(where + "the downlink \"" + fields[1] + "\" is not a frequency in MHz");
@@ -117,7 +111,7 @@ RadioFile ReadRadioFile(const std::string& path) {
   // A line a satellite: a megabyte is far more than any such file holds.
   const file_read::FileBytes bytes = file_read::ReadFileHead(path, std::size_t{1} << 20);
   if (bytes.outcome == file_read::FileBytes::Outcome::Missing) return {};
-  if (bytes.outcome != file_read::FileBytes::Outcome::Ok) {
+  if (bytes.outcome != file_read::FileBytes::Outcome::Ok || bytes.cut()) {
     RadioFile file;
     file.problems.push_back(path + " cannot be read: " + file_read::ReadFailure(bytes));
     return file;

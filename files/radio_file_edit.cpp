@@ -1,8 +1,5 @@
 #include "files/radio_file_edit.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <sstream>
 
@@ -138,25 +135,14 @@ Status ChangeTextFile(const std::string& path, const std::function<std::string(c
   Result<FileLock> lock = FileLock::Acquire(path, 5000);
   if (!lock) return Status::Error(lock.message);
   const file_read::FileBytes bytes = file_read::ReadFileHead(path, std::size_t{1} << 20);
-  if (bytes.outcome != file_read::FileBytes::Outcome::Ok && bytes.outcome != file_read::FileBytes::Outcome::Missing)
+  // A file cut at the limit would be written back without its end.
+  if ((bytes.outcome != file_read::FileBytes::Outcome::Ok && bytes.outcome != file_read::FileBytes::Outcome::Missing) ||
+      bytes.cut())
     return Status::Error(path + " cannot be read: " + file_read::ReadFailure(bytes));
   const std::string old = bytes.outcome == file_read::FileBytes::Outcome::Ok ? bytes.bytes : std::string();
   const std::string text = change(old);
   if (text == old) return Status::Ok();
-  return ReplaceFile(path, [&](int fd) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    return 0;
-  }, &*lock);
+  return ReplaceFileAtomically(path, text, *lock);
 }
 
 }  // namespace files

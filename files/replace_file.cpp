@@ -167,21 +167,32 @@ Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lo
   return Status::Ok();
 }
 
-Status ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
-  return ReplaceFile(path, [&](int fd) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t n = write(fd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      p += n;
-      left -= static_cast<std::size_t>(n);
+namespace {
+
+// All of `bytes` to `fd`: 0, or the errno of a failure.
+int WriteBytes(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
     }
-    return 0;
-  });
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+Status ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+  return ReplaceFile(path, [&](int fd) { return WriteBytes(fd, bytes); });
+}
+
+Status ReplaceFileAtomically(const std::string& path, const std::string& bytes, FileLock& lock) {
+  return ReplaceFile(path, [&](int fd) { return WriteBytes(fd, bytes); }, &lock);
 }
 
 void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }

@@ -33,6 +33,10 @@ using FileFiller = std::function<int(int fd)>;
 // the lock moves to it, so writers waiting for the lock see the new content.
 Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lock = nullptr);
 
+// ReplaceFileAtomically (files/status.h) with `lock` held on the file at `path`, as
+// ReplaceFile takes it.
+Status ReplaceFileAtomically(const std::string& path, const std::string& bytes, FileLock& lock);
+
 // The message for `path` when no file can be created in its `folder` (EACCES, EROFS):
 // "PATH: cannot be written: the folder /abs/folder is read-only (Permission denied)",
 // for the folder is at fault, not the file.

@@ -4,12 +4,20 @@
 // antenna or the Doppler correction in the middle of a pass. Without a link they are
 // the PC's plain line input and key wait.
 #include <string>
+#include <string_view>
 
 #include "tracker/tracker.h"
 
 namespace tracker {
 
-std::string Tracker::AskReply(std::size_t maxLength) {
+std::string Tracker::AskOnBottomRow(std::string_view question) {
+  BlankRow(kStatusRow);
+  pc_.DiscardKeys();
+  pc_.Locate(kStatusRow, 1);
+  pc_.Print(question);
+  // The reply stops at column 79 (longer replies beep): a character beyond the end of
+  // row 25 would scroll the whole screen up.
+  const std::size_t maxLength = static_cast<std::size_t>(kBlankWidth) - (question.size() + 2);
   const screen::Pc::LineOptions options{.questionMark = true, .stayOnRow = true, .maxLength = maxLength};
   if (!LinksSet()) return pc_.LineInput("", options);
   // As the PC's line input takes a reply, key by key, between the links' steps.

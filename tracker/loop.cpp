@@ -14,11 +14,8 @@ namespace {
 // A table row is cleared from column 15 to 79.
 constexpr int kRowClearWidth = kBlankWidth - kRowColumn + 1;
 
-// The question of F10, and its reply after "? ": the reply stops at column 79 (longer
-// replies beep), since a character beyond the end of row 25 would scroll the whole
-// map up.
+// The question of F10; its reply after "? " fills columns 43 to 79 (see AskOnBottomRow).
 constexpr std::string_view kWhichSatellite = "WHICH SATELLITE. (DEPRESS ENTER TO EXIT)";
-constexpr std::size_t kMaxReply = static_cast<std::size_t>(kBlankWidth) - (kWhichSatellite.size() + 2);  // columns 43 to 79
 
 }  // namespace
 
@@ -188,11 +185,7 @@ bool Tracker::ServiceF10() {
 void Tracker::ChooseSatellite() {
   pc_.SetKeyTrap(9, screen::TrapState::Off);
   for (;;) {
-    BlankRow(kStatusRow);
-    pc_.DiscardKeys();
-    pc_.Locate(kStatusRow, 1);
-    pc_.Print(kWhichSatellite);
-    const std::string answer = AskReply(kMaxReply);
+    const std::string answer = AskOnBottomRow(kWhichSatellite);
     if (answer.empty()) {
       mapSelectionActive_ = false;
       BlankRow(kStatusRow);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/element_file.h"
@@ -159,9 +160,10 @@ class Tracker {
   std::string RigText() const;
 
   // ---- asking.cpp ----
-  // The reply to a question on the bottom row after "? ", as Pc::LineInput takes it,
-  // and a wait for any key; with a link set the tracked satellite is followed meanwhile.
-  std::string AskReply(std::size_t maxLength);
+  // A question on the bottom row (blanked first, keys typed before it dropped) and its
+  // reply after "? ", as Pc::LineInput takes it, and a wait for any key; with a link set
+  // the tracked satellite is followed meanwhile.
+  std::string AskOnBottomRow(std::string_view question);
   void WaitAnyKey();
   void FollowWhileAsking();
 

@@ -13,9 +13,8 @@ namespace tracker {
 
 namespace {
 
-// T's question on the bottom row, its reply after "? " up to column 79.
+// T's question on the bottom row.
 constexpr std::string_view kTrackWhich = "TRACK WHICH SATELLITE. (DEPRESS ENTER TO END TRACKING)";
-constexpr std::size_t kMaxReply = static_cast<std::size_t>(kBlankWidth) - (kTrackWhich.size() + 2);
 
 // The mark of the tracked satellite's table row, in the column left of the names.
 constexpr int kMarkColumn = 1;
@@ -41,11 +40,7 @@ void Tracker::AskTracked() {
   pc_.SetKeyTrap(9, screen::TrapState::Off);
   pc_.Color(7);  // not the blinking of a rising satellite's row
   for (;;) {
-    BlankRow(kStatusRow);
-    pc_.DiscardKeys();
-    pc_.Locate(kStatusRow, 1);
-    pc_.Print(kTrackWhich);
-    const std::string answer = AskReply(kMaxReply);
+    const std::string answer = AskOnBottomRow(kTrackWhich);
     if (answer.empty()) {
       Track(0);
       break;

@@ -179,6 +179,21 @@ TEST(RadioFileEdit, ChangedTheSafeWay) {
   EXPECT_NE(refused.message.find("RADIO.TXT"), std::string::npos) << refused.message;
 }
 
+// A file beyond what is read (a megabyte) is named, and never written back without its
+// end.
+TEST(RadioFileEdit, AFileTooLargeIsNamedAndLeftAlone) {
+  const auto folder = test_support::FreshFolder("radio-file-large");
+  const std::string path = (folder / "RADIO.TXT").string();
+  const std::string large = "SO-50 436.795 145.85\n" + std::string(std::size_t{1} << 20, '#') + "\nAO-7 145.9775 0\n";
+  test_support::WriteFile(path, large);
+  const RadioFile read = ReadRadioFile(path);
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_EQ(read.problems[0], path + " cannot be read: it is larger than 1 MiB") << read.problems[0];
+  const Status refused = ChangeTextFile(path, [](const std::string& text) { return WithOffset(text, "SO-50", 20, ""); });
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(test_support::ReadFile(path), large);
+}
+
 TEST(RadioFile, MissingIsEmptyAndAFolderIsNamed) {
   const auto folder = test_support::FreshFolder("radio-file");
   const RadioFile missing = ReadRadioFile((folder / "RADIO.TXT").string());

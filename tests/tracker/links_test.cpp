@@ -39,6 +39,16 @@ double AngleDistance(double a, double b) {
   return std::min(d, 360.0 - d);
 }
 
+// The clock and both links at the dummies. The range set: none is asked of rotctld, so
+// the first direction goes out at once.
+std::map<std::string, std::string> BothLinks(const test_support::HamlibDaemon& rotctld,
+                                             const test_support::HamlibDaemon& rigctld) {
+  return {{"ORBIT_CLOCK", tracker_test::kClock},
+          {"ORBIT_ROTATOR", Local(rotctld.port())},
+          {"ORBIT_RIG", Local(rigctld.port())},
+          {"ORBIT_ROTATOR_LIMITS", "0:360:0:90"}};
+}
+
 // RISING chosen on the map, the clock moved on, Esc: the dummies were last told the
 // model's direction and the Doppler-corrected frequencies of that instant; after the
 // pass has set, the rotator's park position.
@@ -47,12 +57,8 @@ TEST(TrackerLinks, DummiesFollowTheChosenSatellite) {
   test_support::WriteFile(folder / "RADIO.TXT", "# name downlink uplink\nRISING 145.9775 435.1\n");
   test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
-  // The range set: none is asked of rotctld, so the first direction goes out at once.
-  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
-                                                  {"ORBIT_ROTATOR", Local(rotctld.port())},
-                                                  {"ORBIT_RIG", Local(rigctld.port())},
-                                                  {"ORBIT_ROTATOR_LIMITS", "0:360:0:90"},
-                                                  {"ORBIT_ROTATOR_PARK", "180:45"}};
+  std::map<std::string, std::string> env = BothLinks(rotctld, rigctld);
+  env["ORBIT_ROTATOR_PARK"] = "180:45";
   struct Case {
     int advance;       // seconds after the start
     const char* what;
@@ -133,11 +139,7 @@ TEST(TrackerLinks, TrackingOutlivesTheMapsChoice) {
   test_support::WriteFile(folder / "RADIO.TXT", "RISING 145.9775 435.1\n");
   test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
-  // The range set: none is asked of rotctld, so the first direction goes out at once.
-  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
-                                                  {"ORBIT_ROTATOR", Local(rotctld.port())},
-                                                  {"ORBIT_RIG", Local(rigctld.port())},
-                                                  {"ORBIT_ROTATOR_LIMITS", "0:360:0:90"}};
+  const std::map<std::string, std::string> env = BothLinks(rotctld, rigctld);
   struct Case {
     const char* keys;  // after the clock dialog, before the clock moves on
     bool onMap;        // the view at the end
@@ -182,10 +184,7 @@ TEST(TrackerLinks, TrackingGoesOnWhileAQuestionIsOpen) {
   test_support::WriteFile(folder / "RADIO.TXT", "RISING 145.9775 0\n");
   test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log");
   test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
-  const std::map<std::string, std::string> env = {{"ORBIT_CLOCK", tracker_test::kClock},
-                                                  {"ORBIT_ROTATOR", Local(rotctld.port())},
-                                                  {"ORBIT_RIG", Local(rigctld.port())},
-                                                  {"ORBIT_ROTATOR_LIMITS", "0:360:0:90"}};
+  const std::map<std::string, std::string> env = BothLinks(rotctld, rigctld);
   constexpr int kOpen = 60;
   const orbit::PreciseLook first = ModelAt(Rising(), 0), later = ModelAt(Rising(), kOpen);
   ASSERT_GT(later.Elevation - first.Elevation, 1.5) << "a case where the satellite moves";
