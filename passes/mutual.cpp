@@ -42,7 +42,8 @@ std::optional<double> Degrees(std::string text, char plus, char minus) {
 std::string Printf(const char* pattern, auto... values) {
   char text[160];
   const int n = std::snprintf(text, sizeof text, pattern, values...);
-  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  // A text cut short by the buffer is taken as far as it was written.
+  return std::string(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
 }
 
 std::string Date(UnixTime t, bool local) { return DateTime(t, local).substr(0, 10); }

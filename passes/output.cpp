@@ -1,5 +1,6 @@
 #include "passes/output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -71,7 +72,8 @@ std::string CsvField(const std::string& text) {
 std::string Printf(const char* pattern, auto... values) {
   char text[256];
   const int n = std::snprintf(text, sizeof text, pattern, values...);
-  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  // A text cut short by the buffer is taken as far as it was written.
+  return std::string(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
 }
 
 // The visibility word, and for a visible pass the part one can see: "visible

@@ -1,5 +1,6 @@
 #include "passes/pass_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,7 +27,8 @@ constexpr int kTextColor = 15;
 std::string Text(const char* pattern, auto... values) {
   char text[160];
   const int n = std::snprintf(text, sizeof text, pattern, values...);
-  std::string line(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  // A text cut short by the buffer is taken as far as it was written.
+  std::string line(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
   if (line.size() > screen::kRowTextWidth) line.resize(screen::kRowTextWidth);
   return line;
 }
