@@ -62,10 +62,4 @@ outcome::Status ReadSettings(Program program, Settings& settings, const SettingS
   return outcome::Status::Ok();
 }
 
-bool Uses(Program program, std::string_view name) {
-  for (const SettingRow& row : SettingRows())
-    if (row.name == name) return row.users.Has(program);
-  return false;
-}
-
 }  // namespace screen

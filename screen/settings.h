@@ -122,9 +122,6 @@ struct SettingSource {
 // cannot be used.
 outcome::Status ReadSettings(Program program, Settings& settings, const SettingSource& source = {});
 
-// Whether `program` uses the setting `name`.
-bool Uses(Program program, std::string_view name);
-
 // The message for a value that cannot be used: NAME="value" followed by `problem`.
 std::string SettingProblem(std::string_view name, std::string_view value, std::string_view problem);
 
