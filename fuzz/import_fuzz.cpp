@@ -14,8 +14,11 @@ namespace {
 
 // Inputs far larger than the fuzzer makes by itself, from a small one:
 //   "#deep N\n"   the rest after N opening brackets (JSON nested N deep);
-//   "#repeat N\n" a first line, then the rest N times, each "@@@@@" in it replaced by
-//                 the five-digit count (N sets of one name with catalogue numbers of their own).
+//   "#repeat N\n" a first line, then the rest N times (N up to 64), each "@@@@@" in it
+//                 replaced by the five-digit count (N sets of one name with catalogue
+//                 numbers of their own). 64 sets are three times the file's 20 slots,
+//                 enough to tell a log that grows with the pairs of sets; more would only
+//                 slow every input down.
 std::string Expand(const std::string& input) {
   auto count = [&](std::size_t from, std::size_t limit, std::size_t& end) {
     std::size_t n = 0;
@@ -30,7 +33,7 @@ std::string Expand(const std::string& input) {
     return std::string(n, '[') + input.substr(end);
   }
   if (input.rfind("#repeat ", 0) == 0) {
-    const std::size_t n = count(8, 5000, end);
+    const std::size_t n = count(8, 64, end);
     const std::size_t firstEnd = input.find('\n', end + 1);
     if (firstEnd == std::string::npos) return input;
     std::string out = input.substr(end + 1, firstEnd - end);

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs each over a copy of its seed corpus
 # for a bounded time (FUZZ_SECONDS each, 10 by default). A crash fails the run and
 # leaves the input that caused it in <build>/artifacts/. The build folder is build-fuzz,
-# or FUZZ_BUILD_DIR.
+# or FUZZ_BUILD_DIR. Targets named as arguments are run alone (scripts/fuzz.sh passes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
@@ -12,7 +12,13 @@ CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIT_FUZ
 # The targets are those fuzz/CMakeLists.txt makes, as its configure step lists them.
 mapfile -t targets < "$build/fuzz-targets.txt"
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz.sh: $build/fuzz-targets.txt names no fuzz target"; exit 1; }
-cmake --build "$build" -j "$(nproc)" --target fuzz
+if [ $# -gt 0 ]; then
+  for t in "$@"; do
+    printf '%s\n' "${targets[@]}" | grep -qx -- "$t" || { echo "fuzz.sh: no fuzz target $t"; exit 1; }
+  done
+  targets=("$@")
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}"
 mkdir -p "$build/artifacts"
 status=0
 for t in "${targets[@]}"; do
