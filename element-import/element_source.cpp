@@ -35,7 +35,11 @@ std::optional<std::int64_t> ParseIsoTime(const std::string& text) {
     return std::nullopt;
   tm.tm_year -= 1900;
   tm.tm_mon -= 1;
-  return static_cast<std::int64_t>(timegm(&tm));
+  // Only a time as IsoTime writes it: timegm would take 24:00 or 31 November as the
+  // next day, which IsoTime then writes otherwise (and at 9999's end, in five digits).
+  const auto seconds = static_cast<std::int64_t>(timegm(&tm));
+  if (IsoTime(seconds) != text) return std::nullopt;
+  return seconds;
 }
 
 std::string SourceFileText(const ElementSource& source) {

@@ -46,7 +46,7 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
     at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF, and CR CR LF as some copies make
     if (line.empty() || line[0] == '#') continue;
     const std::size_t blank = line.find(' ');
     const std::string item = line.substr(0, blank);

@@ -375,10 +375,11 @@ TEST(SavedUpdate, TextRoundTripAndBadLines) {
   EXPECT_EQ(read.update->catalogs, update.catalogs);
   EXPECT_TRUE(read.update->replaceAll);
   EXPECT_EQ(read.update->transmitters, update.transmitters);
-  // Written by hand: CR LF, comments and empty lines are fine.
-  const auto byHand = element_import::ParseSavedUpdate("# mine\r\n\r\nsat ISS\r\nbeacon ISS=145.8\r\n", "IMPORT.TXT");
+  // Written by hand: CR LF (or CR CR LF, as some copies make), comments and empty lines are fine.
+  const auto byHand =
+      element_import::ParseSavedUpdate("# mine\r\n\r\nsat ISS\r\nsat SO-50\r\r\nbeacon ISS=145.8\r\n", "IMPORT.TXT");
   ASSERT_TRUE(byHand.update) << byHand.error;
-  EXPECT_EQ(byHand.update->sats, std::vector<std::string>{"ISS"});
+  EXPECT_EQ(byHand.update->sats, (std::vector<std::string>{"ISS", "SO-50"}));
   for (const auto& [text, error] : {
            std::pair{"sat ISS\nsatellite SO-50\n", "IMPORT.TXT:2: \"satellite\" is not an item"},
            std::pair{"beacon ISS\n", "IMPORT.TXT:1: beacon needs KEY=MHZ"},
@@ -412,6 +413,14 @@ TEST(ElementSourceFile, TextRoundTripAndWhatIsNoSourceFile) {
   for (const char* bad : {"", "ISS\n1 25544U\n", "element-import source\nurl: x\n\n",
                           "element-import source\nurl: x\nfetched: yesterday\n\n"})
     EXPECT_FALSE(element_import::ParseSourceFile(bad)) << bad;
+  // Only times as the file is written with: no other day or hour they would be taken for.
+  EXPECT_EQ(element_import::ParseIsoTime("2026-12-20T13:05:10Z"), 1797771910);
+  for (const char* time : {"9999-12-31T23:59:60Z", "2026-11-31T12:00:00Z", "2026-11-30T24:00:00Z",
+                           "2026-11-30T-1:00:00Z", "2026-1-30T12:00:00Z", "2026-11-30T12:00:00Zx"}) {
+    EXPECT_FALSE(element_import::ParseIsoTime(time)) << time;
+    EXPECT_FALSE(element_import::ParseSourceFile(std::string("element-import source\nurl: x\nfetched: ") + time + "\n\n"))
+        << time;
+  }
 }
 
 // The hint for too many satellites never suggests an option already given.
