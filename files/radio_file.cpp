@@ -39,7 +39,7 @@ bool ReadBand(const std::string& field, bool zeroAllowed, double& low, double& h
 
 // What is wrong with the words after the uplink, or nothing.
 std::string ReadMore(const std::vector<std::string>& fields, RadioChannel& channel, bool band) {
-  bool sense = false;
+  bool sense = false, offsetGiven = false;
   for (std::size_t k = 3; k < fields.size(); ++k) {
     const std::string& w = fields[k];
     if (w == "inverting" || w == "normal") {
@@ -50,10 +50,14 @@ std::string ReadMore(const std::vector<std::string>& fields, RadioChannel& chann
       if (!channel.mode.empty()) return "two modes, " + channel.mode + " and " + w;
       channel.mode = w;
     } else if (w.rfind("tone=", 0) == 0) {
+      if (channel.toneHz != 0) return "two tones: one tone= a line";
       const std::optional<double> tone = format::ParseDecimal(w.substr(5));
       if (!tone || *tone < 60 || *tone > 260) return "the tone \"" + w.substr(5) + "\" is not a CTCSS tone in Hz (60 to 260)";
       channel.toneHz = *tone;
     } else if (w.rfind("offset=", 0) == 0) {
+      // The tracker changes the one offset= word a line has.
+      if (offsetGiven) return "two offsets: one offset= a line";
+      offsetGiven = true;
       const std::optional<double> offset = format::ParseDecimal(w.substr(7), format::Exponent::None);
       if (!offset || std::fabs(*offset) > kMaxOffsetHz || *offset != std::round(*offset))
         return "the offset \"" + w.substr(7) + "\" is not a whole number of Hz (-999990 to 999990)";

@@ -33,7 +33,8 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// A blank as the reader's words are split (white space in the C locale).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // The first word of a line, without its comment.
 std::string FirstWord(const std::string& line) {
@@ -55,15 +56,19 @@ std::size_t MarkerIndex(const std::vector<std::string>& lines) {
   return lines.size();
 }
 
-// The line end a new line gets: the file's own (CR LF when its first line has one).
+// The line end a new line gets: the file's own (CR LF when its first line has one, or
+// is the only line and ends in the CR of one).
 std::string LineEnd(const std::vector<std::string>& lines) {
-  if (!lines.empty() && lines.front().size() >= 2 && lines.front().compare(lines.front().size() - 2, 2, "\r\n") == 0)
+  if (!lines.empty() && (lines.front().back() == '\r' || (lines.front().size() >= 2 &&
+                                                          lines.front().compare(lines.front().size() - 2, 2, "\r\n") == 0)))
     return "\r\n";
   return "\n";
 }
 
+// A last line without its end gets one; one that stops after a CR, the LF of it.
 void EndLastLine(std::vector<std::string>& lines, const std::string& end) {
-  if (!lines.empty() && lines.back().back() != '\n') lines.back() += end;
+  if (lines.empty() || lines.back().back() == '\n') return;
+  lines.back() += lines.back().back() == '\r' ? "\n" : end;
 }
 
 // The line with its offset= word set (or taken out for 0), every other byte kept.

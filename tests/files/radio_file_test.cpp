@@ -97,6 +97,8 @@ TEST(RadioFile, BadTransponderLinesAreNamed) {
       {"SO-50 436.795 145.85 offset=1e3", "the offset \"1e3\" is not a whole number of Hz (-999990 to 999990)"},
       {"SO-50 436.795 145.85 offset=12.5", "the offset \"12.5\" is not a whole number of Hz (-999990 to 999990)"},
       {"SO-50 436.795 145.85 offset=2000000", "the offset \"2000000\" is not a whole number of Hz (-999990 to 999990)"},
+      {"SO-50 436.795 145.85 offset=5 offset=7", "two offsets: one offset= a line"},
+      {"SO-50 436.795 145.85 tone=67.0 FM tone=88.5", "two tones: one tone= a line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -147,6 +149,8 @@ TEST(RadioFileEdit, OffsetSavedKeepingTheRest) {
       {"a new line before the imported", "AO-7 145.9775 0\n" + marker + "SO50 436.795 145.85\n", "ISS", 30,
        "AO-7 145.9775 0\nISS 145.8 0 offset=30\n" + marker + "SO50 436.795 145.85\n"},
       {"only the first line of the name", "ISS 145.8 0\nISS 437.8 0\n", "ISS", 10, "ISS 145.8 0 offset=10\nISS 437.8 0\n"},
+      {"after any blank the reader takes", "SO-50 436.795 145.85\voffset=40\n", "SO-50", 50,
+       "SO-50 436.795 145.85\voffset=50\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,6 +167,10 @@ TEST(RadioFileEdit, ImportedLinesReplacedAfterTheMarker) {
   EXPECT_EQ(second, mine + marker + "\r\nSO50 436.795 145.85 FM\r\n");
   EXPECT_EQ(WithImportedLines("", {"ISS 145.8 0"}), marker + "\nISS 145.8 0\n");
   EXPECT_EQ(WithImportedLines("AO-7 145.9775 0", {}), "AO-7 145.9775 0\n" + marker + "\n") << "a last line ended";
+  // A file of one line that stops after the CR of a CR LF: that line end, once.
+  const std::string cut = WithImportedLines("AO-7 145.9775 0\r", {"ISS 145.8 0"});
+  EXPECT_EQ(cut, "AO-7 145.9775 0\r\n" + marker + "\r\nISS 145.8 0\r\n");
+  EXPECT_EQ(WithImportedLines(cut, {"ISS 145.8 0"}), cut);
 }
 
 TEST(RadioFileEdit, ChangedTheSafeWay) {
