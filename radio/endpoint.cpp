@@ -40,7 +40,7 @@ outcome::Result<Endpoint> ParseEndpoint(std::string_view text, std::uint16_t def
     return Parsed::Error("names no host");
   }
   for (char c : host) {
-    if (c == ' ' || c == '\t' || c == '/' || static_cast<unsigned char>(c) < 0x20) {
+    if (c == ' ' || c == '\t' || c == '/' || c == '[' || c == ']' || static_cast<unsigned char>(c) < 0x20) {
       return Parsed::Error("is no host name");
     }
   }

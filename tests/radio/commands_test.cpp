@@ -43,6 +43,8 @@ TEST(Endpoint, RefusedWithWhatIsWrong) {
       {"host:0", "1 to 65535"}, {"host:65536", "1 to 65535"}, {"host:45x", "1 to 65535"},
       {"host:123456", "1 to 65535"}, {"::1", "more than one ':'"}, {"[::1", "no ']'"},
       {"[::1]x", "after ']'"},  {"my host", "no host name"},
+      // A bracket belongs around an IPv6 address only: such a host could not be written back.
+      {"[[::1]", "no host name"}, {"a]b:4533", "no host name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
