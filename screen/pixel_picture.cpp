@@ -41,9 +41,15 @@ PixelSupport SupportFromReplies(std::string_view replies) {
     const std::string_view reply = replies.substr(at + 3, end - at - 3);
     const std::size_t semicolon = reply.find(';');
     if (semicolon == std::string_view::npos) continue;
+    if (reply.substr(semicolon + 1) != "OK") continue;
+    // The keys, "i=31" among them for the query's image ("i=310" is another's).
     const std::string_view keys = reply.substr(0, semicolon);
-    if (keys.find(kKittyQueryId) != std::string_view::npos && reply.substr(semicolon + 1) == "OK")
-      return PixelSupport::Kitty;
+    for (std::size_t start = 0; start <= keys.size();) {
+      std::size_t comma = keys.find(',', start);
+      if (comma == std::string_view::npos) comma = keys.size();
+      if (keys.substr(start, comma - start) == kKittyQueryId) return PixelSupport::Kitty;
+      start = comma + 1;
+    }
   }
   std::string_view attributes;
   if (DeviceAttributes(replies, attributes) != std::string_view::npos) {

@@ -156,6 +156,8 @@ TEST(PixelSupport, FromTheTerminalsReplies) {
       {"\x1b[?62;14;22c", PixelSupport::None, true},  // 14 is not 4
       {"\x1b[?64;44c", PixelSupport::None, true},
       {"\x1b_Gi=99;OK\x1b\\\x1b[?1;2c", PixelSupport::None, true},  // another image's reply
+      {"\x1b_Gi=310;OK\x1b\\\x1b[?1;2c", PixelSupport::None, true},  // so is image 310's
+      {"\x1b_Ga=q,i=31;OK\x1b\\\x1b[?1;2c", PixelSupport::Kitty, true},
       {"\x1b[?62;4", PixelSupport::None, false},     // not all there yet
       {"", PixelSupport::None, false},
   };
