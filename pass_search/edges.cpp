@@ -54,7 +54,9 @@ void Narrow(Probe& probe, const StepRule& rule, Sample& a, double marginA, Sampl
 // `a` is the earlier. The samples up are kept for the highest point.
 void Bisect(Probe& probe, Sample& a, Sample& b, std::vector<Sample>& upSamples) {
   while (b.t - a.t > kResolution) {
-    const Sample mid = probe.At(a.t + (b.t - a.t) * 0.5);
+    const double t = a.t + (b.t - a.t) * 0.5;
+    if (!(t > a.t && t < b.t)) return;  // no instant between the two (times far beyond any span)
+    const Sample mid = probe.At(t);
     if (mid.up()) upSamples.push_back(mid);
     (mid.up() == a.up() ? a : b) = mid;
   }

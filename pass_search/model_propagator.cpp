@@ -77,7 +77,10 @@ OrbitFacts ModelPropagator::Facts(double start, double last) {
   const double oneMinusE2 = 1.0 - e * e;
   const double perigeeGain = (1.0 + e) * (1.0 + e) / (oneMinusE2 * std::sqrt(oneMinusE2));
   const float sidereal = static_cast<float>(static_cast<double>(orbit::SiderealRate) * last + 1.0);
-  facts.jitter = Ulp(count + 1.0f) * kTwoPi * perigeeGain + Ulp(sidereal) * kTwoPi + 1e-6;
+  // A count so large that it does not change within the span (a mean anomaly of 1e38
+  // degrees) keeps the satellite where it is on its orbit: its rounding moves nothing.
+  const bool countMoves = Ulp(count) / std::max(meanMotion, 1e-9) <= last - start;
+  facts.jitter = (countMoves ? Ulp(count + 1.0f) * kTwoPi * perigeeGain : 0.0) + Ulp(sidereal) * kTwoPi + 1e-6;
   const double firstCountStep = Ulp(std::fabs(model_.UpdateSecular(sat_, start).OrbitCount)) / std::max(meanMotion, 1e-9);
   facts.look = std::clamp(0.9 * firstCountStep, kResolution, 5.0 * kResolution);
   facts.countStep = Ulp(count) / std::max(meanMotion, 1e-9);

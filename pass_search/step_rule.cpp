@@ -38,6 +38,10 @@ StepRule MakeStepRule(Probe& probe, double start, double last) {
 
   rule.jitter = f.jitter;
   rule.shortest = std::max({2.0 * rule.jitter / rule.rate, 0.05 * kDegree / rule.rate, kResolution});
+  // A single-precision count so large that its rounding is more than the whole orbit (a
+  // mean anomaly of 1e38 degrees) would give steps beyond the span, and samples where
+  // no time between two can be told apart: no step is longer than the span.
+  rule.shortest = std::min(rule.shortest, std::max(last - start, kResolution));
   rule.longest = std::max(rule.shortest, kLongestStep);
   rule.look = f.look;
   rule.countStep = f.countStep;

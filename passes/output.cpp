@@ -85,6 +85,14 @@ std::string VisibilityText(const ListedPass& p, bool local) {
   return text;
 }
 
+// The model's orbit number as a JSON number: a whole one, or for a count beyond the
+// integers (a mean anomaly of 1e38 degrees) the number as it is, as the text shows it.
+nlohmann::ordered_json OrbitNumber(float orbit) {
+  const double value = std::trunc(static_cast<double>(orbit));
+  if (std::fabs(value) < 9.0e18) return static_cast<long long>(value);
+  return value;
+}
+
 std::string SteadyText(const SteadySatellite& s) {
   const std::string name = Padded(NameText(s.satellite), 10);
   if (s.alwaysUp)
@@ -239,7 +247,7 @@ std::string JsonOutput(const PassList& list) {
     o["tca_azimuth"] = AzimuthDecimal(p.pass.tcaAzimuth);
     o["los_azimuth"] = AzimuthDecimal(p.pass.losAzimuth);
     o["max_elevation"] = OneDecimal(p.pass.maxElevation);
-    o["orbit"] = static_cast<long long>(p.pass.aosOrbit);
+    o["orbit"] = OrbitNumber(p.pass.aosOrbit);
     o["revolution"] = p.revolution;
     o["in_progress"] = p.pass.inProgress;
     if (p.decaysFast) o["decays_fast"] = true;

@@ -53,8 +53,11 @@ double RevolutionCount::NodeCount(double t) {
 }
 
 long RevolutionCount::At(double t) {
-  const long passed = static_cast<long>(std::floor(pastNode_ + (NodeCount(t) - atEpoch_)));
-  return (((published_ + passed) % 1000) + 1000) % 1000;
+  // Modulo 1000 before it is a whole number of a type: a count of 1e35 (a mean anomaly
+  // of 1e38 degrees) is beyond every integer type; fmod of a whole double is exact.
+  const double passed = std::fmod(std::floor(pastNode_ + (NodeCount(t) - atEpoch_)), 1000.0);
+  if (!std::isfinite(passed)) return published_;
+  return (((published_ + static_cast<long>(passed)) % 1000) + 1000) % 1000;
 }
 
 }  // namespace passes

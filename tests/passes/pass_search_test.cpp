@@ -85,6 +85,7 @@ struct Case {
   Station station;
   double start;  // DayNumber on the 2026 count
   double days;
+  void (*change)(orbit::Satellite&) = nullptr;  // made of the sample satellite's elements
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -92,8 +93,9 @@ class AgainstBruteForce : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AgainstBruteForce, EveryInstantUpLiesInAPassAndTheEdgesAgree) {
   const Case& c = GetParam();
-  const orbit::Satellite sat = test_support::SampleSatellite(c.satellite);
+  orbit::Satellite sat = test_support::SampleSatellite(c.satellite);
   ASSERT_EQ(sat.SatName, c.satellite);
+  if (c.change) c.change(sat);
   orbit::OrbitModel model = ModelAt(c.station);
   const SearchResult found = FindPasses(model, sat, c.start, c.start + c.days);
   const Scan scan = BruteForce(c.station, sat, c.start, c.start + c.days);
@@ -173,6 +175,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"LowOrbitHighPass", "ISS", {-33.9f, 341.6f, 10.0}, 359.4, 0.2},
                       Case{"LowOrbitHighPassSouth", "AO95", {-70.0f, 20.0f, 3000.0}, 352.35, 0.1},
                       Case{"LowOrbitTenDays", "JO97", {-33.9f, 341.6f, 10.0}, 335.0, 10.0}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// A mean anomaly of 1e38 degrees: the single-precision orbit count cannot move, so the
+// satellite stays where it is on its orbit (1e-4 revolutions a day take it 30 million
+// km out) and rises and sets with the Earth's turn like a star. The search once took
+// its count's rounding for jumps longer than the span and bisected times of 1e28 days
+// without end.
+void CountThatCannotMove(orbit::Satellite& sat) {
+  sat.MeanAnomaly = 9.87948667e+37f;
+  sat.MeanMotion = 5e-5;
+}
+INSTANTIATE_TEST_SUITE_P(
+    CountThatCannotMove, AgainstBruteForce,
+    ::testing::Values(Case{"FromTheEquator", "ISS", {0.0f, 0.0f, 45.0}, 334.5, 3.0, CountThatCannotMove},
+                      Case{"Circumpolar", "ISS", kGreenwich, 334.5, 1.0, CountThatCannotMove}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 // Near the horizon the model's rounding makes the elevation a staircase that can cross

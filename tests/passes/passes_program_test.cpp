@@ -543,6 +543,36 @@ TEST(PassesOutput, StaleTemporaryFilesOfTheElementFileGo) {
   EXPECT_TRUE(fs::exists(dir / ".ELEMENTS.DAT.keep"));
 }
 
+// A mean anomaly of 1e38 degrees: the model's orbit count (2.7e35) is beyond every
+// integer type. JSON gives the orbit as the number it is, the revolution number its last
+// three digits; no form shows a number that is not one. From the equator, where this
+// far satellite rises and sets once a day.
+TEST(PassesOutput, AnOrbitCountBeyondTheIntegers) {
+  std::vector<orbit::Satellite> sats = {test_support::SampleSatellite("ISS")};
+  sats[0].MeanAnomaly = 9.87948667e+37f;
+  sats[0].MeanMotion = 5e-5;
+  const fs::path dir = StationFolder("count-beyond", sats);
+  files::StationParameters equator = test_support::GreenwichStation();
+  equator.StationLat = 0;
+  ASSERT_TRUE(files::WriteStationFile((dir / "QTH.DAT").string(), equator).ok);
+  const Result json = Passes(dir, With(kDecember, {"--format", "json"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json array = nlohmann::json::parse(json.out);
+  ASSERT_FALSE(array.empty()) << json.out;
+  for (const nlohmann::json& o : array) {
+    EXPECT_TRUE(o["orbit"].is_number_float()) << o;
+    EXPECT_GT(o["orbit"].get<double>(), 1e35) << o;
+    EXPECT_GE(o["revolution"].get<long>(), 0) << o;
+    EXPECT_LE(o["revolution"].get<long>(), 999) << o;
+  }
+  for (const char* form : {"text", "csv", "ical"}) {
+    const Result r = Passes(dir, With(kDecember, {"--format", form}));
+    EXPECT_EQ(r.status, 0) << form << r.err;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("27443"), std::string::npos) << form << ": the orbit number's first digits\n" << r.out;
+  }
+}
+
 // The heading tells the span and, where summer time begins inside it, both zones; a
 // span without a pass says so.
 TEST(PassesOutput, HeadingAndEmptyList) {
