@@ -77,13 +77,13 @@ std::string SetOffset(const std::string& line, double offsetHz) {
   const std::size_t codeEnd = hash == std::string::npos ? line.size() : hash;
   std::string code = line.substr(0, codeEnd);
   const std::string rest = line.substr(codeEnd);
-  // The word's place, if there is one.
+  // The word's place, if there is one, after the name and the two frequencies.
   std::size_t at = std::string::npos;
-  for (std::size_t p = 0; p < code.size();) {
+  for (std::size_t p = 0, word = 0; p < code.size(); ++word) {
     while (p < code.size() && IsBlank(code[p])) ++p;
     const std::size_t begin = p;
     while (p < code.size() && !IsBlank(code[p])) ++p;
-    if (p > begin && code.compare(begin, 7, "offset=") == 0) {
+    if (word >= 3 && p > begin && code.compare(begin, 7, "offset=") == 0) {
       at = begin;
       if (offsetHz == 0) {
         std::size_t from = begin;
