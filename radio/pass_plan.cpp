@@ -52,6 +52,45 @@ Choice BestShift(double low, double high, const RotatorRange& r) {
   return best;
 }
 
+// How far apart two azimuths are, 0..180.
+double Apart(double a, double b) { return std::fabs(Turn(a, b)); }
+
+// A plan that turns round once, where the satellite stays within kHoldSpan of the stop
+// on one side of the turn (the rise's or the set's), holds at the stop there instead.
+void HoldAtTheStop(PassPlan& plan, const std::vector<TrackPoint>& track, const RotatorRange& r) {
+  std::size_t turns = 0, at = 0;
+  for (std::size_t i = 1; i < plan.commands.size(); ++i)
+    if (std::fabs(plan.commands[i].azimuth - plan.commands[i - 1].azimuth) > 180.0) {
+      ++turns;
+      at = i;
+    }
+  if (turns != 1) return;
+  const auto near = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (Apart(track[i].azimuth, plan.turnAzimuth) > kHoldSpan) return false;
+    return true;
+  };
+  // The stop on the side of `azimuth`: the range's low edge or a turn above it.
+  const auto stop = [&](double azimuth) {
+    const double high = ClampAzimuth(r.minAzimuth + 360.0, r);
+    return std::fabs(azimuth - r.minAzimuth) <= std::fabs(azimuth - high) ? r.minAzimuth : high;
+  };
+  std::size_t from = 0, to = 0;
+  if (near(0, at)) {
+    plan.holdAzimuth = stop(plan.commands[at].azimuth);
+    to = at;
+  } else if (near(at, track.size())) {
+    plan.holdAzimuth = stop(plan.commands[at - 1].azimuth);
+    from = at;
+    to = track.size();
+  } else {
+    return;
+  }
+  for (std::size_t i = from; i < to; ++i) plan.commands[i].azimuth = plan.holdAzimuth;
+  plan.kind = PlanKind::HoldAtStop;
+  plan.turnTime.reset();
+}
+
 // The planned command azimuth at `t`, between the two commands around it.
 double PlannedAzimuth(const std::vector<TrackPoint>& commands, double t) {
   const auto after = std::lower_bound(commands.begin(), commands.end(), t,
@@ -131,6 +170,7 @@ PassPlan PlanPass(const std::vector<TrackPoint>& track, const RotatorRules& rule
         if (plan.turnAzimuth < 0) plan.turnAzimuth += 360.0;
       }
     }
+    HoldAtTheStop(plan, track, r);
   }
 
   // The rise as the first command, at the lowest elevation the rotator accepts there.
@@ -151,6 +191,13 @@ std::optional<Pointing> CommandAt(const PassPlan& plan, const RotatorRules& rule
   if (t < plan.aos) return plan.rise;
   const double el = Lifted(rules, azimuth, elevation);
   if (plan.kind == PlanKind::TurnRound) return AimAt(azimuth, el, r);
+  if (plan.kind == PlanKind::HoldAtStop) {
+    // Near the stop, on its other side: the antenna stays at the stop.
+    Pointing p = AimAt(azimuth, el, r);
+    if (Apart(azimuth, plan.turnAzimuth) <= kHoldSpan && std::fabs(p.azimuth - plan.holdAzimuth) > 180.0)
+      p.azimuth = plan.holdAzimuth;
+    return p;
+  }
   const bool flip = plan.kind == PlanKind::Flip;
   // The satellite's azimuth on the planned turn of the rotator: the one nearest the plan.
   const double direction = flip ? azimuth + 180.0 : azimuth;

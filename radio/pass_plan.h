@@ -4,7 +4,8 @@
 // azimuths that stay inside its range; one whose elevation goes to 180 turns over the
 // top (azimuth + 180, elevation 180 - elevation) when that keeps it off the stop; with
 // neither, it follows as a plain 0..360 rotator does and the plan says where it will
-// turn round. Before the rise the antenna waits at the planned rise azimuth, after
+// turn round, unless the turn would come just after the rise or just before the set:
+// then the antenna waits at the stop, on the far side, for the satellite to come round. Before the rise the antenna waits at the planned rise azimuth, after
 // the set it parks (or stays).
 //
 // Instants are DayNumbers (days on the satellite's epoch-year count), angles degrees.
@@ -46,7 +47,15 @@ enum class PlanKind {
   Follow,     // the whole pass inside the stops as it is (unwrapped where the range allows)
   Flip,       // over the top for the whole pass: azimuth + 180, elevation 180 - elevation
   TurnRound,  // neither keeps it off a stop: followed as a 0..360 rotator, turning round
+  // As TurnRound, but the pass crosses the stop only just after its rise or just before
+  // its set, within kHoldSpan of it: the antenna holds at the stop on the far side for
+  // that part instead of swinging round while the satellite is up.
+  HoldAtStop,
 };
+
+// How close to the stop (degrees of azimuth) the satellite stays while the antenna holds
+// there: well inside a satellite antenna's beam.
+constexpr double kHoldSpan = 10.0;
 
 struct PassPlan {
   PlanKind kind = PlanKind::Follow;
@@ -61,6 +70,9 @@ struct PassPlan {
   // (an azimuth 0..360).
   std::optional<double> turnTime;
   double turnAzimuth = 0;
+  // HoldAtStop: the stop the antenna holds at (an azimuth of the range) while the
+  // satellite is on the other side of it.
+  double holdAzimuth = 0;
 };
 
 // The plan for a pass whose track (at least one point, by time) is `track`: its first

@@ -46,6 +46,9 @@ const std::vector<Corner> kNorthHigh = {{241, 0}, {280, 30}, {332, 81}, {400, 30
 const std::vector<Corner> kSouth = {{298, 0}, {250, 40}, {213, 63}, {170, 40}, {130, 0}};       // NW, over S, to SE
 const std::vector<Corner> kNorthLow = {{326, -0.01}, {350, 5}, {368, 6.6}, {390, 4}, {411, 0}};  // NW to NE, low
 const std::vector<Corner> kEast = {{20, 0}, {60, 30}, {100, 0}};
+// Past north just after the rise (22.5 s), or just before the set.
+const std::vector<Corner> kNorthAtRise = {{357, 0}, {365, 1}, {395, 5}, {434, 0}};
+const std::vector<Corner> kNorthAtSet = {{291, 0}, {326, 4.3}, {358, 1}, {362, 0}};
 
 RotatorRules Rules(RotatorRange range, double floor = 0) {
   RotatorRules rules;
@@ -85,6 +88,10 @@ TEST(PassPlan, TheWayEachRotatorFollowsEachPass) {
       {"east, 0-450: not past 360 when it need not", kEast, turns450, PlanKind::Follow, 20, 100, 0},
       {"east, 0-360/0-180: as it is, not over", kEast, over, PlanKind::Follow, 20, 100, 0},
       {"over the top short of 180: turns round", kNorthHigh, {0, 360, 0, 170}, PlanKind::TurnRound, 241, 60, 0},
+      {"north at the rise, 0-360: waits past the stop", kNorthAtRise, plain, PlanKind::HoldAtStop, 0, 74, 0},
+      {"north at the rise, 0-450", kNorthAtRise, turns450, PlanKind::Follow, 357, 434, 0},
+      {"north at the set, 0-360: stays at the stop", kNorthAtSet, plain, PlanKind::HoldAtStop, 291, 360, 0},
+      {"north at the set, -180-180", kNorthAtSet, southStop, PlanKind::Follow, -69, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,6 +205,25 @@ TEST(PassPlan, OverTheTopAndTurningRoundLive) {
   EXPECT_EQ(CommandAt(asToday, Rules({}), up, 0.5, 75), (Pointing{0.5, 75}));
   EXPECT_EQ(CommandAt(asToday, Rules({}), up, 359.5, 75), (Pointing{359.5, 75}));
   EXPECT_EQ(CommandAt(asToday, Rules({}), up, NAN, NAN), (Pointing{0, 0})) << "no number: 0";
+}
+
+// A 0-360 rotator whose pass crosses north within ten degrees of the rise or the set:
+// the antenna waits at the stop on the far side while the satellite is on this side.
+TEST(PassPlan, HeldAtTheStopNearTheRiseOrTheSet) {
+  const RotatorRules plain = Rules({0, 360, 0, 90});
+  const PassPlan rise = PlanPass(Track(kNorthAtRise), plain);
+  ASSERT_EQ(rise.kind, PlanKind::HoldAtStop);
+  EXPECT_EQ(rise.rise, (Pointing{0, 0}));
+  EXPECT_EQ(CommandAt(rise, plain, kRise - 60 * kSecond, 356, -1), (Pointing{0, 0})) << "waiting";
+  EXPECT_EQ(CommandAt(rise, plain, kRise + 10 * kSecond, 358.5, 0.2), (Pointing{0, 0.2}));
+  EXPECT_EQ(CommandAt(rise, plain, kRise + 30 * kSecond, 1, 0.5), (Pointing{1, 0.5}));
+  EXPECT_EQ(CommandAt(rise, plain, kRise + 150 * kSecond, 50, 3), (Pointing{50, 3}));
+  const PassPlan set = PlanPass(Track(kNorthAtSet), plain);
+  ASSERT_EQ(set.kind, PlanKind::HoldAtStop);
+  EXPECT_EQ(CommandAt(set, plain, kRise + 150 * kSecond, 345, 2.5), (Pointing{345, 2.5}));
+  EXPECT_EQ(CommandAt(set, plain, kRise + 179 * kSecond, 1.5, 0.1), (Pointing{360, 0.1}));
+  // Farther than ten degrees past the stop: the turn round, as it is.
+  EXPECT_EQ(PlanPass(Track({{340, 0}, {365, 1}, {395, 5}, {434, 0}}), plain).kind, PlanKind::TurnRound);
 }
 
 // The floor, and the station's horizon where it is higher, for the commands along the

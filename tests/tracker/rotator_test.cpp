@@ -50,9 +50,8 @@ struct ModelPass {
   double northAt = -1;  // seconds after the clock of the first second past north, if any
 };
 
-ModelPass Model(const SamplePass& pass) {
+ModelPass Model(const SamplePass& pass, const files::StationParameters& s = test_support::BordeauxStation()) {
   const orbit::Satellite sat = files::ToSatellite({1, pass.record.SatName, pass.record});
-  const files::StationParameters s = test_support::BordeauxStation();
   const orbit::PreciseStation station = orbit::SetupStationPrecise(s.StationLat, s.StationLong, s.StationHeight);
   const std::string clock = pass.clock;
   const double start = orbit::TrackerDayNumberPrecise(clock.substr(0, 10), clock.substr(11), sat.EpochYear);
@@ -204,6 +203,40 @@ TEST(TrackerRotator, Beyond360) {
 // Over the top where the pass crosses north.
 TEST(TrackerRotator, OverTheTop) {
   CheckPasses("over", kOver, {{Way::Inside, 130, 299}, {Way::OverTheTop, 145, 231}, {Way::OverTheTop, 61, 241}});
+}
+
+// SO-50 over Tokyo rises at 357 degrees and passes north 25 s later, under a degree
+// high: a 0-360 rotator waits at 0 instead of turning round at the rise, and follows
+// the pass to the north-east without a swing.
+TEST(TrackerRotator, PastNorthJustAfterTheRise) {
+  files::StationParameters tokyo = test_support::BordeauxStation();
+  tokyo.StationLat = 35.68f;
+  tokyo.StationLong = 220.23f;  // 139.77 E
+  tokyo.StationHeight = 40;
+  tokyo.StationHeightSingle = 40;
+  const SamplePass pass{"SO-50 over Tokyo", test_support::SampleSo50(), "11-26-2026 17:38:46", 5.3f};
+  const ModelPass model = Model(pass, tokyo);
+  ASSERT_GT(model.los, model.aos);
+  ASSERT_GT(model.aosAzimuth, 350.0) << "rises just west of north";
+  ASSERT_GT(model.northAt, model.aos);
+  ASSERT_LT(model.northAt - model.aos, 60) << "passes north within a minute of its rise";
+  auto folder = test_support::FreshFolder("tracker-rotator-tokyo");
+  tracker_test::WriteStation(folder, tokyo);
+  tracker_test::WriteElements(folder, {pass.record});
+  test_support::HamlibDaemon rotctld("rotctld", folder / "rotctld.log", 0, {kPlain.conf});
+  const test_support::Run run = RunFor(folder, pass, kPlain, rotctld.port(), static_cast<int>(model.los) + 30);
+  ASSERT_EQ(run.status, 0) << run.stderrText;
+  const auto sent = rotctld.PositionsSet();
+  ASSERT_GT(sent.size(), 20u) << rotctld.Log();
+  EXPECT_EQ(sent[0], (std::pair<double, double>{180, 45})) << "parked until the lead time";
+  EXPECT_EQ(sent[1], (std::pair<double, double>{0, 0})) << "waiting at the stop past north";
+  EXPECT_EQ(sent.back(), (std::pair<double, double>{180, 45})) << "parked after the set";
+  for (std::size_t i = 2; i + 1 < sent.size(); ++i) {
+    EXPECT_LE(std::fabs(sent[i].first - sent[i - 1].first), 20) << "from " << sent[i - 1].first << " to " << sent[i].first;
+    EXPECT_LE(sent[i].first, 90) << i;
+  }
+  EXPECT_NEAR(sent[sent.size() - 2].first, 74, 1) << "the set, in the north-east";
+  EXPECT_EQ(ScreenRow(run.screen, 25).find("turn"), std::string::npos) << ScreenRow(run.screen, 25);
 }
 
 // Tracking started during the pass, 100 s after the rise of the high pass across north:
