@@ -1,16 +1,38 @@
 #include "tests/data-safety/spawn.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "tests/support/sample_clock.h"
 
 namespace data_safety {
+
+namespace {
+
+// Under libfaketime (scripts/test.sh's runs at other clocks) every process of the run
+// takes one semaphore as it starts, named in FAKETIME_SHARED; a child these tests kill
+// at any moment (SIGKILL) may die holding it and stop every later process. Without the
+// name a child makes a semaphore of its own, named for its process id, which
+// ForgetOwnClockLock removes once it is dead.
+void UseOwnClockLock() { unsetenv("FAKETIME_SHARED"); }
+
+void ForgetOwnClockLock(pid_t pid) {
+  if (std::getenv("FAKETIME") == nullptr) return;
+  const std::string id = std::to_string(pid);
+  sem_unlink(("/faketime_sem_" + id).c_str());
+  shm_unlink(("/faketime_shm_" + id).c_str());
+}
+
+}  // namespace
 
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::filesystem::path& folder, const std::filesystem::path& outputFile,
@@ -27,6 +49,7 @@ pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
   dup2(out, 2);
   setenv("ORBIT_MENU", "none", 1);
   setenv("ORBIT_CLOCK", test_support::kSampleSetsClock, 1);
+  UseOwnClockLock();
   for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
   if (options.fileSizeLimit > 0) {
     rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
@@ -47,6 +70,7 @@ int WaitExit(pid_t pid, long* maxResidentKiB) {
   while (wait4(pid, &status, 0, &usage) < 0)
     if (errno != EINTR) return -1;
   if (maxResidentKiB) *maxResidentKiB = usage.ru_maxrss;
+  if (WIFSIGNALED(status)) ForgetOwnClockLock(pid);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
