@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "format/text.h"
+
 namespace elements {
 
 namespace {
@@ -41,9 +43,22 @@ std::string RecordNameOf(const std::string& text) {
   return name;
 }
 
+namespace {
+
+// The name without a rocket body it is published together with: "RS-44 & BREEZE-KM R/B"
+// is the satellite RS-44 and the stage that launched it, one catalogue object.
+std::string WithoutRocketBody(const std::string& name) {
+  const std::size_t amp = name.rfind(" & ");
+  if (amp == std::string::npos) return name;
+  const std::string last(format::TrimRight(name.substr(amp + 3)));
+  return last.size() >= 3 && last.compare(last.size() - 3, 3, "R/B") == 0 ? name.substr(0, amp) : name;
+}
+
+}  // namespace
+
 std::string RecordName(const PublishedSet& set) {
   std::string name = RecordNameOf(Designator(set.name));
-  if (name.empty()) name = RecordNameOf(set.name.substr(0, set.name.find('(')));
+  if (name.empty()) name = RecordNameOf(WithoutRocketBody(set.name.substr(0, set.name.find('('))));
   if (name.empty()) name = RecordNameOf(set.catalog);
   return name;
 }

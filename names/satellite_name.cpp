@@ -13,10 +13,17 @@ namespace {
 // Messages name at most this many satellites, then how many more there are.
 constexpr std::size_t kNamesListed = 40;
 
-// The parts of a name a key may match: the whole, the part before the first bracket,
-// and each designation in brackets.
+// The parts of a name a key may match: the whole, each object of a name that joins
+// several with " & " ("RS-44 & BREEZE-KM R/B": the satellite and the rocket body that
+// fly as one catalogue object), the part before the first bracket, and each
+// designation in brackets.
 std::vector<std::string_view> Parts(std::string_view name) {
   std::vector<std::string_view> parts{name};
+  for (std::size_t from = 0, amp = name.find(" & "); amp != std::string_view::npos;
+       from = amp + 3, amp = name.find(" & ", from)) {
+    parts.push_back(name.substr(from, amp - from));
+    if (name.find(" & ", amp + 3) == std::string_view::npos) parts.push_back(name.substr(amp + 3));
+  }
   const std::size_t open = name.find('(');
   if (open == std::string_view::npos) return parts;
   parts.push_back(name.substr(0, open));

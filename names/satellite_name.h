@@ -4,7 +4,8 @@
 // A key matches a name when both are the same once letter case, blanks and dashes are
 // left out: "SO-50", "so50" and "SO 50" are one name. A published name with a
 // designation in brackets, "SAUDISAT 1C (SO-50)", is matched as a whole, by the part
-// before the brackets ("SAUDISAT 1C") and by the designation ("SO-50"). A NORAD
+// before the brackets ("SAUDISAT 1C") and by the designation ("SO-50"); one that joins
+// objects with " & ", "RS-44 & BREEZE-KM R/B", by each of them ("RS-44"). A NORAD
 // catalogue number ("27607", or Alpha-5 "A0001" for 100001) matches the satellite of
 // that number. A key that is some satellite's name exactly, as stored, names that one
 // even when another matches it with case, blanks or dashes left out.

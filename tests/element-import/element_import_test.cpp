@@ -110,7 +110,7 @@ TEST(ElementImport, RecordNames) {
   } cases[] = {
       {"SAUDISAT 1C (SO-50)", "SO50"},   {"OSCAR 7 (AO-7)", "AO7"},
       {"ISS (ZARYA)", "ISS"},            {"ES'HAIL 2", "ESHAIL2"},
-      {"RADFXSAT (FOX-1B)", "RADFXSAT"}, {"RS-44 & BREEZE-KM R/B", "RS44BREEZE"},
+      {"RADFXSAT (FOX-1B)", "RADFXSAT"}, {"RS-44 & BREEZE-KM R/B", "RS44"}, {"CAS-2T & KS-1Q", "CAS2TKS1Q"},
       {"GREENCUBE (IO-117)", "IO117"},   {"CUTE-1.7+APD II (CO-65)", "CO65"},
   };
   for (const auto& c : cases) {

@@ -27,6 +27,11 @@ TEST(SatelliteName, CaseBlanksAndDashesDoNotCountAndBracketsHoldADesignation) {
       {"ISS", "ISS (ZARYA)", true},
       {"zarya", "ISS (ZARYA)", true},
       {"rs44", "DOSAAF-85 (RS-44)", true},
+      // One catalogue object of two: the satellite and the stage that launched it.
+      {"RS-44", "RS-44 & BREEZE-KM R/B", true},
+      {"breeze-km r/b", "RS-44 & BREEZE-KM R/B", true},
+      {"ks-1q", "CAS-2T & KS-1Q", true},
+      {"RS-44 &", "RS-44 & BREEZE-KM R/B", false},
       {"AO 7", "OSCAR 7 (AO-7)", true},
       {"oscar7", "OSCAR 7 (AO-7)", true},
       {"AO-7", "AO-73", false},

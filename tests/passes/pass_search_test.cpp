@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Near the horizon the model's rounding makes the elevation a staircase that can cross
 // 0 a few times within seconds; such a crossing belongs to the pass it meets and is
 // never a pass of its own beside it (from Greenwich over the 30 days from day 335,
-// AO10, RS44BREEZE and UO11 each met one).
+// AO10, RS44 and UO11 each met one).
 TEST(PassSearch, PassesOfOneSatelliteNeverOverlap) {
-  for (const char* name : {"AO10", "RS44BREEZE", "UO11"}) {
+  for (const char* name : {"AO10", "RS44", "UO11"}) {
     const orbit::Satellite sat = test_support::SampleSatellite(name);
     orbit::OrbitModel model = ModelAt(kGreenwich);
     const SearchResult found = FindPasses(model, sat, 335.0, 365.0);

@@ -28,7 +28,7 @@ fail() {
 
 # The satellites in file order, and their colours on a green map: the chosen one bright
 # white, the station light red, the others by slot (0xRRGGBB, and the 256-colour palette).
-names=(ISS SO50 AO7 AO10 AO27 FO29 RS44BREEZE ISSB)
+names=(ISS SO50 AO7 AO10 AO27 FO29 RS44 ISSB)
 chosen=3
 rgb=(FFFF55 55FFFF FF55FF FFFFFF 00AAAA AA00AA AA5500 AA0000)
 cube=(227 87 207 231 37 127 130 124)
