@@ -1,14 +1,12 @@
 #include "orbhome/element_update.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <time.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <system_error>
 
-#include "format/format.h"
+#include "orbhome/child_process.h"
+#include "orbhome/log_tail.h"
 
 namespace orbhome {
 
@@ -20,30 +18,21 @@ constexpr const char* kSavedUpdate = "IMPORT.TXT";
 constexpr int kFirstLogRow = 3;
 constexpr int kLastLogRow = 22;
 constexpr int kStatusRow = 24;
-constexpr int kShowBeforeWaitMs = 50;
+// How often the keys are looked at while the update runs.
+constexpr int kKeyLookMs = 50;
 
+// The row's text, the rest of the row blank (what a longer text left there goes).
 void PrintRow(screen::Pc& pc, int row, const std::string& text) {
+  std::string shown = text.substr(0, static_cast<std::size_t>(screen::kColumns - 1));
+  shown.resize(static_cast<std::size_t>(screen::kColumns - 1), ' ');
   pc.Locate(row, 1);
-  pc.Print(text.substr(0, static_cast<std::size_t>(screen::kColumns - 1)));
+  pc.Print(shown);
 }
 
-// The output's lines as they fit the screen: tabs and control bytes as blanks, long
-// lines broken at blanks.
-std::vector<std::string> ScreenLines(const std::string& output) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < output.size()) {
-    std::size_t end = output.find('\n', at);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(at, end - at);
-    at = end + 1;
-    for (char& c : line)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    const std::vector<std::string> wrapped = format::WrapWords(line, screen::kColumns - 1);
-    if (wrapped.empty()) lines.emplace_back();
-    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
-  }
-  return lines;
+std::int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
 void WaitForMenuKey(screen::Pc& pc, const std::string& text) {
@@ -53,59 +42,6 @@ void WaitForMenuKey(screen::Pc& pc, const std::string& text) {
 }
 
 }  // namespace
-
-ChildRun RunToEnd(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder) {
-  ChildRun run;
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-    run.error = std::string("no pipe: ") + std::strerror(errno);
-    return run;
-  }
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    run.error = std::string("cannot start it: ") + std::strerror(errno);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    return run;
-  }
-  if (pid == 0) {
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    if (nothing >= 0) ::dup2(nothing, STDIN_FILENO);
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
-    ::dup2(pipeEnds[1], STDERR_FILENO);
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-      const std::string failed = folder.string() + ": cannot be worked in: " + std::strerror(errno) + "\n";
-      [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, failed.data(), failed.size());
-      ::_exit(127);
-    }
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    const std::string failed = program.string() + ": cannot be started: " + std::strerror(errno) + "\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, failed.data(), failed.size());
-    ::_exit(127);
-  }
-  ::close(pipeEnds[1]);
-  run.started = true;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      run.output.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(pipeEnds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
 
 void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
   pc.SetTextMode();
@@ -131,31 +67,66 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
     return;
   }
 
-  // The line is shown before the wait: a front-end shows changes at a rate of its
-  // own, so the line is printed again after a pause longer than its interval.
-  const std::string running = "element-import --update: fetching and importing ...";
-  PrintRow(pc, kFirstLogRow, running);
-  pc.Pause(kShowBeforeWaitMs);
-  PrintRow(pc, kFirstLogRow, running);
-  const ChildRun run = RunToEnd(importProgram, {"--update"}, pc.settings().dataFolder);
-  std::vector<std::string> lines = ScreenLines(run.started ? run.output : run.error);
-  // The end of a long log: the last lines that fit, with a line saying so.
   const std::size_t room = static_cast<std::size_t>(kLastLogRow - kFirstLogRow + 1);
-  if (lines.size() > room) {
-    const std::size_t cut = lines.size() - (room - 1);
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(cut));
-    lines.insert(lines.begin(), std::string("(").append(std::to_string(cut)).append(" lines before these)"));
+  LogTail log(room, static_cast<std::size_t>(screen::kColumns - 1));
+  PrintRow(pc, kFirstLogRow, "element-import --update: fetching and importing ...");
+  PrintRow(pc, kStatusRow, "Esc stops the update.");
+  ChildProcess child;
+  std::string error;
+  int status = -1;
+  bool stopped = false;
+  const bool started = child.Start(importProgram, {"--update"}, pc.settings().dataFolder, error);
+  if (started) {
+    // The log as it comes, below the first row; the keys looked at every kKeyLookMs
+    // (Ctrl-C ends the menu, and the destructor of `child` the update with it).
+    std::int64_t lastLook = NowMs();
+    bool output = true;
+    while (!child.Ended(status)) {
+      std::string bytes;
+      if (output) {
+        output = child.Read(kKeyLookMs, bytes);
+      } else {  // the output closed, the program not yet gone
+        timespec pause{0, kKeyLookMs * 1'000'000L};
+        nanosleep(&pause, nullptr);
+      }
+      if (!bytes.empty()) {
+        log.Add(bytes);
+        const std::vector<std::string> last = log.Last(room - 1);
+        int row = kFirstLogRow + 1;
+        for (const std::string& line : last) PrintRow(pc, row++, line);
+      }
+      if (NowMs() - lastLook >= kKeyLookMs) {
+        lastLook = NowMs();
+        if (pc.KeysWhileWaiting()) {
+          child.Stop();
+          stopped = true;
+          break;
+        }
+      }
+    }
+    // What the program wrote before it ended and is still in the pipe.
+    for (bool open = !stopped && output; open;) {
+      std::string rest;
+      open = child.Read(0, rest) && !rest.empty();
+      log.Add(rest);
+    }
+  } else {
+    log.Add(error);
   }
-  PrintRow(pc, kFirstLogRow, std::string(screen::kColumns - 1, ' '));
+  log.Finish();
+
   int row = kFirstLogRow;
-  for (const std::string& line : lines) PrintRow(pc, row++, line);
+  for (const std::string& line : log.Rows()) PrintRow(pc, row++, line);
+  while (row <= kLastLogRow) PrintRow(pc, row++, "");
   std::string ending;
-  if (!run.started)
+  if (!started)
     ending = "element-import could not be started.";
-  else if (run.status == 0)
+  else if (stopped)
+    ending = "element-import stopped by Esc.";
+  else if (status == 0)
     ending = "ELEMENTS.DAT is updated.";
   else
-    ending = "element-import ended with status " + std::to_string(run.status) + ": see above.";
+    ending = "element-import ended with status " + std::to_string(status) + ": see above.";
   WaitForMenuKey(pc, ending + " Press a key for the menu.");
 }
 

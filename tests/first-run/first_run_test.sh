@@ -48,8 +48,8 @@ grep -q "^/elements.txt " "$work/requests" || fail "the source was not asked"
 grep -q "element sets imported from $reachable" "$station.said" || fail "the launcher did not say so: $(cat "$station.said")"
 [ "$(menu "$station" 0 | row 20)" = "Elements: 20 sets, oldest 6 days" ] ||
   fail "the menu's elements row: $(menu "$station" 0 | row 20)"
-# Entry 6 runs the saved update at once.
-[ "$(menu "$station" 6 | row 24)" = "ELEMENTS.DAT is updated. Press a key for the menu." ] ||
+# Entry 6 runs the saved update at once (no key for the looks at the keys while it runs).
+[ "$(menu "$station" '6<Idle 100000>' | row 24)" = "ELEMENTS.DAT is updated. Press a key for the menu." ] ||
   fail "entry 6 did not update: $(cat "$station/.screen")"
 
 # A second start overwrites nothing.

@@ -2,7 +2,10 @@
 // the menu" is under the test's control.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -204,6 +207,11 @@ TEST(MenuChoice, AProgramThatIsNotThereIsNamedAndNotStarted) {
 
 // ---- Entry 6: the saved element update ----
 
+// The update runs with the keys looked at (Esc stops it): the script gives no key for
+// those looks, as many as a run of the update could take. (A script that ran out while
+// the update runs would end the menu, and the update with it.)
+const std::string kUpdateRuns = "6<Idle 100000>";
+
 // A stand-in element-import that notes its arguments and prints `lines` lines.
 void StandInImport(const fs::path& folder, int lines, int status) {
   test_support::WriteFile(folder / "element-import",
@@ -217,7 +225,7 @@ TEST(MenuUpdate, RunsTheSavedUpdateAndShowsItsLogThenTheMenu) {
   fs::path folder = MenuFolder("menu-update", {});
   StandInImport(folder, 2, 0);
   test_support::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
-  auto run = RunHeadless(Menu(folder), folder, "6");
+  auto run = RunHeadless(Menu(folder), folder, kUpdateRuns);
   EXPECT_EQ(run.status, 3) << run.stderrText;  // waiting for the key that leads back
   EXPECT_EQ(ReadFile(folder / "args.txt"), "--update\n");
   EXPECT_EQ(ScreenRow(run.screen, 1), "UPDATE ELEMENTS");
@@ -226,18 +234,18 @@ TEST(MenuUpdate, RunsTheSavedUpdateAndShowsItsLogThenTheMenu) {
   EXPECT_EQ(ScreenRow(run.screen, 5), "to stderr");
   EXPECT_EQ(ScreenRow(run.screen, 24), "ELEMENTS.DAT is updated. Press a key for the menu.");
   // Any key: the menu again, which still takes its choices.
-  auto back = RunHeadless(Menu(folder), folder, "6x");
+  auto back = RunHeadless(Menu(folder), folder, kUpdateRuns + "x");
   EXPECT_EQ(back.status, 3);
   EXPECT_NE(ScreenRow(back.screen, 3).find("AMATEUR SATELLITE ORBIT SUITE"), std::string::npos) << back.screen;
   EXPECT_NE(back.screen.find("6  Update elements"), std::string::npos) << back.screen;
-  EXPECT_EQ(RunHeadless(Menu(folder), folder, "6x0").status, 0);
+  EXPECT_EQ(RunHeadless(Menu(folder), folder, kUpdateRuns + "x0").status, 0);
 }
 
 TEST(MenuUpdate, AFailedUpdateSaysSoAndALongLogShowsItsEnd) {
   fs::path folder = MenuFolder("menu-update-long", {});
   StandInImport(folder, 40, 1);
   test_support::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
-  auto run = RunHeadless(Menu(folder), folder, "6");
+  auto run = RunHeadless(Menu(folder), folder, kUpdateRuns);
   // 41 lines in rows 3 to 22: a line for the 22 not shown, then the last 19.
   EXPECT_EQ(ScreenRow(run.screen, 3), "(22 lines before these)");
   EXPECT_EQ(ScreenRow(run.screen, 4), "log line 23");
@@ -258,13 +266,56 @@ TEST(MenuUpdate, WithoutASavedUpdateItSaysHowToMakeOne) {
   EXPECT_EQ(ScreenRow(run.screen, 24), "Press a key for the menu.");
 }
 
+// Esc while the update runs stops it at once: the import (here one that waits a minute,
+// as for a source that never answers) is ended, what it printed is shown, and a key
+// leads back to the menu.
+TEST(MenuUpdate, EscStopsTheUpdateAtOnceAndEndsTheImport) {
+  fs::path folder = MenuFolder("menu-update-esc", {});
+  test_support::WriteFile(folder / "element-import",
+                          "#!/bin/sh\necho $$ > pid.txt\necho 'fetching from a source that never answers'\n"
+                          "exec sleep 60\n");
+  fs::permissions(folder / "element-import", fs::perms::owner_all);
+  test_support::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
+  auto run = RunHeadless(Menu(folder), folder, "6<Sleep 300><Esc>");
+  EXPECT_EQ(run.status, 3) << run.stderrText;  // waiting for the key that leads back
+  EXPECT_EQ(ScreenRow(run.screen, 24), "element-import stopped by Esc. Press a key for the menu.");
+  EXPECT_NE(run.screen.find("fetching from a source that never answers"), std::string::npos) << run.screen;
+  const long pid = std::stol(ReadFile(folder / "pid.txt"));
+  EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "the import still runs";
+  EXPECT_EQ(errno, ESRCH);
+  EXPECT_FALSE(fs::exists(folder / "ELEMENTS.DAT"));
+  EXPECT_EQ(RunHeadless(Menu(folder), folder, "6<Sleep 300><Esc>x0").status, 0);
+}
+
+// Only the end of the log is kept: two million lines cost the menu no more memory than
+// a short log does (once, the whole log was kept: 260 MB).
+TEST(MenuUpdate, ALogOfMillionsOfLinesCostsOnlyItsEnd) {
+  fs::path folder = MenuFolder("menu-update-huge", {});
+  test_support::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
+  const auto runWith = [&](long lines) {
+    test_support::WriteFile(folder / "element-import",
+                            "#!/bin/sh\nawk 'BEGIN { for (i = 1; i <= " + std::to_string(lines) +
+                                "; ++i) print \"log line \" i }'\n");
+    fs::permissions(folder / "element-import", fs::perms::owner_all);
+    return RunHeadless(Menu(folder), folder, kUpdateRuns);
+  };
+  const auto shortLog = runWith(40);
+  const auto huge = runWith(2'000'000);
+  EXPECT_EQ(ScreenRow(huge.screen, 3), "(1999981 lines before these)");
+  EXPECT_EQ(ScreenRow(huge.screen, 4), "log line 1999982");
+  EXPECT_EQ(ScreenRow(huge.screen, 22), "log line 2000000");
+  EXPECT_EQ(ScreenRow(huge.screen, 24), "ELEMENTS.DAT is updated. Press a key for the menu.");
+  EXPECT_LT(huge.peakKilobytes, shortLog.peakKilobytes + 16 * 1024)
+      << "short log " << shortLog.peakKilobytes << " KB, two million lines " << huge.peakKilobytes << " KB";
+}
+
 // With the real element-import beside the menu: the saved update imports the sets.
 TEST(MenuUpdate, TheRealImportWritesTheElements) {
   fs::path folder = MenuFolder("menu-update-real", {});
   fs::copy_file(IMPORT_BINARY, folder / "element-import");
   test_support::WriteFile(folder / "IMPORT.TXT", "source " + std::string(SUITE_SOURCE_DIR) +
                                                      "/data/amateur-sample.tle\nsat SO-50\nsat ISS\nbeacon ISS=145.8\n");
-  auto run = RunHeadless(Menu(folder), folder, "6", {{"ORBIT_CLOCK", "12-01-2026 10:00:00"}});
+  auto run = RunHeadless(Menu(folder), folder, kUpdateRuns, {{"ORBIT_CLOCK", "12-01-2026 10:00:00"}});
   EXPECT_EQ(run.status, 3) << run.stderrText;
   EXPECT_NE(run.screen.find("added    SO50       slot  1"), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find("added    ISS        slot  2"), std::string::npos) << run.screen;

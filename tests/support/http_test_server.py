@@ -14,6 +14,7 @@ Paths:
   /page.html     an HTML page (200, text/html)
   /empty         200 with an empty body
   /slow          waits 30 s before it replies (for a client's time limit)
+  /hang          never replies (a source that takes the connection and says nothing)
   /cut           promises 4000 bytes, sends the first 100 of --body and closes
   anything else  404
 Each request is logged as one line "PATH IF-MODIFIED-SINCE-or--" to --log. The port is
@@ -93,6 +94,8 @@ def main():
             elif self.path == "/slow":
                 time.sleep(30)
                 self.reply(200, body, [("Content-Type", "text/plain")])
+            elif self.path == "/hang":
+                time.sleep(args.lifetime + 1)  # the server ends first
             elif self.path == "/cut":
                 self.send_response(200)
                 self.send_header("Content-Type", "text/plain")

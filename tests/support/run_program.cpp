@@ -1,6 +1,7 @@
 #include "tests/support/run_program.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -99,22 +100,24 @@ std::string Fixture(const std::string& area, const std::string& name) {
 namespace {
 
 // Waits for `pid`; with a limit above 0, kills it once that many seconds have passed.
-int WaitFor(pid_t pid, int timeoutSeconds, bool& timedOut) {
+// `peakKilobytes`: the most memory it (or a child it waited for) held at once.
+int WaitFor(pid_t pid, int timeoutSeconds, bool& timedOut, long& peakKilobytes) {
   int wstatus = 0;
   timedOut = false;
+  rusage usage{};
   if (timeoutSeconds <= 0) {
-    waitpid(pid, &wstatus, 0);
+    wait4(pid, &wstatus, 0, &usage);
   } else {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
-      pid_t done = waitpid(pid, &wstatus, WNOHANG);
+      pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
       if (done == pid) break;
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
       if (now.tv_sec - start.tv_sec >= timeoutSeconds) {
         kill(pid, SIGKILL);
-        waitpid(pid, &wstatus, 0);
+        wait4(pid, &wstatus, 0, &usage);
         timedOut = true;
         break;
       }
@@ -122,6 +125,7 @@ int WaitFor(pid_t pid, int timeoutSeconds, bool& timedOut) {
       nanosleep(&pause, nullptr);
     }
   }
+  peakKilobytes = usage.ru_maxrss;
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
@@ -154,7 +158,7 @@ Run RunWithLimit(int timeoutSeconds, const std::string& binary, const fs::path& 
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
-  run.status = WaitFor(pid, timeoutSeconds, run.timedOut);
+  run.status = WaitFor(pid, timeoutSeconds, run.timedOut, run.peakKilobytes);
   run.stderrText = ReadFile(errFile);
   run.screen = ReadFile(dumpFile);
   run.picture = ReadFile(fs::path(dumpFile.string() + ".pbm"));

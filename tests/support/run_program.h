@@ -15,6 +15,7 @@ struct Run {
   std::string screen;       // the final text screen (--screen-dump)
   std::string picture;      // the PBM picture when it ended in graphics mode, else empty
   bool timedOut = false;    // RunHeadlessFor: the program was killed after its time ran out
+  long peakKilobytes = 0;   // the most memory the program held at once (its resident set)
 };
 
 // What a shell command printed (standard output; add 2>&1 for standard error too) and
