@@ -142,7 +142,8 @@ bool IsMenuLetter(Key key, char upper) { return key == upper || key == upper + (
 
 std::string NameField(std::string_view name) { return format::PaddedName(name, kTenBlanks.size()); }
 
-ElementEditor::ElementEditor(screen::Pc& pc, std::string path) : pc_(pc), path_(std::move(path)) {}
+ElementEditor::ElementEditor(screen::Pc& pc, std::string path)
+    : pc_(pc), path_(path.empty() ? pc.settings().DataFile("ELEMENTS.DAT") : std::move(path)) {}
 
 void ElementEditor::Run() {
   pc_.SetTextMode();

@@ -21,7 +21,8 @@ using WorkingRecord = files::ElementRecord;
 
 class ElementEditor {
  public:
-  explicit ElementEditor(screen::Pc& pc, std::string path = "ELEMENTS.DAT");
+  // `path`: the element file; empty: ELEMENTS.DAT in the PC's data folder.
+  explicit ElementEditor(screen::Pc& pc, std::string path = {});
 
   // Runs the dialog until the user chooses Exit; ends with the hand-over to ORBHOME
   // (screen::ProgramEnd), so it does not return.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/horizon_file.h"
@@ -52,10 +53,21 @@ constexpr const char* kTimePrompt = "ENTER NEW UTC TIME (HH:MM:SS)?.. IF NOT PRE
 // Graphics text colour of the start-up screens (brown).
 constexpr std::uint8_t kStartupColor = 6;
 
+Paths InDataFolder(Paths paths, const screen::Settings& settings) {
+  const std::pair<std::string*, const char*> files[] = {{&paths.elements, "ELEMENTS.DAT"},
+                                                        {&paths.station, "QTH.DAT"},
+                                                        {&paths.map, "MAP.DAT"},
+                                                        {&paths.radio, "RADIO.TXT"},
+                                                        {&paths.horizon, "HORIZON.TXT"}};
+  for (const auto& [path, name] : files)
+    if (path->empty()) *path = settings.DataFile(name);
+  return paths;
+}
+
 }  // namespace
 
 Tracker::Tracker(screen::Pc& pc, Paths paths, LinkSettings links)
-    : pc_(pc), paths_(std::move(paths)), projection_(files::MapSettings{}), linkSettings_(std::move(links)) {
+    : pc_(pc), paths_(InDataFolder(std::move(paths), pc.settings())), projection_(files::MapSettings{}), linkSettings_(std::move(links)) {
   markerShape_.fill(MarkerShape::Cross);
 }
 

@@ -46,13 +46,14 @@
 
 namespace tracker {
 
-// The program's data files, by the names it opens them (messages name them so).
+// The program's data files, by the names it opens them (messages name them so). An
+// empty one is the file of its name in the PC's data folder (Settings::DataFile).
 struct Paths {
-  std::string elements = "ELEMENTS.DAT";
-  std::string station = "QTH.DAT";
-  std::string map = "MAP.DAT";
-  std::string radio = "RADIO.TXT";  // read only with a radio link
-  std::string horizon = "HORIZON.TXT";  // the station's own horizon, when there is one
+  std::string elements{};  // ELEMENTS.DAT
+  std::string station{};   // QTH.DAT
+  std::string map{};       // MAP.DAT
+  std::string radio{};     // RADIO.TXT, read only with a radio link
+  std::string horizon{};   // HORIZON.TXT, the station's own horizon, when there is one
 };
 
 // The bottom row, where both views put their questions and the picked satellite, and

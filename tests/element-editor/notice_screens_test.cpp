@@ -96,11 +96,14 @@ TEST_P(ElementEditorNotice, MessageThenPromptAloneOnTheScreen) {
     test_support::WriteFile(path, c.start);
   auto otherWriter = [&] { test_support::WriteFile(path, Bytes({kAO10, kRS5})); };
   ScriptedKeys keys(c.keys, c.otherWriter ? std::function<void()>(otherWriter) : nullptr);
-  screen::Pc pc;
+  // A PC working in the test's folder: the editor opens ELEMENTS.DAT there.
+  screen::Settings settings;
+  settings.dataFolder = folder;
+  screen::Pc pc(screen::Clock(), settings);
   pc.SetFrontend(&keys);
   screen::ProgramEnd end;
   try {
-    element_editor::ElementEditor(pc, path).Run();
+    element_editor::ElementEditor(pc).Run();
   } catch (const screen::ProgramEnd& e) {
     end = e;
   }

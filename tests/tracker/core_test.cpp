@@ -28,21 +28,24 @@ struct RunOnPc {
   std::unique_ptr<screen::Frontend> frontend;
   screen::ProgramEnd end;
 
-  RunOnPc(const std::filesystem::path& folder, const std::string& keys) : pc(Frozen()) {
+  // The tracker on a PC whose data folder is `folder`: it reads its files there.
+  RunOnPc(const std::filesystem::path& folder, const std::string& keys) : pc(Frozen(), InFolder(folder)) {
     std::vector<screen::ScriptItem> items;
     std::string error;
     EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
     frontend = screen::MakeHeadlessFrontend(std::move(items));
     pc.SetFrontend(frontend.get());
-    tracker::Paths paths{(folder / "ELEMENTS.DAT").string(), (folder / "QTH.DAT").string(),
-                         (folder / "MAP.DAT").string()};
-    paths.horizon = (folder / "HORIZON.TXT").string();
-    tracker::Tracker program(pc, paths);
+    tracker::Tracker program(pc);
     try {
       program.Run();
     } catch (const screen::ProgramEnd& e) {
       end = e;
     }
+  }
+  static screen::Settings InFolder(const std::filesystem::path& folder) {
+    screen::Settings settings;
+    settings.dataFolder = folder;
+    return settings;
   }
   static screen::Clock Frozen() {
     std::int64_t t = 0;
