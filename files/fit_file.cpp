@@ -306,6 +306,15 @@ const FitEntry* EntryOfRecord(const FitFile& file, const RawRecord& raw) {
   return nullptr;
 }
 
+names::Satellite RecordSatellite(const std::string& name, const RawRecord& raw, const FitFile& fits) {
+  names::Satellite satellite{{name}, std::nullopt};
+  if (const FitEntry* entry = EntryOfRecord(fits, raw)) {
+    if (!entry->set.name.empty() && entry->set.name != name) satellite.names.push_back(entry->set.name);
+    satellite.catalog = entry->set.catalogNumber;
+  }
+  return satellite;
+}
+
 std::vector<std::string> FitsOutOfDate(const ElementFile& elements, const FitFile& fits, std::int64_t now) {
   std::vector<std::string> names;
   for (int slot = 1; slot <= kMaxSatellites; ++slot) {

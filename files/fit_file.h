@@ -41,6 +41,7 @@
 
 #include "files/element_file.h"
 #include "files/status.h"
+#include "names/satellite_name.h"
 
 namespace files {
 
@@ -93,6 +94,13 @@ Status WriteFitFile(const FitFile& file, const std::string& path);
 // The entry whose record ELEMENTS.DAT holds as `raw` (its bytes as the fit left them);
 // none when there is none.
 const FitEntry* EntryOfRecord(const FitFile& file, const RawRecord& raw);
+
+// What a record of ELEMENTS.DAT, named `name` and stored as `raw`, answers to
+// (names/satellite_name.h): its name, and, while ELEMENTS.FIT holds the set the record
+// was made from, that set's published name and catalogue number, so that 27607 and
+// "SAUDISAT 1C" name the record SO50. A record typed in the element editor or imported
+// without a fit answers to its name.
+names::Satellite RecordSatellite(const std::string& name, const RawRecord& raw, const FitFile& fits);
 
 // How long a record that decays fast holds, in words: "about 30 hours", "about 3
 // days", "less than an hour".

@@ -18,13 +18,6 @@ namespace passes {
 
 namespace {
 
-// What a record answers to: its name as stored and as its characters show.
-names::Satellite NamesOf(const orbit::Satellite& sat) {
-  names::Satellite names{{sat.SatName}, std::nullopt};
-  if (std::string shown = NameText(sat.SatName); shown != sat.SatName) names.names.push_back(shown);
-  return names;
-}
-
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
                                "[--visible] [--format text|csv|json|ical] [--before MIN] [--local] "
                                "[--horizon FILE|none] [--jobs N] [--with PLACE] [--watch [--exec COMMAND]] "
@@ -54,10 +47,15 @@ std::vector<Entry> Pick(const std::vector<Entry>& all, const std::vector<names::
 }  // namespace
 
 std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
+                                             const std::vector<names::Satellite>& known,
                                              const std::vector<std::string>& keys, std::string& problem) {
-  std::vector<names::Satellite> known;
-  for (const orbit::Satellite& sat : all) known.push_back(NamesOf(sat));
-  return Pick(all, known, keys, problem);
+  std::vector<names::Satellite> answers;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    answers.push_back(i < known.size() ? known[i] : names::Satellite{{all[i].SatName}, std::nullopt});
+    // Also as its characters show.
+    if (std::string shown = NameText(all[i].SatName); shown != all[i].SatName) answers.back().names.push_back(shown);
+  }
+  return Pick(all, answers, keys, problem);
 }
 
 std::vector<elements::PublishedSet> PickSets(const std::vector<elements::PublishedSet>& all,
@@ -96,7 +94,7 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
   }
   std::string problem;
   const std::vector<orbit::Satellite> sats =
-      in.published ? std::vector<orbit::Satellite>() : PickSatellites(in.satellites, o.sats, problem);
+      in.published ? std::vector<orbit::Satellite>() : PickSatellites(in.satellites, in.known, o.sats, problem);
   const std::vector<elements::PublishedSet> sets =
       in.published ? PickSets(in.sets, o.sats, problem) : std::vector<elements::PublishedSet>();
   if (!problem.empty()) {

@@ -21,7 +21,10 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
 // The satellites that `keys` name (names/satellite_name.h: letter case, blanks and
 // dashes do not count), in file order; what is wrong with the first key that names none
 // or more than one is told in `problem` ("--sat so51 matches no satellite; there are ...").
+// `known` says what each of `all` answers to (Inputs::known); left empty, each answers
+// to its record name.
 std::vector<orbit::Satellite> PickSatellites(const std::vector<orbit::Satellite>& all,
+                                             const std::vector<names::Satellite>& known,
                                              const std::vector<std::string>& keys, std::string& problem);
 // The same for published sets, by what they answer to (elements::NamesOf).
 std::vector<elements::PublishedSet> PickSets(const std::vector<elements::PublishedSet>& all,

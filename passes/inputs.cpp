@@ -82,14 +82,16 @@ Inputs ReadElements(const std::string& path, Inputs in) {
     return ReadPublished(path, text.bytes, std::move(in));
   }
   const files::ElementFile file = files::ElementFile::FromBytes(path, bytes.bytes);
-  // The fits element-import keeps beside the file: which records decay fast. A file
-  // that cannot be read marks none.
+  // The fits element-import keeps beside the file: which records decay fast, and the
+  // published names and catalogue numbers of the records. A file that cannot be read
+  // marks none.
   const files::FitFileRead fits =
       files::ReadFitFile((std::filesystem::path(path).parent_path() / files::kFitFile).string());
   for (const files::ListedSatellite& listed :
        files::ReadSatelliteList(file, files::kMaxSatellites, [](const files::ListedSatellite&) { return true; })
            .satellites) {
     in.satellites.push_back(files::ToSatellite(listed));
+    in.known.push_back(files::RecordSatellite(listed.name, file.ReadRaw(listed.slot), fits.file));
     const files::FitEntry* fit = files::EntryOfRecord(fits.file, file.ReadRaw(listed.slot));
     if (fit != nullptr && fit->holdsDays) in.decaying.push_back({in.satellites.back().SatName, fit->from, *fit->holdsDays});
   }

@@ -10,6 +10,7 @@
 
 #include "elements/published_set.h"
 #include "files/station_file.h"
+#include "names/satellite_name.h"
 #include "orbit/satellite.h"
 #include "pass_search/pass_search.h"
 #include "passes/visibility.h"
@@ -42,6 +43,7 @@ struct DecayingSet {
 struct Inputs {
   Station station;
   std::vector<orbit::Satellite> satellites;  // ELEMENTS.DAT's, in file order
+  std::vector<names::Satellite> known;       // what each of them answers to (--sat)
   std::vector<DecayingSet> decaying;         // those of them that decay fast
   bool published = false;                    // the file holds published sets
   std::vector<elements::PublishedSet> sets;  // those, in file order, one per satellite

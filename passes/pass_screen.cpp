@@ -91,6 +91,7 @@ void PassScreen::Run() {
   if (!in.error.empty()) MessageScreen(in.error);
   station_ = in.station;
   satellites_ = in.satellites;
+  known_ = in.known;
   choices_ = files::ReadPassScreenFile(settings.DataFile(kChoicesFile));
   ReadHorizon();
   int page = List();
@@ -160,7 +161,7 @@ int PassScreen::List() {
   std::vector<orbit::Satellite> shown = satellites_;
   if (!choices_.satellite.empty()) {
     std::string problem;
-    std::vector<orbit::Satellite> named = PickSatellites(satellites_, {choices_.satellite}, problem);
+    std::vector<orbit::Satellite> named = PickSatellites(satellites_, known_, {choices_.satellite}, problem);
     if (problem.empty()) {
       shown = named;
     } else {
@@ -197,7 +198,7 @@ void PassScreen::AskFilter() {
     choices_.satellite.clear();
   } else {
     std::string problem;
-    PickSatellites(satellites_, {satellite}, problem);
+    PickSatellites(satellites_, known_, {satellite}, problem);
     if (problem.empty()) {
       choices_.satellite = satellite;
     } else {

@@ -35,7 +35,7 @@ Tracker::~Tracker() {
   EndRigFollow();
 }
 
-void Tracker::StartLinks(const files::ElementFile& elements) {
+void Tracker::StartLinks() {
   if (linkSettings_.rotator) {
     // Without ORBIT_ROTATOR_LIMITS the range is asked of rotctld.
     rotator_ = std::make_unique<radio::RotatorLink>(*linkSettings_.rotator, radio::LinkTiming{}, radio::RotatorPacing{},
@@ -45,7 +45,7 @@ void Tracker::StartLinks(const files::ElementFile& elements) {
   if (linkSettings_.rig) {
     rig_ = std::make_unique<radio::RigLink>(*linkSettings_.rig);
     holdDial_ = linkSettings_.holdDial;
-    ReadRadioChannels(elements);
+    ReadRadioChannels();
     int row = kProblemRow;
     for (std::size_t k = 0; k < radioFile_.problems.size() && row < kProblemRow + kProblemRows; ++k, ++row) {
       std::string line = radioFile_.problems[k];

@@ -59,15 +59,11 @@ std::string Unusable(double hz) {
 
 }  // namespace
 
-void Tracker::ReadRadioChannels(const files::ElementFile& elements) {
+void Tracker::ReadRadioChannels() {
   radioFile_ = files::ReadRadioFile(paths_.radio);
   // Every satellite of the file, so that a line for one beyond the first eight is no
   // mistake, while one that names none is.
-  std::vector<names::Satellite> satellites;
-  const files::SatelliteList all =
-      files::ReadSatelliteList(elements, files::kMaxSatellites, [](const files::ListedSatellite&) { return true; });
-  for (const files::ListedSatellite& s : all.satellites) satellites.push_back({{ShownName(s.name)}, std::nullopt});
-  channelOfSlot_ = files::AssignChannels(radioFile_, satellites, paths_.radio);
+  channelOfSlot_ = files::AssignChannels(radioFile_, slotNames_, paths_.radio);
 }
 
 void Tracker::StartRigFollow() {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/fit_file.h"
 #include "files/horizon_file.h"
 #include "files/satellite_table.h"
 #include "files/station_pair.h"
@@ -58,7 +59,8 @@ Paths InDataFolder(Paths paths, const screen::Settings& settings) {
                                                         {&paths.station, "QTH.DAT"},
                                                         {&paths.map, "MAP.DAT"},
                                                         {&paths.radio, "RADIO.TXT"},
-                                                        {&paths.horizon, "HORIZON.TXT"}};
+                                                        {&paths.horizon, "HORIZON.TXT"},
+                                                        {&paths.fits, "ELEMENTS.FIT"}};
   for (const auto& [path, name] : files)
     if (path->empty()) *path = settings.DataFile(name);
   return paths;
@@ -88,7 +90,8 @@ void Tracker::Run() {
   // QTH.DAT and MAP.DAT, the call sign, the station geometry.
   ReadFiles();
   ReadHorizon();
-  StartLinks(*elements);  // they connect while the clock is set
+  ReadSlotNames(*elements);
+  StartLinks();  // they connect while the clock is set
 
   ClockDialog();
   pc_.Cls();
@@ -205,6 +208,15 @@ void Tracker::BuildMarkers() {
   pc_.Paint(2, 2);
   discMarker_ = pc_.GetBlock(0, 0, 8, 4);
   pc_.PutXor(0, 0, discMarker_);
+}
+
+void Tracker::ReadSlotNames(const files::ElementFile& file) {
+  const files::FitFile fits = files::ReadFitFile(paths_.fits).file;
+  slotNames_.clear();
+  for (const files::ListedSatellite& s :
+       files::ReadSatelliteList(file, files::kMaxSatellites, [](const files::ListedSatellite&) { return true; })
+           .satellites)
+    slotNames_.push_back(files::RecordSatellite(ShownName(s.name), file.ReadRaw(s.slot), fits));
 }
 
 // Slots 1..8 in order, up to an empty slot or one named "END"; each satellite's epoch

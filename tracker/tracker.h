@@ -30,6 +30,7 @@
 #include "files/map_image.h"
 #include "files/map_projection.h"
 #include "files/radio_file.h"
+#include "names/satellite_name.h"
 #include "files/station_file.h"
 #include "orbit/orbit_model.h"
 #include "orbit/precise_look.h"
@@ -54,6 +55,7 @@ struct Paths {
   std::string map{};       // MAP.DAT
   std::string radio{};     // RADIO.TXT, read only with a radio link
   std::string horizon{};   // HORIZON.TXT, the station's own horizon, when there is one
+  std::string fits{};      // ELEMENTS.FIT, what the fitted records were made from (their names)
 };
 
 // The bottom row, where both views put their questions and the picked satellite, and
@@ -84,6 +86,7 @@ class Tracker {
   void BuildMarkers();
   void ReadHorizon();
   void LoadSatellites(const files::ElementFile& file);
+  void ReadSlotNames(const files::ElementFile& file);
   [[noreturn]] void StaleElementsNotice(const orbit::Satellite& sat);
   [[noreturn]] void UnusableElementsNotice(const orbit::Satellite& sat);
   [[noreturn]] void MissingStationFilesScreen();
@@ -122,7 +125,7 @@ class Tracker {
   void MarkTrackedRow();
 
   // ---- links.cpp ----
-  void StartLinks(const files::ElementFile& elements);
+  void StartLinks();
   // Run by Track whenever the tracked satellite changes (to none too), before its
   // first values go out.
   void TrackingChanged();
@@ -148,7 +151,7 @@ class Tracker {
   std::string RotatorStateText(std::size_t width) const;
   // ---- rig.cpp ----
   // RADIO.TXT read and matched to the satellites of ELEMENTS.DAT by the rule for names.
-  void ReadRadioChannels(const files::ElementFile& elements);
+  void ReadRadioChannels();
   void StartRigFollow();  // for the satellite just tracked
   void EndRigFollow();    // a changed offset saved to RADIO.TXT
   // The radio's frequencies at `rangeRate` (km/s) of the tracked satellite.
@@ -186,6 +189,9 @@ class Tracker {
   screen::SkyPlot SkyPanel() const;
 
   screen::Pc& pc_;
+  // What each satellite answers to at T and in RADIO.TXT: its name, and the published
+  // name and catalogue number of a fitted record (ELEMENTS.FIT); every slot of the file.
+  std::vector<names::Satellite> slotNames_;
   Paths paths_;
 
   // Station (QTH.DAT), held in single; the call sign cut to at most 10 characters.

@@ -47,9 +47,8 @@ void Tracker::AskTracked() {
     }
     // The rule for names: rs-44 is RS44; a name that matches none or several says so on
     // the row above, which the table leaves free.
-    std::vector<names::Satellite> loaded;
-    for (int k = 1; k <= loadedCount_; ++k)
-      loaded.push_back({{sats_[static_cast<std::size_t>(k - 1)].SatName}, std::nullopt});
+    const std::vector<names::Satellite> loaded(
+        slotNames_.begin(), slotNames_.begin() + std::min<std::ptrdiff_t>(loadedCount_, std::ssize(slotNames_)));
     const names::Lookup lookup = names::Find(answer, loaded);
     if (lookup.problem.empty()) {
       Track(static_cast<int>(lookup.found.front()) + 1);

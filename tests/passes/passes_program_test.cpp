@@ -27,6 +27,8 @@
 #include "format/calendar.h"
 #include "tests/passes/ical_reader.h"
 #include "tests/passes/sample_satellites.h"
+#include "files/fit_file.h"
+#include "files/satellite_table.h"
 #include "tests/support/run_program.h"
 #include "tests/support/station_folder.h"
 #include "tests/support/sample_station.h"
@@ -406,6 +408,35 @@ TEST(PassesFilters, MinimumElevationAndSatellitesByName) {
   const std::vector<Listed> picked = FromJson(two.out);
   EXPECT_EQ(picked.size(), count);
   for (const Listed& l : picked) EXPECT_TRUE(l.satellite == "ISS" || l.satellite == "AO10") << l.satellite;
+
+  // A fitted record also answers to the published name and number ELEMENTS.FIT keeps.
+  const orbit::Satellite so50 = test_support::SampleSatellite("SO50");
+  files::FitFile fits;
+  files::FitEntry entry;
+  entry.record = "SO50";
+  entry.stored = *files::EncodeElementRecord(files::ToRecord(so50));
+  entry.from = 1764547200;
+  entry.to = entry.from + 7 * 86400;
+  entry.days = 7;
+  entry.rms = 1.5;
+  entry.set.name = "SAUDISAT 1C (SO-50)";
+  entry.set.catalog = "27607";
+  entry.set.catalogNumber = 27607;
+  entry.set.epochYear = 26;
+  entry.set.epochDay = 329.5;
+  entry.set.meanMotion = 14.8;
+  fits.entries.push_back(entry);
+  ASSERT_TRUE(files::WriteFitFile(fits, (dir / "ELEMENTS.FIT").string()));
+  std::size_t so50Passes = 0;
+  for (const Listed& l : all) so50Passes += l.satellite == "SO50";
+  ASSERT_GT(so50Passes, 0u);
+  for (const char* key : {"27607", "saudisat 1c"}) {
+    const Result byNumber = Passes(dir, With(kDecember, {"--format", "json", "--sat", key}));
+    ASSERT_EQ(byNumber.status, 0) << key << ": " << byNumber.err;
+    const std::vector<Listed> listed = FromJson(byNumber.out);
+    EXPECT_EQ(listed.size(), so50Passes) << key;
+    for (const Listed& l : listed) EXPECT_EQ(l.satellite, "SO50") << key;
+  }
 }
 
 // A pass under way at the start is listed from the start, marked, and ends as before.

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "files/element_file.h"
+#include "files/fit_file.h"
 #include "radio/tuning.h"
 #include "tests/support/hamlib_daemon.h"
 #include "tests/support/run_program.h"
@@ -83,11 +85,29 @@ class CountingRig {
 TEST(TrackerRadio, TheTQuestionTakesNamesAsHamsTypeThem) {
   const auto folder = Station("names", {Oscar7("AO7"), Rising("RS44")});
   test_support::WriteFile(folder / "RADIO.TXT", "RS-44 435.610-435.640 145.935-145.965 inverting USB\n");
+  // RS44 as element-import fitted it: ELEMENTS.FIT keeps the published name and number.
+  files::FitFile fits;
+  files::FitEntry entry;
+  entry.record = "RS44";
+  entry.stored = *files::EncodeElementRecord(Rising("RS44"));
+  entry.from = 1764547200;  // 2025-12-01, a week
+  entry.to = entry.from + 7 * 86400;
+  entry.days = 7;
+  entry.rms = 1.5;
+  entry.set.name = "RS-44 & BREEZE-KM R/B";
+  entry.set.catalog = "44909";
+  entry.set.catalogNumber = 44909;
+  entry.set.epochYear = 26;
+  entry.set.epochDay = 330.5;
+  entry.set.meanMotion = 12.8;
+  fits.entries.push_back(entry);
+  ASSERT_TRUE(files::WriteFitFile(fits, (folder / "ELEMENTS.FIT").string()));
   test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
   struct Case {
     const char* typed;
     const char* tracked;
-  } cases[] = {{"rs-44", "RS44"}, {"RS 44", "RS44"}, {"Rs44", "RS44"}, {"ao-7", "AO7"}};
+  } cases[] = {{"rs-44", "RS44"}, {"RS 44", "RS44"}, {"Rs44", "RS44"}, {"ao-7", "AO7"}, {"44909", "RS44"},
+               {"breeze-km r/b", "RS44"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     const test_support::Run run = test_support::RunHeadlessFor(
@@ -105,7 +125,7 @@ TEST(TrackerRadio, TheTQuestionTakesNamesAsHamsTypeThem) {
 
   run = test_support::RunHeadlessFor(30, TRACKER_BINARY, folder, "\n\nTrs-45\n", RigAt(rigctld.port()));
   EXPECT_EQ(run.status, 3) << "the keys ran out at the notice";
-  EXPECT_EQ(ScreenRow(run.screen, 24), "rs-45 matches no satellite; there are AO7 and RS44");
+  EXPECT_EQ(ScreenRow(run.screen, 24), "rs-45 matches no satellite; there are AO7 and RS44 44909");
 }
 
 // The operator turns the dial of the radio (an F sent to rigctld by the test) while the
