@@ -55,6 +55,7 @@ struct MergedSlots {
   std::array<std::optional<files::FitEntry>, kSlots> fits;  // of a slot changed: its fit
   std::vector<std::string> report;  // a line per stored set, for after the write
   std::vector<std::string> refits;  // a line per record fitted again
+  std::vector<std::string> notes;   // a line per record not fitted again, changed since its fit
   std::vector<std::pair<std::string, long>> stored;  // record name, catalogue number
   int satellites = 0;               // satellites the file would hold
 
@@ -283,6 +284,19 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
   return merged;
 }
 
+// A record whose fit no longer holds it because its name or elements were changed
+// since (in the element editor) is told once its name has an entry: it is left as it
+// is, and its entry goes at the next write.
+void ToldEdited(const files::FitFile& kept, const files::RawRecord& raw, std::vector<std::string>& log) {
+  const std::string name = files::TrimmedName(raw);
+  for (const files::FitEntry& e : kept.entries)
+    if (e.record == name) {
+      log.push_back(name + ": changed since its fit (element editor), so it is not fitted again; import its "
+                           "elements anew for a fit");
+      return;
+    }
+}
+
 // The records the merge leaves alone whose fit window has ended by `now`, fitted again
 // from the set ELEMENTS.FIT keeps (only while a record is as its fit left it).
 void RefitPassed(MergedSlots& merged, const ImportOptions& options) {
@@ -290,7 +304,11 @@ void RefitPassed(MergedSlots& merged, const ImportOptions& options) {
   for (std::size_t i = 0; i < kSlots; ++i) {
     if (merged.changed[i] || files::IsEmptySlot(merged.slots[i])) continue;
     const files::FitEntry* entry = files::EntryOfRecord(*options.kept, merged.slots[i]);
-    if (entry == nullptr || entry->to > options.now) continue;
+    if (entry == nullptr) {
+      ToldEdited(*options.kept, merged.slots[i], merged.notes);
+      continue;
+    }
+    if (entry->to > options.now) continue;
     const std::optional<Refit> refit = RefitRecord(*entry, merged.slots[i], options.now);
     if (!refit) {
       merged.refits.push_back(entry->record + ": its fit ended " + format::UtcText(entry->to, "%Y-%m-%d %H:%M") +
@@ -313,7 +331,10 @@ files::FitFile FitsAfter(const MergedSlots& merged, const ImportOptions& options
     if (merged.changed[i]) {
       if (merged.fits[i]) fits.entries.push_back(*merged.fits[i]);
     } else if (options.kept != nullptr) {
-      if (const files::FitEntry* kept = files::EntryOfRecord(*options.kept, merged.slots[i])) fits.entries.push_back(*kept);
+      if (const files::FitEntry* kept = files::EntryOfRecord(*options.kept, merged.slots[i])) {
+        fits.entries.push_back(*kept);
+        fits.entries.back().stored = merged.slots[i];  // its beacon as the editor may have set it
+      }
     }
   }
   return fits;
@@ -361,14 +382,18 @@ ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const Impo
   // Too many first: a full file and only new satellites store nothing, and the user is
   // told why and what to do.
   if (merged.satellites > files::kMaxSatellites) {
+    log.insert(log.end(), merged.notes.begin(), merged.notes.end());
     log.push_back("error: " + std::to_string(merged.satellites) + " satellites would be in " + file.path() +
                   ", which holds at most " + std::to_string(files::kMaxSatellites) +
                   "; nothing written (" + TooManyHint(options) + ")");
     return outcome;
   }
   if (merged.report.empty() && merged.refits.empty()) {
-    log.push_back(named.empty() ? "no element set to import, no fit out of date; nothing written"
-                                : "no element set could be stored; nothing written");
+    log.insert(log.end(), merged.notes.begin(), merged.notes.end());
+    // Without ELEMENTS.FIT's fits (it could not be used, and was told) nothing was looked at.
+    const char* nothing = options.kept != nullptr ? "no element set to import, no fit out of date; nothing written"
+                                                  : "no element set to import; nothing written";
+    log.push_back(named.empty() ? nothing : "no element set could be stored; nothing written");
     return outcome;
   }
 
@@ -381,6 +406,7 @@ ImportOutcome Import(const std::vector<elements::PublishedSet>& sets, const Impo
   outcome.stored = merged.stored;
   log.insert(log.end(), merged.report.begin(), merged.report.end());
   log.insert(log.end(), merged.refits.begin(), merged.refits.end());
+  log.insert(log.end(), merged.notes.begin(), merged.notes.end());
   if (!merged.report.empty())
     log.push_back("orbit numbers: the last three digits of the revolution number, counted from perigee "
                   "(rev - [u >= 359.5] + [w > 180], u = w + true anomaly)");

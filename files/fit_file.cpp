@@ -1,5 +1,6 @@
 #include "files/fit_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -119,7 +120,8 @@ std::string FitFileText(const FitFile& file) {
     text += "\nwindow " + IsoTime(e.from) + " " + IsoTime(e.to) + "\n";
     text += "days " + std::to_string(e.days) + "\n";
     text += "rms " + Rounded(e.rms, 2) + "\n";
-    if (e.holdsDays) text += "decays-fast " + Rounded(*e.holdsDays, 3) + "\n";
+    // Exact: the hours the pass list tells are those the import told.
+    if (e.holdsDays) text += "decays-fast " + Exact(*e.holdsDays) + "\n";
     text += "source " + Escaped(s.source) + "\n";
     text += "name " + Escaped(s.name) + "\n";
     text += "catalog " + Escaped(s.catalog, true) + " " + std::to_string(s.catalogNumber) + "\n";
@@ -250,7 +252,10 @@ FitFileRead ParseFitFile(const std::string& text, const std::string& path) {
     bool known = false;
     for (const char* k : kKeys) known = known || key == k;
     if (!known) {
-      fail(number, std::string("\"").append(Escaped(key)).append("\" is not an item of the file"));
+      // A line of other bytes (another file, noise) is named by its start.
+      constexpr std::size_t kShown = 24;
+      const std::string shown = Escaped(key.substr(0, kShown)) + (key.size() > kShown ? "..." : "");
+      fail(number, std::string("\"").append(shown).append("\" is not an item of the file"));
       break;
     }
     if (key == "record") {
@@ -301,8 +306,11 @@ std::string HoldingText(double days) {
 }
 
 const FitEntry* EntryOfRecord(const FitFile& file, const RawRecord& raw) {
+  // The beacon frequency is the last field: set in the element editor, it leaves the
+  // fitted elements as they were.
+  constexpr auto kFitted = static_cast<std::ptrdiff_t>(element_layout::kBeaconFreq);
   for (const FitEntry& e : file.entries)
-    if (e.stored == raw) return &e;
+    if (std::equal(e.stored.begin(), e.stored.begin() + kFitted, raw.begin())) return &e;
   return nullptr;
 }
 

@@ -10,8 +10,9 @@
 //   record ISS                        the record's name
 //   stored 495353202020...            the record's 62 bytes as the fit left them, in
 //                                     hexadecimal: the entry is the record's only while
-//                                     ELEMENTS.DAT holds exactly these (an edited record
-//                                     has no fit)
+//                                     ELEMENTS.DAT holds these, but for the beacon
+//                                     frequency, which the fit does not touch (a record
+//                                     whose name or elements were edited has no fit)
 //   window 2027-01-03T00:00:00Z 2027-01-10T00:00:00Z
 //                                     the span fitted for (UTC)
 //   days 7                            the span asked for, in days (--fit-days)
@@ -91,8 +92,8 @@ FitFileRead ReadFitFile(const std::string& path);
 // Replaces the file whole (files/replace_file.h).
 Status WriteFitFile(const FitFile& file, const std::string& path);
 
-// The entry whose record ELEMENTS.DAT holds as `raw` (its bytes as the fit left them);
-// none when there is none.
+// The entry whose record ELEMENTS.DAT holds as `raw`: its bytes as the fit left them,
+// the beacon frequency aside; none when there is none.
 const FitEntry* EntryOfRecord(const FitFile& file, const RawRecord& raw);
 
 // What a record of ELEMENTS.DAT, named `name` and stored as `raw`, answers to

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/element_file.h"
+#include "files/fit_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sample_clock.h"
 
@@ -67,6 +68,105 @@ TEST(ImportInAFolder, TheSettingsComeFromTheLookup) {
   EXPECT_EQ(late.status, 1) << late.out;
   EXPECT_NE(late.out.find("refused ISS"), std::string::npos) << late.out;
   EXPECT_FALSE(fs::exists(folder / "ELEMENTS.DAT") && fs::file_size(folder / "ELEMENTS.DAT") > 0);
+}
+
+// What the element editor may change in a fitted record: the beacon frequency leaves the
+// fit the record's, so --update fits it again once its window has passed (the beacon
+// kept); a changed element or name takes the record out of the fits, and --update says
+// so and leaves it as it is.
+TEST(ImportInAFolder, AnUpdateFitsAgainARecordWhoseBeaconWasSetButNotOneWhoseElementsWere) {
+  const fs::path folder = test_support::FreshFolder("import-edited-fits");
+  const Ran first = Import(folder, {"--no-save", "--sat", "ISS", "--sat", "SO-50", "--sat", "AO-7", SampleSets()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  struct Edit {
+    int slot;
+    const char* label;
+    void (*change)(files::ElementRecord&);
+    bool fittedAgain;
+  } edits[] = {
+      {1, "the beacon set", [](files::ElementRecord& r) { r.BeaconFreq = 145.8f; }, true},
+      {2, "the inclination changed", [](files::ElementRecord& r) { r.Inclination += 0.01f; }, false},
+      {3, "nothing changed", [](files::ElementRecord&) {}, true},
+  };
+  {
+    auto file = files::ElementFile::Open((folder / "ELEMENTS.DAT").string());
+    ASSERT_TRUE(file) << file.message;
+    for (const Edit& e : edits) {
+      files::ElementRecord record = file->Read(e.slot);
+      e.change(record);
+      ASSERT_TRUE(file->Write(e.slot, record));
+    }
+  }
+  const std::string before = test_support::ReadFile(folder / "ELEMENTS.DAT");
+
+  const Ran update = Import(folder, {"--update"}, {{"ORBIT_CLOCK", "12-08-2026 12:00:00"}});
+  auto file = files::ElementFile::Open((folder / "ELEMENTS.DAT").string());
+  ASSERT_TRUE(file) << file.message;
+  const files::FitFileRead fits = files::ReadFitFile((folder / "ELEMENTS.FIT").string());
+  ASSERT_EQ(fits.error, "");
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.label);
+    const std::string name = files::TrimmedName(file->ReadRaw(e.slot));
+    const std::string refitted = name + ": refitted for 2026-12-08 to 12-15 from the set of ";
+    const std::string edited = name + ": changed since its fit (element editor), so it is not fitted again";
+    const files::FitEntry* entry = files::EntryOfRecord(fits.file, file->ReadRaw(e.slot));
+    const std::string old = before.substr(static_cast<std::size_t>(e.slot - 1) * 62, 62);
+    const auto raw = file->ReadRaw(e.slot);
+    if (e.fittedAgain) {
+      EXPECT_NE(update.out.find(refitted), std::string::npos) << update.out;
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->from, 1796688000);  // 2026-12-08 00:00 UTC
+      EXPECT_NE(std::string(raw.begin(), raw.end()), old);
+    } else {
+      EXPECT_NE(update.out.find(edited), std::string::npos) << update.out;
+      EXPECT_EQ(entry, nullptr);
+      EXPECT_EQ(std::string(raw.begin(), raw.end()), old);
+    }
+  }
+  EXPECT_EQ(file->Read(1).BeaconFreq, 145.8f);
+  EXPECT_EQ(fits.file.entries.size(), 2u);
+}
+
+// An ELEMENTS.FIT that cannot be used is named and left as it is: an update that could
+// only fit again writes nothing and does not claim that no fit is out of date.
+TEST(ImportInAFolder, AFitFileThatCannotBeUsedIsNamedAndLeftAlone) {
+  struct Case {
+    const char* label;
+    void (*spoil)(const fs::path& fit);
+    const char* why;
+  } cases[] = {
+      {"a damaged line", [](const fs::path& fit) {
+         std::string text = test_support::ReadFile(fit);
+         text.replace(text.find("\nrms "), 5, "\nrms x");
+         test_support::WriteFile(fit, text);
+       }, "ELEMENTS.FIT:"},
+      {"noise", [](const fs::path& fit) { test_support::WriteFile(fit, std::string(3000, '\x7f') + "\n"); },
+       "ELEMENTS.FIT:1: \"\\x7F"},
+      {"a folder", [](const fs::path& fit) {
+         fs::remove(fit);
+         fs::create_directory(fit);
+       }, "ELEMENTS.FIT: cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path folder = test_support::FreshFolder("import-spoilt-fits");
+    ASSERT_EQ(Import(folder, {"--no-save", "--sat", "ISS", SampleSets()}).status, 0);
+    c.spoil(folder / "ELEMENTS.FIT");
+    const std::string elements = test_support::ReadFile(folder / "ELEMENTS.DAT");
+    const std::string fits = fs::is_directory(folder / "ELEMENTS.FIT") ? "" : test_support::ReadFile(folder / "ELEMENTS.FIT");
+
+    const Ran update = Import(folder, {"--update"}, {{"ORBIT_CLOCK", "12-08-2026 12:00:00"}});
+    EXPECT_EQ(update.status, 1);
+    EXPECT_NE(update.err.find("warning: " + (folder / c.why).string()), std::string::npos) << update.err;
+    EXPECT_LT(update.err.find("ELEMENTS.FIT is left as it is"), std::string::npos) << update.err;
+    EXPECT_LT(update.err.size(), 1000u) << "the warning names the file, it does not copy it";
+    EXPECT_NE(update.out.find("no element set to import; nothing written"), std::string::npos) << update.out;
+    EXPECT_EQ(update.out.find("no fit out of date"), std::string::npos) << update.out;
+    EXPECT_EQ(test_support::ReadFile(folder / "ELEMENTS.DAT"), elements);
+    if (!fits.empty()) {
+      EXPECT_EQ(test_support::ReadFile(folder / "ELEMENTS.FIT"), fits);
+    }
+  }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(FitFile, ReadsBackExactlyWhatWasWritten) {
   odd.set.eccentricity = 1.0f / 3.0f;
   odd.set.meanMotionDot = -4e-7;
   odd.set.bstar = 9.9053e-05;
-  odd.holdsDays = 1.625;
+  odd.holdsDays = 213.0 / 144.0;  // 35.5 hours, 10-minute steps: three decimals would tell 35
   file.entries.push_back(odd);
 
   const std::string text = files::FitFileText(file);
@@ -87,6 +87,9 @@ TEST(FitFile, ReadsBackExactlyWhatWasWritten) {
     EXPECT_EQ(b.days, a.days);
     EXPECT_EQ(b.rms, a.rms);
     EXPECT_EQ(b.holdsDays, a.holdsDays);
+    if (a.holdsDays && b.holdsDays) {
+      EXPECT_EQ(files::HoldingText(*b.holdsDays), files::HoldingText(*a.holdsDays));
+    }
     const files::KeptSet &x = a.set, &y = b.set;
     EXPECT_EQ(y.source, x.source);
     EXPECT_EQ(y.name, x.name);
@@ -156,6 +159,9 @@ TEST(FitFile, WhatIsNotAnEntryIsRefusedWithItsLine) {
       {replaced("days", "days 7\nrms 3"), "ELEMENTS.FIT:9: \"rms\" twice in one entry"},
       {replaced("days", "period 7"), "ELEMENTS.FIT:7: \"period\" is not an item of the file"},
       {"# a comment\nstored 00\n", "ELEMENTS.FIT:2: \"stored\" before the entry's \"record\" line"},
+      // Another file's long line (a link to it, noise) is named by its start alone.
+      {std::string(3000, 'x') + "\n",
+       "ELEMENTS.FIT:1: \"" + std::string(24, 'x') + "...\" is not an item of the file"},
   };
   for (const Case& c : cases) {
     const files::FitFileRead read = files::ParseFitFile(c.text, "ELEMENTS.FIT");
@@ -175,22 +181,28 @@ TEST(FitFile, AFitIsOutOfDateOnceItsWindowEndsAndOnlyForItsOwnRecord) {
   fits.entries.push_back(Entry("ISS", 0x11, kEnd));
   fits.entries.push_back(Entry("SO50", 0x22, kEnd + 3 * 86400));
   fits.entries.push_back(Entry("AO7", 0x33, kEnd - 86400));
+  fits.entries.push_back(Entry("FO29", 0x44, kEnd + 86400));
   files::RawRecord editedAo7 = RecordNamed("AO7", 0x33);
-  editedAo7[61] = 0x34;  // its beacon changed in the editor
+  editedAo7[21] = 0x34;  // its inclination changed in the editor
+  files::RawRecord beaconFo29 = RecordNamed("FO29", 0x44);
+  beaconFo29[61] = 0x45;  // its beacon set in the editor: the fitted elements stay
   std::string bytes;
-  for (const files::RawRecord& raw : {RecordNamed("ISS", 0x11), RecordNamed("SO50", 0x22), editedAo7})
+  for (const files::RawRecord& raw : {RecordNamed("ISS", 0x11), RecordNamed("SO50", 0x22), editedAo7, beaconFo29})
     bytes.append(raw.begin(), raw.end());
   const files::ElementFile elements = files::ElementFile::FromBytes("ELEMENTS.DAT", bytes);
   ASSERT_NE(files::EntryOfRecord(fits, RecordNamed("ISS", 0x11)), nullptr);
   EXPECT_EQ(files::EntryOfRecord(fits, RecordNamed("ISS", 0x11))->record, "ISS");
   EXPECT_EQ(files::EntryOfRecord(fits, editedAo7), nullptr);
+  ASSERT_NE(files::EntryOfRecord(fits, beaconFo29), nullptr);
+  EXPECT_EQ(files::EntryOfRecord(fits, beaconFo29)->record, "FO29");
   struct Case {
     std::int64_t now;
     std::vector<std::string> outOfDate;
   } cases[] = {
       {kEnd - 1, {}},
       {kEnd, {"ISS"}},
-      {kEnd + 3 * 86400, {"ISS", "SO50"}},
+      {kEnd + 86400, {"ISS", "FO29"}},
+      {kEnd + 3 * 86400, {"ISS", "SO50", "FO29"}},
   };
   for (const Case& c : cases) EXPECT_EQ(files::FitsOutOfDate(elements, fits, c.now), c.outOfDate) << c.now;
 }

@@ -334,7 +334,9 @@ TEST(MenuScreen, SaysWhenTheFitsAreOutOfDate) {
   const std::string elements = ReadFile(folder / "ELEMENTS.DAT");
   const std::string empty = std::string(10, ' ') + std::string(52, '\0');
   std::string edited = empty + elements.substr(62);  // ISS removed,
-  edited[62 + 61] = static_cast<char>(edited[62 + 61] ^ 1);  // SO-50's beacon changed in the editor
+  edited[62 + 21] = static_cast<char>(edited[62 + 21] ^ 1);  // SO-50's inclination changed in the editor
+  std::string beacon = elements;
+  beacon[61] = static_cast<char>(beacon[61] ^ 1);  // ISS's beacon set in the editor: the fit stays
   const std::string issOnly = elements.substr(0, 62) + empty;
   struct Case {
     const char* what;
@@ -348,6 +350,7 @@ TEST(MenuScreen, SaysWhenTheFitsAreOutOfDate) {
       {"past it, no saved update", "12-09-2026 10:00:00", elements, false, "fits out of date: element-import --update"},
       {"one record gone, the other edited", "12-09-2026 10:00:00", edited, true, ""},
       {"one record as fitted", "12-09-2026 10:00:00", issOnly, true, "fits out of date: 6 Update elements"},
+      {"a beacon set since", "12-09-2026 10:00:00", beacon, true, "fits out of date: 6 Update elements"},
   };
   const std::string saved = ReadFile(folder / "IMPORT.TXT");
   for (const Case& c : cases) {

@@ -92,19 +92,30 @@ TEST(DecayingPasses, ThePassesOfASetThatDecaysFastAreMarkedInEachForm) {
   }
 }
 
-// A record edited since its fit has no fit any more: nothing is marked, and the CSV is
-// as it always was.
+// A record whose elements were edited since its fit has no fit any more: nothing is
+// marked, and the CSV is as it always was. A beacon set in the editor keeps the fit.
 TEST(DecayingPasses, ARecordEditedSinceItsFitIsNotMarked) {
-  const fs::path dir = DecayingFolder("decaying-passes-edited");
-  std::string elements = ReadFile(dir / "ELEMENTS.DAT");
-  for (int slot = 0; slot < 2; ++slot) elements[static_cast<std::size_t>(slot * 62 + 61)] ^= 1;  // beacons
-  test_support::WriteFile(dir / "ELEMENTS.DAT", elements);
-  const std::string text = Passes(dir, "");
-  EXPECT_EQ(text.find("decays fast"), std::string::npos) << text;
-  std::istringstream csv(Passes(dir, "--format csv"));
-  std::string header;
-  std::getline(csv, header);
-  EXPECT_EQ(header.find("decays_fast"), std::string::npos) << header;
+  struct Case {
+    const char* label;
+    std::size_t byte;  // of each of the two records
+    bool marked;
+  } cases[] = {
+      {"inclination edited", 21, false},
+      {"beacon set", 61, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path dir = DecayingFolder("decaying-passes-edited");
+    std::string elements = ReadFile(dir / "ELEMENTS.DAT");
+    for (std::size_t slot = 0; slot < 2; ++slot) elements[slot * 62 + c.byte] ^= 1;
+    test_support::WriteFile(dir / "ELEMENTS.DAT", elements);
+    const std::string text = Passes(dir, "");
+    EXPECT_EQ(text.find("decays fast") != std::string::npos, c.marked) << text;
+    std::istringstream csv(Passes(dir, "--format csv"));
+    std::string header;
+    std::getline(csv, header);
+    EXPECT_EQ(header.find("decays_fast") != std::string::npos, c.marked) << header;
+  }
 }
 
 }  // namespace
