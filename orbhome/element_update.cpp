@@ -80,9 +80,10 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
     // The log as it comes, below the first row; the keys looked at every kKeyLookMs
     // (Ctrl-C ends the menu, and the destructor of `child` the update with it).
     std::int64_t lastLook = NowMs();
-    bool output = true;
+    bool output = true, shown = true;
+    std::string bytes;
     while (!child.Ended(status)) {
-      std::string bytes;
+      bytes.clear();
       if (output) {
         output = child.Read(kKeyLookMs, bytes);
       } else {  // the output closed, the program not yet gone
@@ -91,12 +92,15 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
       }
       if (!bytes.empty()) {
         log.Add(bytes);
-        const std::vector<std::string> last = log.Last(room - 1);
-        int row = kFirstLogRow + 1;
-        for (const std::string& line : last) PrintRow(pc, row++, line);
+        shown = false;
       }
       if (NowMs() - lastLook >= kKeyLookMs) {
         lastLook = NowMs();
+        if (!shown) {  // the log's end, at the pace of the looks (a front-end shows no faster)
+          int row = kFirstLogRow + 1;
+          for (const std::string& line : log.Last(room - 1)) PrintRow(pc, row++, line);
+          shown = true;
+        }
         if (pc.KeysWhileWaiting()) {
           child.Stop();
           stopped = true;

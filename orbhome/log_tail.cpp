@@ -37,32 +37,43 @@ void LogTail::Finish() {
 }
 
 void LogTail::AddLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line)
+  line_.assign(text);
+  for (char& c : line_)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-  std::vector<std::string> wrapped = format::WrapWords(line, width_);
-  if (wrapped.empty()) wrapped.emplace_back();
-  for (std::string& screenLine : wrapped) {
-    kept_.push_back(std::move(screenLine));
-    if (kept_.size() > rows_) {
-      kept_.pop_front();
-      ++before_;
-    }
+  if (line_.size() <= width_) {  // as WrapWords gives it, an empty line too
+    Keep(line_);
+    return;
   }
+  for (const std::string& screenLine : format::WrapWords(line_, width_)) Keep(screenLine);
+}
+
+void LogTail::Keep(std::string_view screenLine) {
+  if (rows_ == 0) return;
+  if (kept_ < rows_) {
+    ring_[(first_ + kept_++) % rows_].assign(screenLine);
+    return;
+  }
+  ring_[first_].assign(screenLine);
+  first_ = (first_ + 1) % rows_;
+  ++before_;
 }
 
 std::vector<std::string> LogTail::Rows() const {
-  if (before_ == 0) return std::vector<std::string>(kept_.begin(), kept_.end());
-  const std::size_t total = before_ + kept_.size();
-  const std::size_t cut = total - (rows_ - 1);
-  std::vector<std::string> rows{std::string("(").append(std::to_string(cut)).append(" lines before these)")};
-  rows.insert(rows.end(), kept_.end() - static_cast<std::ptrdiff_t>(rows_ - 1), kept_.end());
+  std::vector<std::string> rows;
+  std::size_t from = 0;
+  if (before_ > 0) {
+    const std::size_t cut = before_ + kept_ - (rows_ - 1);
+    rows.push_back(std::string("(").append(std::to_string(cut)).append(" lines before these)"));
+    from = 1;
+  }
+  for (std::size_t k = from; k < kept_; ++k) rows.push_back(Kept(k));
   return rows;
 }
 
 std::vector<std::string> LogTail::Last(std::size_t n) const {
-  const std::size_t count = std::min(n, kept_.size());
-  return std::vector<std::string>(kept_.end() - static_cast<std::ptrdiff_t>(count), kept_.end());
+  std::vector<std::string> last;
+  for (std::size_t k = kept_ - std::min(n, kept_); k < kept_; ++k) last.push_back(Kept(k));
+  return last;
 }
 
 }  // namespace orbhome

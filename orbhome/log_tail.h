@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,7 @@ namespace orbhome {
 class LogTail {
  public:
   // A log shown in `rows` rows of `width` characters.
-  LogTail(std::size_t rows, std::size_t width) : rows_(rows), width_(width) {}
+  LogTail(std::size_t rows, std::size_t width) : rows_(rows), width_(width), ring_(rows) {}
 
   // Output as it comes, in pieces of any size.
   void Add(std::string_view bytes);
@@ -33,11 +32,17 @@ class LogTail {
 
  private:
   void AddLine(std::string_view line);
+  void Keep(std::string_view screenLine);
+  const std::string& Kept(std::size_t k) const { return ring_[(first_ + k) % rows_]; }
 
   std::size_t rows_, width_;
-  std::deque<std::string> kept_;  // the last `rows_` screen lines
-  std::size_t before_ = 0;        // screen lines no longer kept
-  std::string partial_;           // a line whose end has not come yet
+  // The last `rows_` screen lines, oldest first from `first_`: strings reused, so that a
+  // long log is not one allocation a line.
+  std::vector<std::string> ring_;
+  std::size_t first_ = 0, kept_ = 0;
+  std::size_t before_ = 0;  // screen lines no longer kept
+  std::string partial_;     // a line whose end has not come yet
+  std::string line_;        // the line being broken to the screen
 };
 
 }  // namespace orbhome
