@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string form = kForms[data[0] % 4];
   const std::string minElevation = std::to_string((data[0] >> 2) % 4 * 10);
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const bool text = IsText(bytes);
-  if (!text) {
+  if (!IsText(bytes)) {
     constexpr std::size_t kWidth = files::element_layout::kSatNameWidth;
     for (std::size_t at = 0; at < bytes.size(); at += files::kRecordSize) {
       std::string name = "SAT" + std::to_string(at / files::kRecordSize + 1);
@@ -107,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bytes.replace(at, n, name, 0, n);
     }
   }
+  // The names written may have taken the only control bytes out: then it is text.
+  const bool text = IsText(bytes);
   const std::string path =
       fuzz_support::WriteInput("ELEMENTS.DAT", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   std::ostringstream out, err;

@@ -60,7 +60,7 @@ std::string UserPart(const std::string& text) {
     std::size_t end = text.find('\n', at);
     end = end == std::string::npos ? text.size() : end + 1;
     std::string_view line = std::string_view(text).substr(at, end - at);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r' || line.back() == '\n'))
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
       line.remove_suffix(1);
     if (line == files::kImportedMarker) return text.substr(0, at);
     at = end;
