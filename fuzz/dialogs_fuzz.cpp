@@ -6,7 +6,6 @@
 // What must hold whatever the keys: the editor keeps the bytes beyond slot 20 and keeps
 // its list without holes; the set-up writes only a QTH.DAT and a MAP.DAT that read back
 // whole, with every value inside the ranges its dialog accepts.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,23 +17,15 @@
 #include "files/map_image.h"
 #include "file_read/file_read.h"
 #include "files/station_file.h"
+#include "fuzz/fuzz_file.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
 #include "station-setup/station_setup.h"
 
 namespace {
 
-// The folder of this process's own that the programs' data files are in.
-const std::string& OwnFolder() {
-  static const std::string dir = [] {
-    std::string made = "/tmp/orbit-fuzz-dialogs-" + std::to_string(getpid());
-    mkdir(made.c_str(), 0700);
-    return made;
-  }();
-  return dir;
-}
-
-std::string InFolder(const char* name) { return OwnFolder() + "/" + name; }
+// The programs' data files are in the folder of this process's own (removed at its end).
+std::string InFolder(const char* name) { return fuzz_support::PathOf(name); }
 
 void Put(const char* name, const std::string& bytes) {
   FILE* f = std::fopen(InFolder(name).c_str(), "wb");
@@ -125,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : keys) items.push_back({screen::ScriptItem::Kind::Press, static_cast<unsigned char>(c), 0});
   }
   screen::Settings settings;
-  settings.dataFolder = OwnFolder();
+  settings.dataFolder = fuzz_support::Folder();
   screen::Pc pc(screen::Clock::Frozen(1795608000), settings);  // 11-25-2026 12:00:00
   auto frontend = screen::MakeHeadlessFrontend(std::move(items));
   pc.SetFrontend(frontend.get());
