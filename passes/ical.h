@@ -8,8 +8,8 @@
 // escaped. Each pass's UID depends only on the pass (the satellite and the middle of its
 // pass over the 0-degree horizon, to ten minutes), so a calendar made again later, from
 // another start or with newer elements gives the same pass the same UID, and a calendar
-// program updates it in place. (A pass under way at the start of a list is listed from
-// that start, so its middle and its UID are those of the part listed.)
+// program updates it in place. A pass under way at the start of a list, though listed
+// from that start, keeps the UID of the whole pass: its middle is taken from its rise.
 #pragma once
 
 #include <string>

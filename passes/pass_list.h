@@ -62,7 +62,9 @@ struct ListedPass {
   UnixTime aos = 0, tca = 0, los = 0;
   pass_search::Pass zeroDegree;  // the pass over the 0-degree horizon it lies in
   UnixTime aos0 = 0, los0 = 0;   // its AOS and LOS, rounded as aos and los
-  UnixTime middle0 = 0;          // the instant halfway between them, to the nearest second
+  // The instant halfway between its rise and its set, to the nearest second (for a pass
+  // under way at the start, from the rise before the start).
+  UnixTime middle0 = 0;
   int part = 1;                  // which part of that pass over the station's own horizon: 1, 2, ...
   long revolution = 0;           // NORAD's revolution number at AOS (from ELEMENTS.DAT its last three digits)
   PassVisibility light;          // sunlit, the station dark, the part one can see

@@ -26,6 +26,47 @@ void Join(ListedPass& earlier, const ListedPass& later) {
   }
 }
 
+// A pass under way at the span's start rose before it: the instant it came over the
+// 0-degree horizon, looked for back from the start in steps and bisected to the search's
+// resolution; the start itself when it has been up for longer than a day (or the orbit
+// cannot be evaluated there). The middle of the pass and with it the pass's name in a
+// calendar are then those a list of an earlier start gives it.
+double RiseBefore(double start, const LookAt& look) {
+  constexpr double kStep = 60.0 / 86400.0, kLongest = 1.0;
+  const auto up = [&](double t) { return look(t).elevation >= 0.0f; };  // false for NaN
+  double above = start;
+  for (double back = kStep; back <= kLongest; back += kStep) {
+    double below = start - back;
+    if (up(below)) {
+      above = below;
+      continue;
+    }
+    while (above - below > pass_search::kResolution) {
+      const double mid = below + (above - below) * 0.5;
+      if (!(mid > below && mid < above)) break;
+      (up(mid) ? above : below) = mid;
+    }
+    return above;
+  }
+  return start;
+}
+
+// How many parts of the pass over `horizon` ended before `start`, between its rise and
+// the start: the parts listed from the start are numbered on from them.
+int PartsEndedBefore(const pass_search::Pass& pass, double rise, double start, const sky::Horizon& horizon,
+                     const LookAt& look) {
+  if (horizon.Flat() || !(rise < start)) return 0;
+  pass_search::Pass before = pass;
+  before.aos = rise;
+  before.los = start;
+  before.tca = start;
+  before.inProgress = false;
+  int ended = 0;
+  for (const pass_search::Pass& part : OverHorizon(before, horizon, look))
+    if (part.los < start) ++ended;
+  return ended;
+}
+
 }  // namespace
 
 SatelliteList ListFound(const std::string& name, const pass_search::SearchResult& found, double start, UnixTime from,
@@ -69,13 +110,18 @@ SatelliteList ListFound(const std::string& name, const pass_search::SearchResult
   }
   std::vector<ListedPass> parts;
   for (const ListedPass& zero : own) {
+    double rise = zero.pass.aos;
     int number = 0;
+    if (zero.pass.inProgress && found.visibility == pass_search::Visibility::Passes) {
+      rise = RiseBefore(zero.pass.aos, look);
+      number = PartsEndedBefore(zero.pass, rise, zero.pass.aos, horizon, look);
+    }
     for (const pass_search::Pass& part : OverHorizon(zero.pass, horizon, look)) {
       ListedPass listed = listedOf(part);
       listed.part = ++number;
       listed.zeroDegree = zero.pass;
       listed.aos0 = zero.aos;
-      listed.middle0 = static_cast<UnixTime>(std::floor(unix((zero.pass.aos + zero.pass.los) / 2) + 0.5));
+      listed.middle0 = static_cast<UnixTime>(std::floor(unix((rise + zero.pass.los) / 2) + 0.5));
       listed.los0 = zero.los;
       listed.revolution = revolution(part.aos);
       listed.light = VisibilityOf(part, look, Instants{static_cast<double>(from), start}, sunStation);

@@ -149,5 +149,34 @@ TEST(Ical, APassKeepsItsUidFromOneListToTheNext) {
             IcalOutput(ListPasses(kGreenwich, sats, kFrom, 2, 0), kGreenwich, kFrom, 300));
 }
 
+TEST(Ical, APassUnderWayAtTheStartKeepsTheUidOfTheWholePass) {
+  // A list that starts inside a pass, or between two parts of one that a mast splits,
+  // lists it from that start; its UID is still the one a list of an earlier start gave.
+  ListChoice choice;
+  choice.horizon = sky::Horizon({{0, 0}, {40, 0}, {40, 70}, {50, 70}, {50, 0}});
+  const std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
+  const PassList first = ListPasses(kGreenwich, sats, kFrom, 1, choice);
+  int under = 0, between = 0;
+  for (const ListedPass& p : first.passes) {
+    if (p.pass.inProgress || p.los - p.aos < 4) continue;
+    const orbit::Satellite* sat = nullptr;
+    for (const orbit::Satellite& s : sats)
+      if (s.SatName == p.satellite) sat = &s;
+    ASSERT_NE(sat, nullptr);
+    std::vector<UnixTime> starts = {p.aos + (p.los - p.aos) / 2};
+    if (p.part > 1) starts.push_back(p.aos - 1);
+    for (const UnixTime start : starts) {
+      const PassList later = ListPasses(kGreenwich, {*sat}, start, 1, choice);
+      ASSERT_FALSE(later.passes.empty()) << p.satellite << " from " << start;
+      const ListedPass& again = later.passes.front();
+      EXPECT_LE(std::llabs(again.los - p.los), 1) << p.satellite << " from " << start;
+      EXPECT_EQ(PassUid(again), PassUid(p)) << "listed from " << format::UtcText(start, "%Y-%m-%d %H:%M:%S");
+      (start < p.aos ? between : under)++;
+    }
+  }
+  EXPECT_GT(under, 50);
+  EXPECT_GT(between, 0) << "the mast splits no pass";
+}
+
 }  // namespace
 }  // namespace passes
