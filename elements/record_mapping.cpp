@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format/text.h"
+#include "orbit/precise_look.h"
 
 namespace elements {
 
@@ -64,19 +65,7 @@ std::string RecordName(const PublishedSet& set) {
 }
 
 double TrueArgumentOfLatitude(const PublishedSet& set) {
-  constexpr double kPi = 3.14159265358979323846;
-  const double e = set.eccentricity;
-  const double m = std::fmod(static_cast<double>(set.meanAnomaly), 360.0) * kPi / 180.0;
-  // Kepler's equation by Newton steps; the eccentric anomaly stays on M's turn.
-  double ecc = e < 0.8 ? m : kPi;
-  for (int step = 0; step < 50; ++step) {
-    const double f = ecc - e * std::sin(ecc) - m;
-    ecc -= f / (1.0 - e * std::cos(ecc));
-    if (std::fabs(f) < 1e-13) break;
-  }
-  // The true anomaly from the half angles, on the same turn as E (and M).
-  const double nu = 2.0 * std::atan2(std::sqrt(1.0 + e) * std::sin(ecc / 2.0), std::sqrt(1.0 - e) * std::cos(ecc / 2.0));
-  return static_cast<double>(set.argPerigee) + nu * 180.0 / kPi;
+  return orbit::TrueArgumentOfLatitude(set.eccentricity, set.meanAnomaly, set.argPerigee);
 }
 
 int RecordEpochOrbit(const PublishedSet& set) {

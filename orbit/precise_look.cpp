@@ -141,4 +141,19 @@ PreciseLook EvaluatePrecise(const Satellite& sat, const PreciseStation& st, doub
   return look;
 }
 
+double TrueArgumentOfLatitude(double eccentricity, double meanAnomalyDegrees, double argPerigeeDegrees) {
+  const double e = eccentricity;
+  const double m = std::fmod(meanAnomalyDegrees, 360.0) * kPi / 180.0;
+  // Kepler's equation by Newton steps; the eccentric anomaly stays on M's turn.
+  double ecc = e < 0.8 ? m : kPi;
+  for (int step = 0; step < 50; ++step) {
+    const double f = ecc - e * std::sin(ecc) - m;
+    ecc -= f / (1.0 - e * std::cos(ecc));
+    if (std::fabs(f) < 1e-13) break;
+  }
+  // The true anomaly from the half angles, on the same turn as E (and M).
+  const double nu = 2.0 * std::atan2(std::sqrt(1.0 + e) * std::sin(ecc / 2.0), std::sqrt(1.0 - e) * std::cos(ecc / 2.0));
+  return argPerigeeDegrees + nu * 180.0 / kPi;
+}
+
 }  // namespace orbit

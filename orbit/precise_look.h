@@ -42,6 +42,12 @@ struct PreciseLook {
 // Where the satellite is at DayNumber t (on its epoch-year count), seen from `station`.
 PreciseLook EvaluatePrecise(const Satellite& sat, const PreciseStation& station, double t);
 
+// The true argument of latitude u = w + v of mean elements, degrees: v is the true
+// anomaly from the mean anomaly M and the eccentricity by Kepler's equation, on the same
+// turn as M (taken modulo 360), so u lies on the same turn as M + w (0 to below 720
+// for M and w in 0..360). The revolution numbers count from the node by it.
+double TrueArgumentOfLatitude(double eccentricity, double meanAnomalyDegrees, double argPerigeeDegrees);
+
 // The half-width of the range-rate difference, in days (half a second).
 constexpr double kRangeRateHalfStep = 0.5 / 86400.0;
 

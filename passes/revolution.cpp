@@ -3,27 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "orbit/precise_look.h"
+
 namespace passes {
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// The true argument of latitude at epoch from the record, degrees 0 to below 720: the
-// true anomaly from the mean anomaly and the eccentricity by Kepler's equation, on the
-// same turn as the mean anomaly, plus the argument of perigee.
-double ArgumentOfLatitudeAtEpoch(const orbit::Satellite& sat) {
-  const double e = sat.Eccentricity;
-  const double m = std::fmod(static_cast<double>(sat.MeanAnomaly), 360.0) * kPi / 180.0;
-  double ecc = e < 0.8 ? m : kPi;
-  for (int step = 0; step < 50; ++step) {
-    const double f = ecc - e * std::sin(ecc) - m;
-    ecc -= f / (1.0 - e * std::cos(ecc));
-    if (std::fabs(f) < 1e-13) break;
-  }
-  const double nu = 2.0 * std::atan2(std::sqrt(1.0 + e) * std::sin(ecc / 2.0), std::sqrt(1.0 - e) * std::cos(ecc / 2.0));
-  return static_cast<double>(sat.ArgPerigee) + nu * 180.0 / kPi;
-}
 
 // A set published at the node has u just below 360 and counts the revolution just
 // begun (as element-import takes it).
@@ -32,7 +18,7 @@ constexpr double kNodeSlack = 0.5;
 }  // namespace
 
 RevolutionCount::RevolutionCount(orbit::OrbitModel& model, const orbit::Satellite& sat) : model_(model), sat_(sat) {
-  const double u = ArgumentOfLatitudeAtEpoch(sat);
+  const double u = orbit::TrueArgumentOfLatitude(sat.Eccentricity, sat.MeanAnomaly, sat.ArgPerigee);
   long rev = std::lround(static_cast<double>(sat.EpochOrbit));
   if (u >= 360.0 - kNodeSlack) rev += 1;
   if (sat.ArgPerigee > 180.0f) rev -= 1;
