@@ -22,6 +22,7 @@
 #include "files/fit_file.h"
 #include "files/radio_file.h"
 #include "fit/set_fit.h"
+#include "format/decimal.h"
 #include "net/http_fetch.h"
 #include "screen/settings.h"
 
@@ -274,11 +275,10 @@ int ImportCommand::ParseArguments(const std::vector<std::string>& words, Argumen
     } else if (arg == "--fit-days") {
       std::string days;
       if (!value(days)) return Usage("--fit-days needs a number of days");
-      char* end = nullptr;
-      const long n = std::strtol(days.c_str(), &end, 10);
-      if (end == days.c_str() || *end != '\0' || n < fit::kMinFitDays || n > fit::kMaxFitDays)
+      const std::optional<long> n = format::ParseWholeNumber(days);
+      if (!n || *n < fit::kMinFitDays || *n > fit::kMaxFitDays)
         return Usage("--fit-days " + days + ": give a whole number of days from 3 to 60");
-      options.fitDays = static_cast<int>(n);
+      options.fitDays = static_cast<int>(*n);
     } else if (arg == "--replace-all") {
       options.replaceAll = true;
     } else if (arg == "--force") {
@@ -290,12 +290,11 @@ int ImportCommand::ParseArguments(const std::vector<std::string>& words, Argumen
     } else if (arg == "--transmitters") {
       if (!value(args.transmitters)) return Usage("--transmitters needs a FILE or URL");
     } else if (arg == "--timeout") {
-      char* end = nullptr;
       if (!value(text)) return Usage("--timeout needs a number of seconds");
-      const long seconds = std::strtol(text.c_str(), &end, 10);
-      if (end == text.c_str() || *end != '\0' || seconds < 1 || seconds > 3600)
+      const std::optional<long> seconds = format::ParseWholeNumber(text);
+      if (!seconds || *seconds < 1 || *seconds > 3600)
         return Usage("--timeout " + text + ": a whole number of seconds, 1 to 3600");
-      args.timeoutSeconds = seconds;
+      args.timeoutSeconds = *seconds;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return Usage("unknown option " + arg);
     } else {

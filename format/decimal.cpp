@@ -135,6 +135,21 @@ std::optional<float> ParseDecimalSingle(std::string_view text, Exponent exponent
   return Parse<float>(text, exponent);
 }
 
+std::optional<long> ParseWholeNumber(std::string_view text) {
+  std::size_t begin = SkipBlanks(text), end = text.size();
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  const bool plus = begin < end && text[begin] == '+';
+  if (plus) ++begin;  // from_chars takes only '-'
+  const std::size_t digits = !plus && begin < end && text[begin] == '-' ? begin + 1 : begin;
+  if (digits == end) return std::nullopt;
+  for (std::size_t i = digits; i < end; ++i)
+    if (!IsDigit(text[i])) return std::nullopt;
+  long value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value);
+  if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
+  return value;
+}
+
 double ReadNumber(std::string_view text) {
   NumberScan s = ScanNumber(text, SkipBlanks(text), Exponent::Allowed);
   if (!s.found) return 0;

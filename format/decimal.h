@@ -13,7 +13,8 @@
 // "nan", no decimal comma or digit grouping, no blank inside. A reader of fixed-point
 // fields (the columns of a two-line element set) takes the form without an exponent.
 // The decimal text is converted once, correctly rounded to the precision asked for
-// (single directly, not through double), whatever the C locale.
+// (single directly, not through double), whatever the C locale. A count (days, seconds,
+// a colour number) is a whole number: sign and digits only, no point, no exponent.
 #pragma once
 
 #include <optional>
@@ -29,6 +30,11 @@ enum class Exponent { Allowed, None };
 std::optional<double> ParseDecimal(std::string_view text, Exponent exponent = Exponent::Allowed);
 // The same, rounded once to single precision and finite there ("4e38" is nothing).
 std::optional<float> ParseDecimalSingle(std::string_view text, Exponent exponent = Exponent::Allowed);
+
+// The value of a text that is one whole number and nothing else ("12", "+3", "-1",
+// blanks and tabs around it allowed), when it fits a long. Nothing for any other text:
+// "1.0", "1e3", "0x10", the empty one.
+std::optional<long> ParseWholeNumber(std::string_view text);
 
 // Typed text as the dialogs read it: the longest leading number (leading blanks
 // skipped), whatever follows it; no number gives 0. "1.2.3" -> 1.2, "5-" -> 5, "-" -> 0,

@@ -18,12 +18,14 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/replace_file.h"
 #include "files/map_image.h"
 #include "format/cga_layout.h"
+#include "format/decimal.h"
 #include "files/status.h"
 
 namespace {
@@ -166,11 +168,9 @@ int main(int argc, char** argv) {
     if (arg == "--color") {
       if (i + 1 >= argc) return Usage("--color needs a colour number 1 to 15");
       const std::string value = argv[++i];
-      char* end = nullptr;
-      const long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 1 || n > 15)
-        return Usage("--color " + value + ": the colour is a whole number 1 to 15");
-      color = static_cast<int>(n);
+      const std::optional<long> n = format::ParseWholeNumber(value);
+      if (!n || *n < 1 || *n > 15) return Usage("--color " + value + ": the colour is a whole number 1 to 15");
+      color = static_cast<int>(*n);
       continue;
     }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);

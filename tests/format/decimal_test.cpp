@@ -72,4 +72,17 @@ TEST(ParseDecimal, AgreesWithTheTypedReplyReader) {
   }
 }
 
+// Counts: sign and digits, blanks around them; nothing else, nothing beyond a long.
+TEST(ParseWholeNumber, DigitsWithASignAndNothingElse) {
+  const struct {
+    const char* text;
+    long value;
+  } numbers[] = {{"0", 0}, {"12", 12}, {"+3", 3}, {"-1", -1}, {" 60 ", 60}, {"\t7", 7}, {"007", 7},
+                 {"9223372036854775807", 9223372036854775807L}, {"-9223372036854775808", -9223372036854775807L - 1}};
+  for (const auto& c : numbers) EXPECT_EQ(format::ParseWholeNumber(c.text), c.value) << c.text;
+  for (const char* text : {"", " ", "+", "-", "1.0", "1.", ".5", "1e3", "1D3", "0x10", "inf", "nan", "1 2", "1,5",
+                           "--5", "+-5", "5-", "12abc", "9223372036854775808", "-9223372036854775809", "5\n"})
+    EXPECT_FALSE(format::ParseWholeNumber(text)) << '"' << text << '"';
+}
+
 }  // namespace
