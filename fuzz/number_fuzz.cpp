@@ -20,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<float> single = format::ParseDecimalSingle(text);
   if (single.has_value() != (whole && std::isfinite(f))) __builtin_trap();
   if (single && *single != f) __builtin_trap();
+  // A whole number is a decimal number without point or exponent, of the same value.
+  if (const std::optional<long> count = format::ParseWholeNumber(text)) {
+    if (!parsed || text.find_first_of(".eEdD") != std::string::npos) __builtin_trap();
+    const bool exact = *count > -(1L << 53) && *count < (1L << 53);
+    if (exact && *parsed != static_cast<double>(*count)) __builtin_trap();
+  }
   (void)format::FreeForm(d);
   (void)format::FreeForm(f);
   (void)format::PlainNumber(f);
