@@ -164,10 +164,8 @@ SourceFetch FetchElementSource(const std::string& url, const FetchSettings& sett
   return result;
 }
 
-bool SaveElementSource(const ElementSource& source, const std::string& path, std::string& error) {
-  const files::Status written = files::ReplaceFileAtomically(path, SourceFileText(source));
-  if (!written) error = written.message;
-  return static_cast<bool>(written);
+outcome::Status SaveElementSource(const ElementSource& source, const std::string& path) {
+  return files::ReplaceFileAtomically(path, SourceFileText(source));
 }
 
 }  // namespace element_import

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "outcome/outcome.h"
+
 namespace element_import {
 
 inline constexpr const char* kSourceFile = "ELEMENTS.SRC";
@@ -63,8 +65,8 @@ struct SourceFetch {
 // If-Modified-Since from ELEMENTS.SRC. Writes nothing.
 SourceFetch FetchElementSource(const std::string& url, const FetchSettings& settings);
 
-// Keeps `source` as ELEMENTS.SRC (replaced whole); false with `error` on failure.
-bool SaveElementSource(const ElementSource& source, const std::string& path, std::string& error);
+// Keeps `source` as ELEMENTS.SRC (replaced whole).
+outcome::Status SaveElementSource(const ElementSource& source, const std::string& path);
 
 // "2026-12-20T13:05:10Z" and back.
 std::string IsoTime(std::int64_t unixSeconds);

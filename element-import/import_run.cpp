@@ -405,12 +405,11 @@ void ImportCommand::SaveChoice(const Arguments& args, const element_import::Impo
         break;
       }
   }
-  std::string error;
-  if (element_import::WriteSavedUpdate(update, DataFile(element_import::kSavedUpdateFile), error))
+  if (const outcome::Status saved = element_import::WriteSavedUpdate(update, DataFile(element_import::kSavedUpdateFile)))
     out_ << "saved this choice in " << element_import::kSavedUpdateFile
               << ": the next update is element-import --update\n";
   else
-    err_ << "warning: the choice could not be saved: " << elements::Printable(error) << "\n";
+    err_ << "warning: the choice could not be saved: " << elements::Printable(saved.message) << "\n";
 }
 
 // Each record of `file` with its catalogue number, stored now or saved before, in slot
@@ -500,11 +499,10 @@ int ImportCommand::TransmittersOnly(const Arguments& args, std::int64_t now) {
   update.transmitters =
       net::IsHttpUrl(args.transmitters) ? args.transmitters : std::filesystem::absolute(args.transmitters, ec).string();
   if (update.transmitters == read.update->transmitters) return 0;
-  std::string error;
-  if (element_import::WriteSavedUpdate(update, DataFile(element_import::kSavedUpdateFile), error))
+  if (const outcome::Status saved = element_import::WriteSavedUpdate(update, DataFile(element_import::kSavedUpdateFile)))
     out_ << "saved the list in " << element_import::kSavedUpdateFile << ": element-import --update refreshes both\n";
   else
-    err_ << "warning: the list could not be saved: " << elements::Printable(error) << "\n";
+    err_ << "warning: the list could not be saved: " << elements::Printable(saved.message) << "\n";
   return 0;
 }
 
@@ -545,9 +543,9 @@ bool ImportCommand::FetchUrl(const std::string& url, const Arguments& args, std:
               << "\n";
     return false;
   }
-  std::string error;
-  if (!element_import::SaveElementSource(fetch.source, DataFile(element_import::kSourceFile), error))
-    err_ << "warning: " << elements::Printable(error) << " (the sets are imported all the same)\n";
+  if (const outcome::Status saved = element_import::SaveElementSource(fetch.source, DataFile(element_import::kSourceFile));
+      !saved)
+    err_ << "warning: " << elements::Printable(saved.message) << " (the sets are imported all the same)\n";
   return true;
 }
 

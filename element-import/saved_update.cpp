@@ -100,10 +100,8 @@ SavedUpdateRead ReadSavedUpdate(const std::string& path) {
   return ParseSavedUpdate(file.bytes, path);
 }
 
-bool WriteSavedUpdate(const SavedUpdate& update, const std::string& path, std::string& error) {
-  const files::Status written = files::ReplaceFileAtomically(path, SavedUpdateText(update));
-  if (!written) error = written.message;
-  return static_cast<bool>(written);
+outcome::Status WriteSavedUpdate(const SavedUpdate& update, const std::string& path) {
+  return files::ReplaceFileAtomically(path, SavedUpdateText(update));
 }
 
 }  // namespace element_import

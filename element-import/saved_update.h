@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace element_import {
 
 inline constexpr const char* kSavedUpdateFile = "IMPORT.TXT";
@@ -44,7 +46,7 @@ struct SavedUpdateRead {
 SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& path);
 SavedUpdateRead ReadSavedUpdate(const std::string& path);
 
-// Replaces the file whole; false with `error` on failure.
-bool WriteSavedUpdate(const SavedUpdate& update, const std::string& path, std::string& error);
+// Replaces the file whole.
+outcome::Status WriteSavedUpdate(const SavedUpdate& update, const std::string& path);
 
 }  // namespace element_import
