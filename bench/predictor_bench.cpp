@@ -52,13 +52,12 @@ void TableRun(benchmark::State& state, orbit::Satellite (*satellite)()) {
     setup.TimeStep = orbit::PredictorTimeStep(1.0f);
     setup.StartText = "26/01/01 at 0000:00";
     setup.satellite = satellite();
-    std::string error;
-    std::unique_ptr<screen::OutputDevice> device = pc.Open("LPT1:", error);
+    screen::OpenedOutput device = pc.Open("LPT1:");
     if (!device) {
-      state.SkipWithError(error.c_str());
+      state.SkipWithError(device.message.c_str());
       break;
     }
-    if (const outcome::Status printed = predictor::Predictor(pc).PrintTable(setup, std::move(device)); !printed) {
+    if (const outcome::Status printed = predictor::Predictor(pc).PrintTable(setup, std::move(*device)); !printed) {
       state.SkipWithError(printed.message.c_str());
       break;
     }

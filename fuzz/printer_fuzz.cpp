@@ -89,14 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string path = fuzz_support::WriteInput("LPT1.TXT", reinterpret_cast<const std::uint8_t*>(held.data()),
                                                     held.size());
-  std::string error;
   int waits = 0;
   // Nobody types: a destination that takes nothing is waited for a while, then given up.
   screen::printer::WaitHook hook = [&waits] { return ++waits > 100; };
-  std::unique_ptr<screen::OutputDevice> device =
-      command ? screen::printer::OpenCommand("cat >>'" + path + "'", hook, error)
-              : screen::printer::OpenFile(path, hook, error);
-  if (!device || !error.empty()) __builtin_trap();
+  screen::OpenedOutput opened = command ? screen::printer::OpenCommand("cat >>'" + path + "'", hook)
+                                  : screen::printer::OpenFile(path, hook);
+  if (!opened || !opened.message.empty()) __builtin_trap();
+  const std::unique_ptr<screen::OutputDevice> device = std::move(*opened);
   Collected plain;
   Operate(ops, *device, plain);
   device->Close();

@@ -231,9 +231,9 @@ void Predictor::ChooseDevice() {
     pc_.Beep();
   }
   PrintedTable = printer;
-  std::string error;
-  TableOutput = pc_.Open(printer ? "LPT1:" : "SCRN:", error);
-  if (!TableOutput) PrinterError(error);
+  screen::OpenedOutput opened = pc_.Open(printer ? "LPT1:" : "SCRN:");
+  if (!opened) PrinterError(opened.message);
+  TableOutput = std::move(*opened);
   PageBreakText = printer ? "\f\a" : "\n\n\n\n";
 }
 

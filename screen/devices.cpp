@@ -72,17 +72,13 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::unique_ptr<OutputDevice> Pc::Open(std::string_view device, std::string& error) {
-  error.clear();
-  if (SameName(device, "SCRN:")) return std::make_unique<ScreenDevice>(*this);
-  if (!SameName(device, "LPT1:")) {
-    error = "unknown device " + std::string(device);
-    return nullptr;
-  }
+OpenedOutput Pc::Open(std::string_view device) {
+  if (SameName(device, "SCRN:")) return OpenedOutput::Of(std::make_unique<ScreenDevice>(*this));
+  if (!SameName(device, "LPT1:")) return OpenedOutput::Error("unknown device " + std::string(device));
   const std::string destination = settings_.PrinterDestination();
   printer::WaitHook hook = [this] { return KeysWhileWaiting(); };
-  if (!destination.empty() && destination[0] == '|') return printer::OpenCommand(destination.substr(1), std::move(hook), error);
-  return printer::OpenFile(destination, std::move(hook), error);
+  if (!destination.empty() && destination[0] == '|') return printer::OpenCommand(destination.substr(1), std::move(hook));
+  return printer::OpenFile(destination, std::move(hook));
 }
 
 void Frontend::Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "format/cga_layout.h"
+#include "outcome/outcome.h"
 #include "screen/clock.h"
 #include "screen/keys.h"
 #include "screen/overlay.h"
@@ -110,6 +111,9 @@ class OutputDevice {
   int column_ = 1;
   std::string error_;
 };
+
+// An output device opened, or the message that says why it could not be.
+using OpenedOutput = outcome::Result<std::unique_ptr<OutputDevice>>;
 
 class Pc {
  public:
@@ -219,9 +223,8 @@ class Pc {
   // ---- Streams ----
   // "SCRN:" or "LPT1:". The printer goes to the settings' printer destination: a file
   // the output is appended to (a relative one in the data folder), or "|command" to
-  // pipe it into a print command. On
-  // failure: null, and `error` says why.
-  std::unique_ptr<OutputDevice> Open(std::string_view device, std::string& error);
+  // pipe it into a print command. On failure the message says why.
+  OpenedOutput Open(std::string_view device);
 
   // ---- Ending ----
   // Ends the program and starts `program` ("ORBHOME" or "ORBHOME.BAS") in its place.

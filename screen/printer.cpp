@@ -283,22 +283,17 @@ class PrinterPipe final : public PrinterDevice {
 
 }  // namespace
 
-std::unique_ptr<OutputDevice> OpenFile(const std::string& path, WaitHook hook, std::string& error) {
+OpenedOutput OpenFile(const std::string& path, WaitHook hook) {
   // A printer file reached through a link is appended to only where a save would be.
   const file_read::WriteTarget target = file_read::ResolveWriteTarget(path);
   if (!target.problem.empty()) {
-    error = "cannot open printer file " + target.problem;
-    return nullptr;
+    return OpenedOutput::Error("cannot open printer file " + target.problem);
   }
   const int create = target.linked ? 0 : O_CREAT;
   const int fd = ::open(target.path.c_str(), O_WRONLY | O_APPEND | create | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   if (fd < 0) {
-    if (errno == ENXIO) {
-      error = "cannot open printer file " + path + ": it is a FIFO that no program reads";
-    } else {
-      error = "cannot open printer file " + path + ": " + std::strerror(errno);
-    }
-    return nullptr;
+    if (errno == ENXIO) return OpenedOutput::Error("cannot open printer file " + path + ": it is a FIFO that no program reads");
+    return OpenedOutput::Error("cannot open printer file " + path + ": " + std::strerror(errno));
   }
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -306,25 +301,22 @@ std::unique_ptr<OutputDevice> OpenFile(const std::string& path, WaitHook hook, s
     if (std::string problem = file_read::LinkedFileProblem(path, target.path, st.st_uid, st.st_mode);
         !problem.empty()) {
       ::close(fd);
-      error = "cannot open printer file " + problem;
-      return nullptr;
+      return OpenedOutput::Error("cannot open printer file " + problem);
     }
   }
-  return std::make_unique<PrinterFile>(fd, path, regular, std::move(hook));
+  return OpenedOutput::Of(std::make_unique<PrinterFile>(fd, path, regular, std::move(hook)));
 }
 
-std::unique_ptr<OutputDevice> OpenCommand(const std::string& command, WaitHook hook, std::string& error) {
+OpenedOutput OpenCommand(const std::string& command, WaitHook hook) {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    error = "cannot start print command '" + command + "': " + std::strerror(errno);
-    return nullptr;
-  }
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    return OpenedOutput::Error("cannot start print command '" + command + "': " + std::strerror(errno));
   const pid_t pid = ::fork();
   if (pid < 0) {
-    error = "cannot start print command '" + command + "': " + std::strerror(errno);
+    const int why = errno;
     ::close(ends[0]);
     ::close(ends[1]);
-    return nullptr;
+    return OpenedOutput::Error("cannot start print command '" + command + "': " + std::strerror(why));
   }
   if (pid == 0) {
     // The child: only async-signal-safe calls until exec.
@@ -342,7 +334,7 @@ std::unique_ptr<OutputDevice> OpenCommand(const std::string& command, WaitHook h
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, &previous);
-  return std::make_unique<PrinterPipe>(ends[1], pid, command, previous, std::move(hook));
+  return OpenedOutput::Of(std::make_unique<PrinterPipe>(ends[1], pid, command, previous, std::move(hook)));
 }
 
 }  // namespace screen::printer

@@ -30,8 +30,8 @@ constexpr int kWaitSliceMs = 50;
 
 // A file appended to (created when missing). A FIFO that no program has open for
 // reading is refused, instead of waiting for a reader.
-std::unique_ptr<OutputDevice> OpenFile(const std::string& path, WaitHook hook, std::string& error);
+OpenedOutput OpenFile(const std::string& path, WaitHook hook);
 // `command` run by /bin/sh with the pipe as its standard input.
-std::unique_ptr<OutputDevice> OpenCommand(const std::string& command, WaitHook hook, std::string& error);
+OpenedOutput OpenCommand(const std::string& command, WaitHook hook);
 
 }  // namespace screen::printer

@@ -31,9 +31,9 @@ TEST(Printer, AppendsToTheFileWithControlBytesIntact) {
   const fs::path file = dir / "out.prn";
   test_support::WriteFile(file, "earlier run\r\n");
   Pc pc(screen::Clock(), PrinterAt(file.string()));
-  std::string error;
-  auto printer = pc.Open("LPT1:", error);
-  ASSERT_NE(printer, nullptr) << error;
+  screen::OpenedOutput opened = pc.Open("LPT1:");
+  ASSERT_TRUE(opened) << opened.message;
+  auto printer = std::move(*opened);
   printer->Print("PAGE 1");
   printer->EndLine();
   printer->Print("\f\a");
@@ -59,9 +59,9 @@ TEST(Printer, ARelativeFileIsInTheDataFolder) {
     if (c.printer != nullptr) settings.printer = c.printer;
     {
       Pc pc(screen::Clock(), settings);
-      std::string error;
-      auto device = pc.Open("lpt1:", error);
-      ASSERT_NE(device, nullptr) << c.file << ": " << error;
+      screen::OpenedOutput opened = pc.Open("lpt1:");
+      ASSERT_TRUE(opened) << c.file << ": " << opened.message;
+      auto device = std::move(*opened);
       device->Print("A");
       device->EndLine();
     }
@@ -73,9 +73,9 @@ TEST(Printer, PipesIntoACommand) {
   const fs::path dir = test_support::FreshFolder("printer-pipe");
   const fs::path file = dir / "piped";
   Pc pc(screen::Clock(), PrinterAt("|cat > '" + file.string() + "'"));
-  std::string error;
-  auto printer = pc.Open("LPT1:", error);
-  ASSERT_NE(printer, nullptr) << error;
+  screen::OpenedOutput opened = pc.Open("LPT1:");
+  ASSERT_TRUE(opened) << opened.message;
+  auto printer = std::move(*opened);
   printer->Print("one\f");
   printer->EndLine();
   printer->Close();
@@ -95,9 +95,9 @@ TEST(Printer, FailuresNameTheDestination) {
   };
   for (const Case& c : cases) {
     Pc pc(screen::Clock(), PrinterAt(c.destination));
-    std::string error;
-    auto printer = pc.Open("LPT1:", error);
-    ASSERT_NE(printer, nullptr) << c.destination << ": " << error;
+    screen::OpenedOutput opened = pc.Open("LPT1:");
+    ASSERT_TRUE(opened) << c.destination << ": " << opened.message;
+    auto printer = std::move(*opened);
     // Enough to fill a pipe whose reader has gone; SIGPIPE must not end this process.
     const std::string line(1000, 'x');
     for (int i = 0; i < 200; ++i) {
@@ -112,11 +112,12 @@ TEST(Printer, FailuresNameTheDestination) {
 
 TEST(Printer, AFileThatCannotBeOpenedIsRefusedWithAMessage) {
   Pc pc(screen::Clock(), PrinterAt("/nonexistent-folder/printer.txt"));
-  std::string error;
-  EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
-  EXPECT_NE(error.find("/nonexistent-folder/printer.txt"), std::string::npos) << error;
-  EXPECT_EQ(pc.Open("COM1:", error), nullptr);
-  EXPECT_FALSE(error.empty());
+  const screen::OpenedOutput printer = pc.Open("LPT1:");
+  EXPECT_FALSE(printer);
+  EXPECT_NE(printer.message.find("/nonexistent-folder/printer.txt"), std::string::npos) << printer.message;
+  const screen::OpenedOutput com = pc.Open("COM1:");
+  EXPECT_FALSE(com);
+  EXPECT_FALSE(com.message.empty());
 }
 
 // A front-end whose keyboard acts while a printer waits on its destination: at the
@@ -172,9 +173,9 @@ TEST(Printer, EscGivesUpADestinationThatTakesNothing) {
     Pc pc(screen::Clock(), PrinterAt(c.destination));
     WaitingFrontend keyboard(3);
     pc.SetFrontend(&keyboard);
-    std::string error;
-    auto printer = pc.Open("LPT1:", error);
-    ASSERT_NE(printer, nullptr) << error;
+    screen::OpenedOutput opened = pc.Open("LPT1:");
+    ASSERT_TRUE(opened) << opened.message;
+    auto printer = std::move(*opened);
     PrintMegabyte(*printer);
     EXPECT_TRUE(printer->ok()) << printer->error();
     EXPECT_EQ(keyboard.waits, 3);  // no more waiting once given up
@@ -197,9 +198,9 @@ TEST(Printer, AFifoThatNobodyReadsIsRefused) {
   const fs::path fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Pc pc(screen::Clock(), PrinterAt(fifo.string()));
-  std::string error;
-  EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
-  EXPECT_EQ(error, "cannot open printer file " + fifo.string() + ": it is a FIFO that no program reads");
+  const screen::OpenedOutput printer = pc.Open("LPT1:");
+  EXPECT_FALSE(printer);
+  EXPECT_EQ(printer.message, "cannot open printer file " + fifo.string() + ": it is a FIFO that no program reads");
 }
 
 // A printer file named by a symbolic link is appended to only where a save would go:
@@ -211,9 +212,10 @@ TEST(Printer, ALinkLeadsOnlyToTheUsersOwnFile) {
   fs::create_symlink(dir / "nowhere" / "printed.txt", link);
   {
     Pc pc(screen::Clock(), PrinterAt(link.string()));
-    std::string error;
-    EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
-    EXPECT_NE(error.find("which does not exist; no file is created through a link"), std::string::npos) << error;
+    const screen::OpenedOutput printer = pc.Open("LPT1:");
+    EXPECT_FALSE(printer);
+    EXPECT_NE(printer.message.find("which does not exist; no file is created through a link"), std::string::npos)
+        << printer.message;
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
   }
   if (geteuid() != 0) return;
@@ -222,9 +224,9 @@ TEST(Printer, ALinkLeadsOnlyToTheUsersOwnFile) {
   ASSERT_EQ(chown((dir / "theirs.txt").c_str(), 4321, 4321), 0);
   fs::create_symlink(dir / "theirs.txt", link);
   Pc pc(screen::Clock(), PrinterAt(link.string()));
-  std::string error;
-  EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
-  EXPECT_NE(error.find("a file of another user (uid 4321)"), std::string::npos) << error;
+  const screen::OpenedOutput printer = pc.Open("LPT1:");
+  EXPECT_FALSE(printer);
+  EXPECT_NE(printer.message.find("a file of another user (uid 4321)"), std::string::npos) << printer.message;
   EXPECT_EQ(test_support::ReadFile(dir / "theirs.txt"), "theirs\n");
 }
 
@@ -235,9 +237,9 @@ TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
   const fs::path file = dir / "shared.prn";
   const std::string lineA(98, 'a'), lineB(98, 'b');
   Pc first(screen::Clock(), PrinterAt(file.string()));
-  std::string error;
-  auto printerA = first.Open("LPT1:", error);
-  ASSERT_NE(printerA, nullptr) << error;
+  screen::OpenedOutput opened = first.Open("LPT1:");
+  ASSERT_TRUE(opened) << opened.message;
+  auto printerA = std::move(*opened);
   for (int i = 0; i < 200; ++i) {  // 20,000 bytes: the first block has gone to the file
     printerA->Print(lineA);
     printerA->EndLine();
@@ -252,8 +254,9 @@ TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
     printerA->Close();
   });
   second.SetFrontend(&keyboard);
-  auto printerB = second.Open("LPT1:", error);
-  ASSERT_NE(printerB, nullptr) << error;
+  screen::OpenedOutput openedB = second.Open("LPT1:");
+  ASSERT_TRUE(openedB) << openedB.message;
+  auto printerB = std::move(*openedB);
   for (int i = 0; i < 400; ++i) {
     printerB->Print(lineB);
     printerB->EndLine();
@@ -271,9 +274,9 @@ TEST(Printer, TablesOfTwoProgramsToOneFileDoNotMix) {
 TEST(OutputDevice, ColumnAndTabTo) {
   const fs::path dir = test_support::FreshFolder("printer-tab");
   Pc pc(screen::Clock(), PrinterAt((dir / "tab").string()));
-  std::string error;
-  auto printer = pc.Open("LPT1:", error);
-  ASSERT_NE(printer, nullptr) << error;
+  screen::OpenedOutput opened = pc.Open("LPT1:");
+  ASSERT_TRUE(opened) << opened.message;
+  auto printer = std::move(*opened);
   EXPECT_EQ(printer->Column(), 1);
   printer->Print("abc");
   EXPECT_EQ(printer->Column(), 4);
@@ -290,9 +293,9 @@ TEST(OutputDevice, ColumnAndTabTo) {
 
 TEST(ScreenDevice, WritesAtTheCursorAndFollowsItsColumn) {
   Pc pc;
-  std::string error;
-  auto scrn = pc.Open("SCRN:", error);
-  ASSERT_NE(scrn, nullptr) << error;
+  screen::OpenedOutput opened = pc.Open("SCRN:");
+  ASSERT_TRUE(opened) << opened.message;
+  auto scrn = std::move(*opened);
   scrn->Print("12345\a");
   EXPECT_EQ(pc.beepCount(), 1);
   scrn->EndLine();

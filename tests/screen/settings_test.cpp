@@ -205,9 +205,9 @@ TEST(Settings, ThePcCarriesThemToItsPrinter) {
   settings.printer = "";  // no destination: the printer cannot be opened
   screen::Pc pc(screen::Clock::Frozen(0), settings);
   EXPECT_EQ(pc.settings().printer, "");
-  std::string error;
-  EXPECT_EQ(pc.Open("LPT1:", error), nullptr);
-  EXPECT_FALSE(error.empty());
+  const screen::OpenedOutput printer = pc.Open("LPT1:");
+  EXPECT_FALSE(printer);
+  EXPECT_FALSE(printer.message.empty());
 }
 
 // No folder: the bare names, which the programs open in the current folder and their
