@@ -110,9 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string keys(reinterpret_cast<const char*>(data) + 3 + fileSize, size - 3 - fileSize);
 
   std::vector<screen::ScriptItem> items;
-  std::string error;
-  if (!screen::ParseKeyScript(keys, items, error)) {
-    items.clear();
+  if (auto script = screen::ParseKeyScript(keys)) {
+    items = std::move(*script);
+  } else {
     for (char c : keys) items.push_back({screen::ScriptItem::Kind::Press, static_cast<unsigned char>(c), 0});
   }
   screen::Settings settings;

@@ -34,14 +34,12 @@ void Dialog(screen::Pc& pc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string script(reinterpret_cast<const char*>(data), size);
-  std::vector<screen::ScriptItem> items;
-  std::string error;
-  bool ok = screen::ParseKeyScript(script, items, error);
-  if (!ok && error.empty()) __builtin_trap();
-  if (ok && items.size() > size) __builtin_trap();
-  if (!ok) return 0;
+  outcome::Result<std::vector<screen::ScriptItem>> items = screen::ParseKeyScript(script);
+  if (!items && items.message.empty()) __builtin_trap();
+  if (items && items->size() > size) __builtin_trap();
+  if (!items) return 0;
   screen::Pc pc(screen::Clock::Frozen(599616000));  // 01-01-1989 00:00:00
-  auto frontend = screen::MakeHeadlessFrontend(std::move(items));
+  auto frontend = screen::MakeHeadlessFrontend(std::move(*items));
   pc.SetFrontend(frontend.get());
   pc.SetTextMode();
   try {

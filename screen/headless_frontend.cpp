@@ -102,9 +102,8 @@ class HeadlessFrontend : public Frontend {
 
 }  // namespace
 
-bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std::string& error) {
-  items.clear();
-  error.clear();
+outcome::Result<std::vector<ScriptItem>> ParseKeyScript(std::string_view script) {
+  std::vector<ScriptItem> items;
   auto key = [&](Key k) { items.push_back(ScriptItem{ScriptItem::Kind::Press, k, 0}); };
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char ch = script[i];
@@ -154,14 +153,13 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std
       }
     }
     if (!known) {
-      error = "key script, " + Position(script, i) +
-              ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Up> <Down> <Idle N> <Advance N> <Sleep N>; << for '<')";
-      items.clear();
-      return false;
+      return outcome::Result<std::vector<ScriptItem>>::Error(
+          "key script, " + Position(script, i) +
+          ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Up> <Down> <Idle N> <Advance N> <Sleep N>; << for '<')");
     }
     i = close;
   }
-  return true;
+  return outcome::Result<std::vector<ScriptItem>>::Of(std::move(items));
 }
 
 std::unique_ptr<Frontend> MakeHeadlessFrontend(std::vector<ScriptItem> items) {

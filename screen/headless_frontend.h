@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome/outcome.h"
 #include "screen/pc.h"
 
 namespace screen {
@@ -24,8 +25,8 @@ struct ScriptItem {
   long long count = 0;  // Idle: key tests; Advance: seconds; Sleep: milliseconds
 };
 
-// Parses a key script; an unknown <...> is an error naming its position.
-bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>& items, std::string& error);
+// The items of a key script; an unknown <...> is an error naming its position.
+outcome::Result<std::vector<ScriptItem>> ParseKeyScript(std::string_view script);
 
 std::unique_ptr<Frontend> MakeHeadlessFrontend(std::vector<ScriptItem> items);
 

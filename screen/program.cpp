@@ -151,14 +151,13 @@ int PrepareRun(const ProgramInfo& info, const Options& options, const Settings& 
       std::cerr << info.name << ": cannot read the key script " << options.keysPath << ": " << why << "\n";
       return 2;
     }
-    std::vector<ScriptItem> items;
-    std::string error;
-    if (!ParseKeyScript(script.bytes, items, error)) {
-      std::cerr << info.name << ": " << options.keysPath << ": " << error << "\n";
+    outcome::Result<std::vector<ScriptItem>> items = ParseKeyScript(script.bytes);
+    if (!items) {
+      std::cerr << info.name << ": " << options.keysPath << ": " << items.message << "\n";
       return 2;
     }
     clock = Clock::Frozen(settings.clockStart.value_or(static_cast<std::int64_t>(std::time(nullptr))));
-    frontend = MakeHeadlessFrontend(std::move(items));
+    frontend = MakeHeadlessFrontend(std::move(*items));
     return -1;
   }
   if (settings.clockStart) clock.Advance(static_cast<double>(*settings.clockStart - clock.Now()));

@@ -9,6 +9,7 @@
 #include "element-editor/editor.h"
 #include "screen/headless_frontend.h"
 #include "tests/element-editor/records.h"
+#include "tests/support/key_script.h"
 #include "tests/support/run_program.h"
 
 namespace editor_test {
@@ -44,9 +45,7 @@ void RunDialog(Dialog& d, const std::string& start, const std::string& keys) {
   static int runs = 0;
   fs::path folder = test_support::FreshFolder("element-editor-dialog-" + std::to_string(++runs));
   test_support::WriteFile(folder / "ELEMENTS.DAT", start);
-  std::vector<screen::ScriptItem> items;
-  std::string error;
-  ASSERT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
+  std::vector<screen::ScriptItem> items = test_support::KeyScript(keys);
   std::unique_ptr<screen::Frontend> frontend = screen::MakeHeadlessFrontend(std::move(items));
   d.pc.SetFrontend(frontend.get());
   try {

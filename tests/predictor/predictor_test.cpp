@@ -20,6 +20,7 @@
 #include "predictor/predictor.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
+#include "tests/support/key_script.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -253,9 +254,7 @@ class TypeAheadFrontend : public screen::Frontend {
 };
 
 InProcess RunHere(const fs::path& dir, const std::string& keys, const TypedAhead& ahead = {}) {
-  std::vector<screen::ScriptItem> items;
-  std::string error;
-  EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
+  std::vector<screen::ScriptItem> items = test_support::KeyScript(keys);
   screen::Settings settings;
   settings.dataFolder = dir;
   settings.printer = "printer.prn";

@@ -15,10 +15,9 @@ using screen::ScriptItem;
 using Kind = ScriptItem::Kind;
 
 std::vector<ScriptItem> Parse(std::string_view script) {
-  std::vector<ScriptItem> items;
-  std::string error;
-  EXPECT_TRUE(screen::ParseKeyScript(script, items, error)) << error;
-  return items;
+  outcome::Result<std::vector<ScriptItem>> items = screen::ParseKeyScript(script);
+  EXPECT_TRUE(items) << items.message;
+  return items ? *items : std::vector<ScriptItem>();
 }
 
 std::vector<Key> KeysOf(const std::vector<ScriptItem>& items) {
@@ -75,10 +74,9 @@ TEST(KeyScript, ALoneAngleBracketIsAnErrorNamingItsPlace) {
       {"<Sleep>", "line 1, column 1"},   {"<Sleep 0.5>", "line 1, column 1"},
   };
   for (const Case& c : cases) {
-    std::vector<ScriptItem> items;
-    std::string error;
-    EXPECT_FALSE(screen::ParseKeyScript(c.script, items, error)) << c.script;
-    EXPECT_NE(error.find(c.place), std::string::npos) << c.script << ": " << error;
+    const outcome::Result<std::vector<ScriptItem>> items = screen::ParseKeyScript(c.script);
+    EXPECT_FALSE(items) << c.script;
+    EXPECT_NE(items.message.find(c.place), std::string::npos) << c.script << ": " << items.message;
   }
 }
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "files/map_image.h"
-#include "tests/support/map_pixels.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
 #include "station-setup/station_setup.h"
+#include "tests/support/key_script.h"
+#include "tests/support/map_pixels.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -483,9 +484,7 @@ class InProcess : public ::testing::Test {
   }
 
   screen::ProgramEnd RunOn(screen::Pc& pc, const std::string& keys) {
-    std::vector<screen::ScriptItem> items;
-    std::string error;
-    EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
+    std::vector<screen::ScriptItem> items = test_support::KeyScript(keys);
     auto frontend = screen::MakeHeadlessFrontend(std::move(items));
     pc.SetFrontend(frontend.get());
     screen::ProgramEnd end;

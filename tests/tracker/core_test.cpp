@@ -9,11 +9,12 @@
 #include <utility>
 
 #include "files/satellite_table.h"
-#include "orbit/orbit_model.h"
 #include "files/satellite_table.h"
+#include "orbit/orbit_model.h"
 #include "pass_search/pass_search.h"
 #include "screen/headless_frontend.h"
 #include "screen/pc.h"
+#include "tests/support/key_script.h"
 #include "tests/support/run_program.h"
 #include "tests/tracker/station_folder.h"
 #include "tracker/tracker.h"
@@ -30,9 +31,7 @@ struct RunOnPc {
 
   // The tracker on a PC whose data folder is `folder`: it reads its files there.
   RunOnPc(const std::filesystem::path& folder, const std::string& keys) : pc(Frozen(), InFolder(folder)) {
-    std::vector<screen::ScriptItem> items;
-    std::string error;
-    EXPECT_TRUE(screen::ParseKeyScript(keys, items, error)) << error;
+    std::vector<screen::ScriptItem> items = test_support::KeyScript(keys);
     frontend = screen::MakeHeadlessFrontend(std::move(items));
     pc.SetFrontend(frontend.get());
     tracker::Tracker program(pc);
