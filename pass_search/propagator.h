@@ -26,6 +26,7 @@ struct PlaneBounds {
   double window = 0;
   double planeRate = 1;
   double alongRate = 1;
+  bool meanAnomaly = true;  // whether the rule asks for the mean anomaly (eccentric orbits)
 };
 
 // What the step rule needs besides the sample taken last.

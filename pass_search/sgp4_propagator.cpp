@@ -126,7 +126,7 @@ Sgp4Look Sgp4Propagator::Look(double t) {
 
 Reach Sgp4Propagator::ReachNow(const PlaneBounds& bounds) const {
   Reach reach;
-  reach.meanAnomaly = OsculatingOf(teme_, velocity_).meanAnomaly;
+  if (bounds.meanAnomaly) reach.meanAnomaly = OsculatingOf(teme_, velocity_).meanAnomaly;
   reach.margin = Margin(earthFixed_[0], earthFixed_[1], earthFixed_[2], up_[0], up_[1], up_[2], horizonHeight_);
   if (reach.margin < 0.5 * bounds.window) return reach;
   // The vertical in TEME axes, and the orbit plane's axes: towards the satellite and a

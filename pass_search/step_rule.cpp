@@ -6,7 +6,8 @@
 namespace pass_search::detail {
 
 Reach Probe::ReachNow(const StepRule& rule) const {
-  return propagator_.ReachNow(PlaneBounds{rule.window, rule.planeRate, rule.alongRate});
+  return propagator_.ReachNow(
+      PlaneBounds{rule.window, rule.planeRate, rule.alongRate, rule.eccentricity > kEccentricPasses});
 }
 
 StepRule MakeStepRule(Probe& probe, double start, double last) {

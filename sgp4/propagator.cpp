@@ -62,6 +62,8 @@ Propagator::Propagator(const Elements& elements) : elements_(elements) {
   no_ = elements.meanMotion / (1.0 + del);
   ao_ = std::pow(kXke / no_, kTwoThirds);
   const double sinio = std::sin(inclo);
+  sinio_ = sinio;
+  cosio_ = cosio;
   const double po = ao_ * omeosq;
   const double con42 = 1.0 - 5.0 * cosio2;
   con41_ = -con42 - cosio2 - cosio2;
@@ -178,7 +180,8 @@ State Propagator::At(double t) {
     out.error = Error::kMeanMotion;
     return out;
   }
-  const double am = std::pow(kXke / nm, kTwoThirds) * tempa * tempa;
+  // Near the Earth the mean motion is no_, whose axis the set-up worked out as ao_.
+  const double am = (deepSpace_ ? std::pow(kXke / nm, kTwoThirds) : ao_) * tempa * tempa;
   nm = kXke / std::pow(am, 1.5);
   em = em - tempe;
   if (em >= 1.0 || em < -0.001) {
@@ -195,7 +198,8 @@ State Propagator::At(double t) {
 
   // Lunar-solar periodics.
   double ep = em, xincp = inclm, argpp = argpm, nodep = nodem, mp = mm;
-  double sinip = std::sin(inclm), cosip = std::cos(inclm);
+  // The inclination changes only in deep space, which works these out anew below.
+  double sinip = sinio_, cosip = cosio_;
   double aycof = aycof_, xlcof = xlcof_, con41 = con41_, x1mth2 = x1mth2_, x7thm1 = x7thm1_;
   if (deepSpace_) {
     DeepSpacePeriodic(t, ep, xincp, nodep, argpp, mp);

@@ -98,6 +98,7 @@ class Propagator {
   double mdot_ = 0, argpdot_ = 0, nodedot_ = 0, nodecf_ = 0, omgcof_ = 0, xmcof_ = 0;
   double xlcof_ = 0, aycof_ = 0, delmo_ = 0, sinmao_ = 0;
   double gsto_ = 0;  // sidereal angle at the epoch, radians
+  double sinio_ = 0, cosio_ = 1;  // of the inclination at the epoch
 
   // Deep-space values fixed at the epoch: lunar-solar periodic coefficients,
   // secular rates and the resonance terms.
