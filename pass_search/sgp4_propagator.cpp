@@ -121,6 +121,7 @@ Sgp4Look Sgp4Propagator::Look(double t) {
   look.azimuth = s.azimuth();
   look.orbitNumber = s.orbit;
   look.inertial = {teme_[0], teme_[1], teme_[2]};
+  look.velocity = {velocity_[0], velocity_[1], velocity_[2]};
   return look;
 }
 

@@ -30,6 +30,7 @@ struct Sgp4Look {
   float azimuth = 0;      // degrees from north through east
   float orbitNumber = 0;  // the revolution number, stepping at the ascending node
   sgp4::Vector inertial{};  // km, TEME
+  sgp4::Vector velocity{};  // km/s, TEME
 };
 
 class Sgp4Propagator : public Propagator {

@@ -35,10 +35,7 @@ PassList ListPasses(const Station& station, const std::vector<elements::Publishe
     if (propagator.error() != sgp4::Error::kNone) return leftOut(propagator.error());
     const pass_search::SearchResult found = pass_search::FindPasses(propagator, 0.0, days);
     if (propagator.error() != sgp4::Error::kNone) return leftOut(propagator.error());
-    const LookAt look = [&](double t) {
-      const pass_search::Sgp4Look at = propagator.Look(t);
-      return Look{at.elevation, at.azimuth, at.orbitNumber, {at.inertial[0], at.inertial[1], at.inertial[2]}};
-    };
+    const LookAt look = [&](double t) { return PublishedLook(propagator, t); };
     // The revolution number steps at the ascending node, as the propagator counts orbits.
     const RevolutionAt revolution = [&](double t) { return static_cast<long>(propagator.At(t).orbit); };
     lists[i] = ListFound(name, found, 0.0, from, days, choice, sunStation, look, revolution);

@@ -7,6 +7,7 @@
 #include "elements/published_set.h"
 #include "pass_search/sgp4_propagator.h"
 #include "passes/pass_list.h"
+#include "passes/sky_track.h"
 
 namespace passes {
 
@@ -20,6 +21,16 @@ inline pass_search::GeodeticStation GeodeticOf(const Station& station) {
   if (east <= -180.0) east += 360.0;
   if (east > 180.0) east -= 360.0;
   return {static_cast<double>(station.lat), east, station.height};
+}
+
+// The satellite at `t` as the pass list looks at it beyond the search: SGP4's position
+// and velocity, smooth in time.
+inline Look PublishedLook(pass_search::Sgp4Propagator& propagator, double t) {
+  const pass_search::Sgp4Look at = propagator.Look(t);
+  Look look{at.elevation, at.azimuth, at.orbitNumber, {at.inertial[0], at.inertial[1], at.inertial[2]}};
+  look.smooth = at.ok;
+  look.velocity = {at.velocity[0], at.velocity[1], at.velocity[2]};
+  return look;
 }
 
 }  // namespace passes

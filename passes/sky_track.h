@@ -20,6 +20,12 @@ struct Look {
   float orbitNumber = 0;  // the model's OrbitNumber
   sky::Vector3 inertial;  // km, in the axes of the equator and equinox of the date
   double range = 0;       // km from the station; 0 when not known
+  // For a position that follows an orbit smoothly in time (SGP4 in double precision),
+  // its velocity, km/s in the same axes, which bounds where the satellite can be a
+  // little earlier or later. The model's single-precision position moves in steps and
+  // has none.
+  bool smooth = false;
+  sky::Vector3 velocity{};
 };
 // Where the satellite is at a DayNumber (on its epoch-year count).
 using LookAt = std::function<Look(double t)>;

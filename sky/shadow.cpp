@@ -39,8 +39,9 @@ Shadow ShadowAt(const Vector3& satellite, const Vector3& sun) {
 
   Shadow shadow;
   shadow.sunCentreInView = c > b;
+  shadow.limbAngle = c - b;
   if (c >= a + b) return shadow;
-  if (c <= b - a) return {Light::Umbra, 0.0, false};
+  if (c <= b - a) return {Light::Umbra, 0.0, false, c - b};
   shadow.light = Light::Penumbra;
   if (c <= a - b) {
     // The Earth's disc lies wholly inside the Sun's.

@@ -48,10 +48,14 @@ SunPlace SunAt(double julianDate);
 // the orbit model's InertialX, InertialY, InertialZ and of SGP4's TEME, within the
 // formulas' 0.01 degree).
 Vector3 SunPositionEquatorial(double julianDate);
+// The same from the Sun's place at that instant, for a caller that needs it twice.
+Vector3 SunPositionEquatorial(const SunPlace& sun);
 
 // The Sun's direction (a unit vector) and its position (km) in Earth-fixed axes.
 Vector3 SunDirectionEarthFixed(double julianDate);
 Vector3 SunPositionEarthFixed(double julianDate);
+// SunDirectionEarthFixed from SunAt(julianDate), bit for bit.
+Vector3 SunDirectionEarthFixed(const SunPlace& sun, double julianDate);
 
 // The point where the Sun stands in the zenith: its geodetic latitude is the
 // declination (the vertical there points at the Sun), its longitude where the
@@ -80,6 +84,9 @@ struct Shadow {
   // True while the Sun's centre is in view: the shadow's edge as a satellite crosses
   // it, halfway through the penumbra.
   bool sunCentreInView = true;
+  // Radians: how far the Sun's centre stands from the Earth's limb in the satellite's
+  // sky, positive while in view, negative behind the Earth (0 inside the Earth).
+  double limbAngle = 0;
 };
 // For a satellite at `satellite` and the Sun at `sun` (km, the same Earth-centred
 // axes, inertial or Earth-fixed), with the Earth the WGS 84 ellipsoid.

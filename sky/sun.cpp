@@ -22,11 +22,12 @@ struct GreenwichPlace {
 // Greenwich mean sidereal time, degrees 0..360.
 double GreenwichSiderealDegrees(double julianDate) { return sgp4::GreenwichSiderealAngle(julianDate) / kDegree; }
 
-GreenwichPlace GreenwichPlaceAt(double julianDate) {
-  const SunPlace sun = SunAt(julianDate);
+GreenwichPlace GreenwichPlaceOf(const SunPlace& sun, double julianDate) {
   return {(GreenwichSiderealDegrees(julianDate) - sun.rightAscension) * kDegree, sun.declination * kDegree,
           sun.distance};
 }
+
+GreenwichPlace GreenwichPlaceAt(double julianDate) { return GreenwichPlaceOf(SunAt(julianDate), julianDate); }
 
 }  // namespace
 
@@ -48,15 +49,18 @@ SunPlace SunAt(double julianDate) {
   return place;
 }
 
-Vector3 SunPositionEquatorial(double julianDate) {
-  const SunPlace sun = SunAt(julianDate);
+Vector3 SunPositionEquatorial(double julianDate) { return SunPositionEquatorial(SunAt(julianDate)); }
+
+Vector3 SunPositionEquatorial(const SunPlace& sun) {
   const double r = sun.distance * kAstronomicalUnit;
   const double ra = sun.rightAscension * kDegree, dec = sun.declination * kDegree;
   return {r * std::cos(dec) * std::cos(ra), r * std::cos(dec) * std::sin(ra), r * std::sin(dec)};
 }
 
-Vector3 SunDirectionEarthFixed(double julianDate) {
-  const GreenwichPlace p = GreenwichPlaceAt(julianDate);
+Vector3 SunDirectionEarthFixed(double julianDate) { return SunDirectionEarthFixed(SunAt(julianDate), julianDate); }
+
+Vector3 SunDirectionEarthFixed(const SunPlace& sun, double julianDate) {
+  const GreenwichPlace p = GreenwichPlaceOf(sun, julianDate);
   // The hour angle is measured westward: the Sun stands at east longitude -hourAngle.
   return {std::cos(p.declination) * std::cos(p.hourAngle), -std::cos(p.declination) * std::sin(p.hourAngle),
           std::sin(p.declination)};
