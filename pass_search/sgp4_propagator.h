@@ -47,11 +47,13 @@ class Sgp4Propagator : public Propagator {
   sgp4::Error error() const { return error_; }
   // How many times SGP4 was run.
   long propagations() const { return propagations_; }
+  // The revolution number at `t`, stepping at the ascending node (Sample::orbit of a
+  // sample at `t` that has a position), without running SGP4.
+  float OrbitNumber(double t) const;
 
  private:
   // The state at `t` into the members below; false when SGP4 gives none.
   bool Propagate(double t);
-  float OrbitNumber(double t) const;
 
   Sgp4Satellite sat_;
   sgp4::Propagator sgp4_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "format/calendar.h"
 #include "orbit/orbit_model.h"
@@ -68,7 +69,7 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
     const RevolutionAt revolution = [&](double t) { return revolutions.At(t); };
     result = ListFound(sat.SatName, found, start, from, days, choice, sunStation, look, revolution);
   });
-  return MergeLists(from, days, choice, lists);
+  return MergeLists(from, days, choice, std::move(lists));
 }
 
 void MarkDecaying(PassList& list, const std::vector<DecayingSet>& decaying) {

@@ -1,5 +1,6 @@
 // The pass list of published element sets, propagated by SGP4.
 #include <cmath>
+#include <utility>
 
 #include "elements/element_sets.h"
 #include "elements/record_mapping.h"
@@ -37,10 +38,10 @@ PassList ListPasses(const Station& station, const std::vector<elements::Publishe
     if (propagator.error() != sgp4::Error::kNone) return leftOut(propagator.error());
     const LookAt look = [&](double t) { return PublishedLook(propagator, t); };
     // The revolution number steps at the ascending node, as the propagator counts orbits.
-    const RevolutionAt revolution = [&](double t) { return static_cast<long>(propagator.At(t).orbit); };
+    const RevolutionAt revolution = [&](double t) { return static_cast<long>(propagator.OrbitNumber(t)); };
     lists[i] = ListFound(name, found, 0.0, from, days, choice, sunStation, look, revolution);
   });
-  return MergeLists(from, days, choice, lists);
+  return MergeLists(from, days, choice, std::move(lists));
 }
 
 }  // namespace passes

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "passes/horizon_passes.h"
 
@@ -123,12 +125,6 @@ SatelliteList ListFound(const std::string& name, const pass_search::SearchResult
       listed.aos0 = zero.aos;
       listed.middle0 = static_cast<UnixTime>(std::floor(unix((rise + zero.pass.los) / 2) + 0.5));
       listed.los0 = zero.los;
-      listed.revolution = revolution(part.aos);
-      listed.light = VisibilityOf(part, look, Instants{static_cast<double>(from), start}, sunStation);
-      if (listed.light.seen == Seen::Visible) {
-        listed.visibleFrom = std::max(listed.aos, static_cast<UnixTime>(std::floor(unix(listed.light.visibleFrom))));
-        listed.visibleTo = std::min(listed.los, static_cast<UnixTime>(std::ceil(unix(listed.light.visibleTo))));
-      }
       parts.push_back(listed);
     }
   }
@@ -143,19 +139,31 @@ SatelliteList ListFound(const std::string& name, const pass_search::SearchResult
     result.steady.push_back({name, false, found.startAzimuth, found.startElevation});
     return result;
   }
-  for (const ListedPass& listed : parts)
-    if (!(listed.pass.maxElevation < minElevation) && (!choice.visibleOnly || listed.light.seen == Seen::Visible))
-      result.passes.push_back(listed);
+  // The revolution and the light of the passes listed only: they cost samples of the orbit.
+  for (ListedPass& listed : parts) {
+    if (listed.pass.maxElevation < minElevation) continue;
+    listed.revolution = revolution(listed.pass.aos);
+    listed.light = VisibilityOf(listed.pass, look, Instants{static_cast<double>(from), start}, sunStation);
+    if (listed.light.seen == Seen::Visible) {
+      listed.visibleFrom = std::max(listed.aos, static_cast<UnixTime>(std::floor(unix(listed.light.visibleFrom))));
+      listed.visibleTo = std::min(listed.los, static_cast<UnixTime>(std::ceil(unix(listed.light.visibleTo))));
+    }
+    if (!choice.visibleOnly || listed.light.seen == Seen::Visible) result.passes.push_back(std::move(listed));
+  }
   return result;
 }
 
-PassList MergeLists(UnixTime from, double days, const ListChoice& choice, const std::vector<SatelliteList>& lists) {
+PassList MergeLists(UnixTime from, double days, const ListChoice& choice, std::vector<SatelliteList>&& lists) {
   PassList list;
   list.from = from;
   list.days = days;
   list.ownHorizon = !choice.horizon.Flat();
-  for (const SatelliteList& one : lists) {
-    list.passes.insert(list.passes.end(), one.passes.begin(), one.passes.end());
+  std::size_t passes = 0;
+  for (const SatelliteList& one : lists) passes += one.passes.size();
+  list.passes.reserve(passes);
+  for (SatelliteList& one : lists) {
+    list.passes.insert(list.passes.end(), std::make_move_iterator(one.passes.begin()),
+                       std::make_move_iterator(one.passes.end()));
     list.steady.insert(list.steady.end(), one.steady.begin(), one.steady.end());
     list.leftOut.insert(list.leftOut.end(), one.leftOut.begin(), one.leftOut.end());
   }

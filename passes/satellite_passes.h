@@ -31,6 +31,6 @@ SatelliteList ListFound(const std::string& name, const pass_search::SearchResult
                         const RevolutionAt& revolution);
 
 // The satellites' lists (in file order) as one list, the passes by AOS.
-PassList MergeLists(UnixTime from, double days, const ListChoice& choice, const std::vector<SatelliteList>& lists);
+PassList MergeLists(UnixTime from, double days, const ListChoice& choice, std::vector<SatelliteList>&& lists);
 
 }  // namespace passes

@@ -15,6 +15,7 @@
 #include "pass_search/sgp4_propagator.h"
 #include "passes/light_bounds.h"
 #include "passes/pass_list.h"
+#include "passes/satellite_passes.h"
 #include "passes/sgp4_inputs.h"
 #include "passes/sky_track.h"
 #include "passes/visibility.h"
@@ -237,6 +238,43 @@ TEST(PassLight, EveryPassOfTheModelAsSamplesEverywhereGiveIt) {
       }
     }
     EXPECT_GT(passes, 200) << place.name;
+  }
+}
+
+TEST(PassLight, OnlyThePassesListedAreLookedAtForTheirLight) {
+  // The ISS from Greenwich over three days, passes of 30 degrees and more: the looks
+  // beyond the search all fall inside those passes, and each listed pass has its light.
+  const Place& place = kPlaces[0];
+  const UnixTime from = format::UnixSeconds(2026, 12, 1, 0, 0, 0);
+  const double jd = sky::JulianDateOfUnix(static_cast<double>(from));
+  pass_search::Sgp4Propagator propagator(Sgp4Of(AmateurSet("25544")), GeodeticOf(place.station), jd);
+  const pass_search::SearchResult found = pass_search::FindPasses(propagator, 0.0, 3);
+  std::vector<double> looked, revolutions;
+  const LookAt look = [&](double t) {
+    looked.push_back(t);
+    return PublishedLook(propagator, t);
+  };
+  const RevolutionAt revolution = [&](double t) {
+    revolutions.push_back(t);
+    return static_cast<long>(propagator.OrbitNumber(t));
+  };
+  ListChoice choice;
+  choice.minElevation = 30;
+  const SatelliteList list =
+      ListFound("ISS", found, 0.0, from, 3, choice, {place.station.lat, place.station.westLong}, look, revolution);
+  ASSERT_FALSE(list.passes.empty());
+  ASSERT_GT(found.passes.size(), 2 * list.passes.size());
+  for (const double t : looked) {
+    bool inside = false;
+    for (const ListedPass& p : list.passes) inside = inside || (t >= p.pass.aos && t <= p.pass.los);
+    EXPECT_TRUE(inside) << "a look at day " << t << " outside the passes listed";
+  }
+  EXPECT_EQ(revolutions.size(), list.passes.size());
+  for (const ListedPass& p : list.passes) {
+    EXPECT_GE(p.pass.maxElevation, 30.0f);
+    EXPECT_EQ(p.light.aos.sunElevation, SunElevationAt(Instants{static_cast<double>(from), 0.0}.JulianDate(p.pass.aos),
+                                                       {place.station.lat, place.station.westLong}));
+    EXPECT_EQ(p.revolution, static_cast<long>(propagator.At(p.pass.aos).orbit));
   }
 }
 
