@@ -164,19 +164,17 @@ const char* kHelp =
 // How long to wait for another writer of ELEMENTS.DAT.
 constexpr int kLockWaitMs = 30000;
 
-// The whole of an input file, or of standard input for "-"; false with the message
-// when it cannot be read. A pipe given by name (a shell's <(command)) is read as a
+// The whole of an input file, or of standard input for "-"; the message when it cannot
+// be read. A pipe given by name (a shell's <(command)) is read as a
 // stream, like "-"; more than file_read::kWholeFileLimit bytes are refused (standard
 // input from /dev/zero would fill the memory).
-bool ReadInput(const std::string& name, std::string& text, std::string& error) {
+outcome::Result<std::string> ReadInput(const std::string& name) {
   file_read::FileBytes file = name == "-" ? file_read::ReadStreamOf(STDIN_FILENO, file_read::kWholeFileLimit)
                                           : file_read::ReadFileOrPipe(name, file_read::kWholeFileLimit);
-  if (const std::string why = file_read::ReadFailure(file); !why.empty()) {
-    error = (name == "-" ? std::string("standard input") : name) + ": cannot be read: " + why;
-    return false;
-  }
-  text = std::move(file.bytes);
-  return true;
+  if (const std::string why = file_read::ReadFailure(file); !why.empty())
+    return outcome::Result<std::string>::Error((name == "-" ? std::string("standard input") : name) +
+                                               ": cannot be read: " + why);
+  return outcome::Result<std::string>::Of(std::move(file.bytes));
 }
 
 bool SplitPair(const std::string& arg, std::string& key, std::string& value) {
@@ -443,7 +441,7 @@ std::vector<std::pair<std::string, long>> ImportCommand::RecordNumbers(const Arg
 bool ImportCommand::ImportTransmitters(const Arguments& args, const element_import::ImportOutcome& outcome,
                         const files::ElementFile& file, std::int64_t now) {
   const std::string& source = args.transmitters;
-  std::string text, error;
+  std::string text;
   if (net::IsHttpUrl(source)) {
     net::FetchRequest request;
     request.url = source;
@@ -455,8 +453,10 @@ bool ImportCommand::ImportTransmitters(const Arguments& args, const element_impo
       return false;
     }
     text = fetched.body;
-  } else if (!ReadInput(source, text, error)) {
-    err_ << "error: " << elements::Printable(error) << "; RADIO.TXT not changed\n";
+  } else if (outcome::Result<std::string> input = ReadInput(source)) {
+    text = std::move(*input);
+  } else {
+    err_ << "error: " << elements::Printable(input.message) << "; RADIO.TXT not changed\n";
     return false;
   }
   const element_import::TransmittersRead read = element_import::ReadTransmitters(text, source);
@@ -554,14 +554,16 @@ bool ImportCommand::FetchUrl(const std::string& url, const Arguments& args, std:
 std::vector<elements::PublishedSet> ImportCommand::ReadSets(const Arguments& args, std::int64_t now, bool& fetchFailed) {
   std::vector<elements::PublishedSet> sets;
   for (const auto& name : args.inputs) {
-    std::string text, error;
+    std::string text;
     if (net::IsHttpUrl(name)) {
       if (!FetchUrl(name, args, now, text)) {
         fetchFailed = true;
         return {};
       }
-    } else if (!ReadInput(name, text, error)) {
-      err_ << elements::Printable(error) << "\n";
+    } else if (outcome::Result<std::string> input = ReadInput(name)) {
+      text = std::move(*input);
+    } else {
+      err_ << elements::Printable(input.message) << "\n";
       continue;
     }
     const std::string label = name == "-" ? "standard input" : name;

@@ -27,6 +27,7 @@
 #include "format/cga_layout.h"
 #include "format/decimal.h"
 #include "files/status.h"
+#include "outcome/outcome.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ bool WritePngRows(png_structp png, png_infop info, const png_color (&palette)[2]
 }
 
 // The PNG file of the picture: one bit a pixel, a two-entry palette (black, `color`).
-bool EncodePng(const files::MapBuffer& buffer, int color, std::string& out, std::string& error) {
+outcome::Result<std::string> EncodePng(const files::MapBuffer& buffer, int color) {
   // A buffer row holds the pixels left to right, most significant bit first, as a
   // one-bit PNG row does; each is written kRowRepeat times.
   constexpr std::size_t kRowBytes = kWidth / 8;
@@ -115,15 +116,13 @@ bool EncodePng(const files::MapBuffer& buffer, int color, std::string& out, std:
   const png_color palette[2] = {{0, 0, 0}, {rgb[0], rgb[1], rgb[2]}};
 
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) {
-    error = "libpng could not start";
-    return false;
-  }
+  if (png == nullptr) return outcome::Result<std::string>::Error("libpng could not start");
   png_infop info = png_create_info_struct(png);
+  std::string out;
   const bool written = info != nullptr && WritePngRows(png, info, palette, rows.data(), out);
   png_destroy_write_struct(&png, &info);
-  if (!written) error = "libpng could not encode the picture";
-  return written;
+  if (!written) return outcome::Result<std::string>::Error("libpng could not encode the picture");
+  return outcome::Result<std::string>::Of(std::move(out));
 }
 
 int Usage(const std::string& problem) {
@@ -198,11 +197,12 @@ int main(int argc, char** argv) {
     std::cerr << "map-image: " << map.message << "\n";
     return 1;
   }
-  std::string png, error;
-  if (!EncodePng(map.buffer, color, png, error)) {
-    std::cerr << "map-image: " << names[1] << ": " << error << "\n";
+  const outcome::Result<std::string> encoded = EncodePng(map.buffer, color);
+  if (!encoded) {
+    std::cerr << "map-image: " << names[1] << ": " << encoded.message << "\n";
     return 1;
   }
+  const std::string& png = *encoded;
   if (toStandardOutput) {
     if (!WriteAll(STDOUT_FILENO, png)) {
       std::cerr << "map-image: standard output cannot be written: " << std::strerror(errno) << "\n";

@@ -145,10 +145,9 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
     return RunWatch(watch, lister, clock, runner, out);
   }
   if (!o.with.empty()) {
-    std::string placeProblem;
-    const std::optional<Station> there = ParsePlace(o.with, placeProblem);
+    const outcome::Result<Station> there = ParsePlace(o.with);
     if (!there) {
-      err << "passes: " << placeProblem << "\n" << kUsage << "\n";
+      err << "passes: " << there.message << "\n" << kUsage << "\n";
       return 2;
     }
     // The other station's passes over its 0-degree horizon, whether or not one can see them there.

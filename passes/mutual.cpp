@@ -81,7 +81,7 @@ std::optional<Station> LocatorPlace(const std::string& locator) {
   return s;
 }
 
-std::optional<Station> ParsePlace(const std::string& text, std::string& problem) {
+outcome::Result<Station> ParsePlace(const std::string& text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string::npos) {
     if (std::optional<Station> s = LocatorPlace(text)) {
@@ -90,27 +90,23 @@ std::optional<Station> ParsePlace(const std::string& text, std::string& problem)
         s->call[4] = static_cast<char>(std::tolower(static_cast<unsigned char>(s->call[4])));
         s->call[5] = static_cast<char>(std::tolower(static_cast<unsigned char>(s->call[5])));
       }
-      return s;
+      return outcome::Result<Station>::Of(*s);
     }
-    problem = "--with \"" + text + "\" is neither a Maidenhead locator (JO01, IO91wm) nor LAT,LON";
-    return std::nullopt;
+    return outcome::Result<Station>::Error("--with \"" + text + "\" is neither a Maidenhead locator (JO01, IO91wm) nor LAT,LON");
   }
   const std::optional<double> lat = Degrees(text.substr(0, comma), 'N', 'S');
   const std::optional<double> west = Degrees(text.substr(comma + 1), 'W', 'E');
-  if (!lat || *lat < -90 || *lat > 90) {
-    problem = "--with \"" + text + "\": the latitude is not a number of degrees from 90 S to 90 N";
-    return std::nullopt;
-  }
-  if (!west || *west <= -180 || *west > 360) {
-    problem = "--with \"" + text + "\": the longitude is not a number of degrees west (or with E or W)";
-    return std::nullopt;
-  }
+  if (!lat || *lat < -90 || *lat > 90)
+    return outcome::Result<Station>::Error("--with \"" + text + "\": the latitude is not a number of degrees from 90 S to 90 N");
+  if (!west || *west <= -180 || *west > 360)
+    return outcome::Result<Station>::Error("--with \"" + text +
+                                           "\": the longitude is not a number of degrees west (or with E or W)");
   Station s;
   s.lat = static_cast<float>(*lat);
   s.westLong = static_cast<float>(*west < 0 ? *west + 360.0 : *west);
   s.height = 0;
   s.call = StationPosition(s);
-  return s;
+  return outcome::Result<Station>::Of(s);
 }
 
 std::vector<MutualWindow> MutualWindows(const PassList& here, const PassList& there, const Station& hereStation,

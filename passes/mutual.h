@@ -10,6 +10,7 @@
 
 #include "elements/published_set.h"
 #include "orbit/satellite.h"
+#include "outcome/outcome.h"
 #include "passes/pass_list.h"
 
 namespace passes {
@@ -17,7 +18,7 @@ namespace passes {
 // The other station, from a Maidenhead locator (2, 4, 6 or 8 characters: the middle of
 // its square) or from "LAT,LON" in degrees, north and west positive as QTH.DAT holds
 // them, or with N, S, E, W after each number ("40.7N,74.0W"). At height 0.
-std::optional<Station> ParsePlace(const std::string& text, std::string& problem);
+outcome::Result<Station> ParsePlace(const std::string& text);
 
 // The middle of the Maidenhead square `locator`, or nothing.
 std::optional<Station> LocatorPlace(const std::string& locator);

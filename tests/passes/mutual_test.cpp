@@ -52,9 +52,8 @@ TEST(Mutual, PlacesAsLocatorsOrLatitudeAndLongitude) {
       {"io91WM", 51.5208333, 0.125, "IO91wm"},
   };
   for (const Case& c : cases) {
-    std::string problem;
-    const std::optional<Station> s = ParsePlace(c.text, problem);
-    ASSERT_TRUE(s.has_value()) << c.text << ": " << problem;
+    const outcome::Result<Station> s = ParsePlace(c.text);
+    ASSERT_TRUE(s) << c.text << ": " << s.message;
     EXPECT_NEAR(s->lat, c.lat, 1e-4) << c.text;
     EXPECT_NEAR(s->westLong, c.west, 1e-4) << c.text;
     EXPECT_EQ(s->call, c.call);
@@ -72,9 +71,9 @@ TEST(Mutual, PlacesAsLocatorsOrLatitudeAndLongitude) {
       {"40,400", "--with \"40,400\": the longitude is not a number of degrees west (or with E or W)"},
   };
   for (const Bad& b : bad) {
-    std::string problem;
-    EXPECT_FALSE(ParsePlace(b.text, problem).has_value()) << b.text;
-    EXPECT_EQ(problem, b.problem);
+    const outcome::Result<Station> s = ParsePlace(b.text);
+    EXPECT_FALSE(s) << b.text;
+    EXPECT_EQ(s.message, b.problem);
   }
 }
 
