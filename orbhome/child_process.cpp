@@ -23,13 +23,10 @@ void WriteMessage(const std::string& text) {
 
 }  // namespace
 
-bool ChildProcess::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& folder, std::string& error) {
+outcome::Status ChildProcess::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                    const std::filesystem::path& folder) {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    error = std::string("no pipe: ") + std::strerror(errno);
-    return false;
-  }
+  if (::pipe2(ends, O_CLOEXEC) != 0) return outcome::Status::Error(std::string("no pipe: ") + std::strerror(errno));
   // Everything the child needs is made before the fork.
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), args.begin(), args.end());
@@ -43,10 +40,10 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
 
   const pid_t pid = ::fork();
   if (pid < 0) {
-    error = std::string("cannot start it: ") + std::strerror(errno);
+    const int why = errno;
     ::close(ends[0]);
     ::close(ends[1]);
-    return false;
+    return outcome::Status::Error(std::string("cannot start it: ") + std::strerror(why));
   }
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -66,7 +63,7 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
   ::close(ends[1]);
   pid_ = pid;
   output_ = ends[0];
-  return true;
+  return outcome::Status::Ok();
 }
 
 bool ChildProcess::Read(int timeoutMs, std::string& out) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "outcome/outcome.h"
+
 namespace orbhome {
 
 class ChildProcess {
@@ -21,9 +23,9 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Starts `program` with `args` in `folder` (empty: the current folder), standard
-  // input from /dev/null. False, with `error` saying why, when it cannot be started.
-  bool Start(const std::filesystem::path& program, const std::vector<std::string>& args,
-             const std::filesystem::path& folder, std::string& error);
+  // input from /dev/null. The message says why when it cannot be started.
+  outcome::Status Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                        const std::filesystem::path& folder);
 
   // Waits at most `timeoutMs` for output and appends what came to `out`. False once the
   // output has ended (the program closed it, as it does when it ends).

@@ -72,10 +72,9 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
   PrintRow(pc, kFirstLogRow, "element-import --update: fetching and importing ...");
   PrintRow(pc, kStatusRow, "Esc stops the update.");
   ChildProcess child;
-  std::string error;
   int status = -1;
   bool stopped = false;
-  const bool started = child.Start(importProgram, {"--update"}, pc.settings().dataFolder, error);
+  const outcome::Status started = child.Start(importProgram, {"--update"}, pc.settings().dataFolder);
   if (started) {
     // The log as it comes, below the first row; the keys looked at every kKeyLookMs
     // (Ctrl-C ends the menu, and the destructor of `child` the update with it).
@@ -115,7 +114,7 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
       log.Add(rest);
     }
   } else {
-    log.Add(error);
+    log.Add(started.message);
   }
   log.Finish();
 
