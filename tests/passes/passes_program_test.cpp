@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -1358,6 +1359,35 @@ TEST(PassesHelp, SaysWhatItDoesItsFilesAndSettings) {
   EXPECT_EQ(r.status, 0);
   for (const char* part : {"ELEMENTS.DAT", "QTH.DAT", "ORBIT_CLOCK", "--min-elevation", "--format", "--local", "Exit status"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+// Whether `word` stands in `text` as a whole word (no letter, digit or '_' beside it).
+bool HasWord(const std::string& text, const std::string& word) {
+  auto inWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool before = at > 0 && inWord(text[at - 1]);
+    const bool after = at + word.size() < text.size() && inWord(text[at + word.size()]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+// A key added to the JSON list is named where --format tells the keys, so --help (and
+// the man page made from it) stays the list's description.
+TEST(PassesHelp, NamesEveryKeyOfTheJsonList) {
+  const Result r = Passes(FreshFolder("help-keys"), {"--help"});
+  ASSERT_EQ(r.status, 0);
+  const std::size_t from = r.out.find("json (an array of objects:"), to = r.out.find(") or ical");
+  ASSERT_NE(from, std::string::npos) << r.out;
+  ASSERT_NE(to, std::string::npos) << r.out;
+  const std::string formats = r.out.substr(from, to - from);
+  for (const std::string& key : kJsonKeys) {
+    // aos_sunlit, tca_sunlit, los_sunlit: "at aos, tca and los: _sunlit".
+    const bool atThePoints = key.size() > 4 && key[3] == '_' && HasWord(formats, key.substr(3));
+    EXPECT_TRUE(HasWord(formats, key) || atThePoints) << key << " is not named in --format's text:\n" << formats;
+  }
+  for (const std::string& key : kHorizonKeys) EXPECT_TRUE(HasWord(r.out, key)) << key;
+  EXPECT_TRUE(HasWord(r.out, "decays_fast"));
 }
 
 }  // namespace
