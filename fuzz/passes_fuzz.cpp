@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/element_sets.h"
@@ -41,8 +42,10 @@ const std::string& StationPath() {
   return path;
 }
 
+// As passes tells an element file: by its head, the 20 records the readers list.
 bool IsText(const std::string& bytes) {
-  return !bytes.empty() && std::none_of(bytes.begin(), bytes.end(), [](char c) {
+  const std::string_view head = std::string_view(bytes).substr(0, files::kMaxSatellites * files::kRecordSize);
+  return !head.empty() && std::none_of(head.begin(), head.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
     return (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') || b == 0x7F;
   });
