@@ -98,7 +98,7 @@ outcome::Result<Station> ParsePlace(const std::string& text) {
   const std::optional<double> west = Degrees(text.substr(comma + 1), 'W', 'E');
   if (!lat || *lat < -90 || *lat > 90)
     return outcome::Result<Station>::Error("--with \"" + text + "\": the latitude is not a number of degrees from 90 S to 90 N");
-  if (!west || *west <= -180 || *west > 360)
+  if (!west || *west < -180 || *west > 360)
     return outcome::Result<Station>::Error("--with \"" + text +
                                            "\": the longitude is not a number of degrees west (or with E or W)");
   Station s;

@@ -50,6 +50,8 @@ TEST(Mutual, PlacesAsLocatorsOrLatitudeAndLongitude) {
       {"33.9S,151.2E", -33.9, 208.8, "33.90 S 151.20 E"},
       {"-33.9, 208.8", -33.9, 208.8, "33.90 S 151.20 E"},
       {"io91WM", 51.5208333, 0.125, "IO91wm"},
+      {"-16.8,180E", -16.8, 180.0, "16.80 S 180.00 W"},  // the date line from either side
+      {"-16.8,180W", -16.8, 180.0, "16.80 S 180.00 W"},
   };
   for (const Case& c : cases) {
     const outcome::Result<Station> s = ParsePlace(c.text);
@@ -69,6 +71,7 @@ TEST(Mutual, PlacesAsLocatorsOrLatitudeAndLongitude) {
       {"40,74Q", "--with \"40,74Q\": the longitude is not a number of degrees west (or with E or W)"},
       {"40,1e2", "--with \"40,1e2\": the longitude is not a number of degrees west (or with E or W)"},
       {"40,400", "--with \"40,400\": the longitude is not a number of degrees west (or with E or W)"},
+      {"40,180.5E", "--with \"40,180.5E\": the longitude is not a number of degrees west (or with E or W)"},
   };
   for (const Bad& b : bad) {
     const outcome::Result<Station> s = ParsePlace(b.text);
