@@ -122,6 +122,9 @@ Sgp4Look Sgp4Propagator::Look(double t) {
   look.orbitNumber = s.orbit;
   look.inertial = {teme_[0], teme_[1], teme_[2]};
   look.velocity = {velocity_[0], velocity_[1], velocity_[2]};
+  double rho[3];
+  for (int i = 0; i < 3; ++i) rho[i] = earthFixed_[i] - station_[i];
+  look.range = std::sqrt(Dot(rho, rho));
   return look;
 }
 

@@ -31,6 +31,7 @@ struct Sgp4Look {
   float orbitNumber = 0;  // the revolution number, stepping at the ascending node
   sgp4::Vector inertial{};  // km, TEME
   sgp4::Vector velocity{};  // km/s, TEME
+  double range = 0;         // km from the station
 };
 
 class Sgp4Propagator : public Propagator {

@@ -24,10 +24,11 @@ inline pass_search::GeodeticStation GeodeticOf(const Station& station) {
 }
 
 // The satellite at `t` as the pass list looks at it beyond the search: SGP4's position
-// and velocity, smooth in time.
+// and velocity, smooth in time, and its range, which lets the station's own horizon be
+// crossed in the steps its clearance allows, as for the orbit model.
 inline Look PublishedLook(pass_search::Sgp4Propagator& propagator, double t) {
   const pass_search::Sgp4Look at = propagator.Look(t);
-  Look look{at.elevation, at.azimuth, at.orbitNumber, {at.inertial[0], at.inertial[1], at.inertial[2]}};
+  Look look{at.elevation, at.azimuth, at.orbitNumber, {at.inertial[0], at.inertial[1], at.inertial[2]}, at.range};
   look.smooth = at.ok;
   look.velocity = {at.velocity[0], at.velocity[1], at.velocity[2]};
   return look;

@@ -10,9 +10,13 @@
 #include "format/calendar.h"
 #include "orbit/orbit_model.h"
 #include "pass_search/pass_search.h"
+#include "pass_search/sgp4_propagator.h"
+#include "passes/horizon_passes.h"
 #include "passes/pass_list.h"
+#include "passes/sgp4_inputs.h"
 #include "sky/horizon.h"
 #include "tests/passes/sample_satellites.h"
+#include "tests/passes/sgp4_scan.h"
 
 namespace passes {
 namespace {
@@ -202,6 +206,47 @@ TEST(HorizonPasses, AGeostationarySatelliteBehindAWallNeverRises) {
     EXPECT_EQ(list.steady[0].alwaysUp, c.alwaysUp) << c.what;
     EXPECT_TRUE(list.passes.empty()) << c.what;
   }
+}
+
+TEST(HorizonPasses, PublishedSetsCrossItInTheStepsItsClearanceAllows) {
+  // SGP4's passes of SO-50 and the ISS behind a wall in the east and a mast in the
+  // north-east, against a scan of SGP4 every second: the layer looks where the
+  // satellite might cross the horizon, and far less often than every second elsewhere.
+  const sky::Horizon horizon({{0, 0}, {40, 0}, {40, 70}, {50, 70}, {50, 0}, {60, 0}, {60, 20}, {150, 20}, {150, 0}});
+  const pass_search::GeodeticStation station{51.5, 0.0, 45.0};
+  constexpr double kDecember1 = 2461375.5, kSecond = 1.0 / 86400.0;
+  long looks = 0, seconds = 0;
+  int parts = 0;
+  for (const char* catalog : {"27607", "25544"}) {
+    const elements::PublishedSet set = test_support::AmateurSet(catalog);
+    pass_search::Sgp4Propagator propagator(Sgp4Of(set), station, kDecember1);
+    test_support::Sgp4Sky sky(station.latitude, station.eastLongitude, station.height, elements::Sgp4ElementsOf(set));
+    const LookAt look = [&](double t) {
+      ++looks;
+      return PublishedLook(propagator, t);
+    };
+    for (const pass_search::Pass& zero : pass_search::FindPasses(propagator, 0.0, 2.0).passes) {
+      const std::vector<pass_search::Pass> mine = OverHorizon(zero, horizon, look);
+      parts += static_cast<int>(mine.size());
+      for (double t = std::ceil(zero.aos / kSecond) * kSecond; t <= zero.los; t += kSecond) {
+        ++seconds;
+        const test_support::Sgp4Sky::Seen seen = sky.At(kDecember1 + t);
+        const pass_search::Pass* holding = nullptr;
+        for (const pass_search::Pass& p : mine)
+          if (p.aos - pass_search::kResolution <= t && t <= p.los + pass_search::kResolution) holding = &p;
+        const std::string at = catalog + std::string(" at day ") + std::to_string(t);
+        if (horizon.Clears(seen.azimuth, seen.elevation - 0.001)) {
+          EXPECT_NE(holding, nullptr) << "up outside any part, " << at;
+        }
+        if (!horizon.Clears(seen.azimuth, seen.elevation + 0.001) && holding != nullptr) {
+          EXPECT_FALSE(holding->aos + pass_search::kResolution < t && t < holding->los - pass_search::kResolution)
+              << "behind the horizon inside a part, " << at;
+        }
+      }
+    }
+  }
+  EXPECT_GT(parts, 10);
+  EXPECT_LT(looks, seconds / 3) << "the layer looked at the sky every second or so";
 }
 
 }  // namespace

@@ -83,6 +83,24 @@ TEST(Sgp4Propagator, TheOrbitNumberStepsAtTheAscendingNode) {
   EXPECT_EQ(propagator.At(10.5 * period).orbit, 59680.0f);
 }
 
+TEST(Sgp4Propagator, ALookTellsWhereTheSatelliteStandsAndHowFar) {
+  const elements::PublishedSet set = test_support::AmateurSet("27607");  // SO-50
+  const pass_search::GeodeticStation station{51.5, 0.0, 45.0};
+  pass_search::Sgp4Propagator propagator(Sgp4Of(set), station, kDecember1);
+  test_support::Sgp4Sky sky(station.latitude, station.eastLongitude, station.height, elements::Sgp4ElementsOf(set));
+  const pass_search::SearchResult found = pass_search::FindPasses(propagator, 0.0, 1.0);
+  ASSERT_FALSE(found.passes.empty());
+  for (const pass_search::Pass& p : found.passes)
+    for (const double t : {p.aos, p.tca, p.los, p.aos + 0.3 * (p.los - p.aos)}) {
+      const pass_search::Sgp4Look look = propagator.Look(t);
+      const test_support::Sgp4Sky::Seen seen = sky.At(kDecember1 + t);
+      ASSERT_TRUE(look.ok);
+      EXPECT_NEAR(look.range, seen.range, 1e-3) << t;  // a metre
+      EXPECT_NEAR(look.elevation, seen.elevation, 1e-4) << t;
+      EXPECT_NEAR(std::remainder(static_cast<double>(look.azimuth) - seen.azimuth, 360.0), 0.0, 1e-3) << t;
+    }
+}
+
 TEST(Sgp4Propagator, AnOrbitSgp4CannotGiveIsNeverUpAndNamesItsError) {
   elements::PublishedSet set = test_support::AmateurSet("25544");
   pass_search::Sgp4Satellite sat = Sgp4Of(set);

@@ -38,16 +38,39 @@ class Sgp4Sky {
   }
 
   // Degrees at a Julian date.
-  double Elevation(double julianDate) {
+  double Elevation(double julianDate) { return At(julianDate).elevation; }
+
+  // Where it stands at a Julian date: degrees, and km from the station.
+  struct Seen {
+    double elevation = 0, azimuth = 0, range = 0;
+  };
+  Seen At(double julianDate) {
+    constexpr double kDeg = 180.0 / 3.14159265358979323846;
     const sgp4::State state = sgp4_.At((julianDate - epoch_) * 1440.0);
     EXPECT_EQ(state.error, sgp4::Error::kNone);
     const sgp4::Vector p = sgp4::TemeToEarthFixed(state.position, julianDate);
-    double up = 0, length2 = 0;
+    // North: the horizontal direction in the plane of the zenith and the polar axis.
+    const double polarUp = zenith_[2];
+    sgp4::Vector north{-zenith_[0] * polarUp, -zenith_[1] * polarUp, 1.0 - polarUp * polarUp};
+    const double northLength = std::sqrt(north[0] * north[0] + north[1] * north[1] + north[2] * north[2]);
+    double up = 0, towardNorth = 0, length2 = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-      up += (p[i] - here_[i]) * zenith_[i];
-      length2 += (p[i] - here_[i]) * (p[i] - here_[i]);
+      const double d = p[i] - here_[i];
+      up += d * zenith_[i];
+      towardNorth += d * north[i] / northLength;
+      length2 += d * d;
     }
-    return std::asin(up / std::sqrt(length2)) * 180.0 / 3.14159265358979323846;
+    // East = north x zenith.
+    const sgp4::Vector east{north[1] * zenith_[2] - north[2] * zenith_[1], north[2] * zenith_[0] - north[0] * zenith_[2],
+                            north[0] * zenith_[1] - north[1] * zenith_[0]};
+    double towardEast = 0;
+    for (std::size_t i = 0; i < 3; ++i) towardEast += (p[i] - here_[i]) * east[i] / northLength;
+    Seen seen;
+    seen.range = std::sqrt(length2);
+    seen.elevation = std::asin(up / seen.range) * kDeg;
+    seen.azimuth = std::atan2(towardEast, towardNorth) * kDeg;
+    if (seen.azimuth < 0) seen.azimuth += 360.0;
+    return seen;
   }
 
  private:
