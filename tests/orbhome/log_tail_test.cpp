@@ -53,7 +53,10 @@ TEST(LogTail, ALineWithoutEndIsBrokenAtTheLongest) {
   EXPECT_EQ(last[1], "last");
   // The x's are as many screen lines as they fill; they are all before the last two rows.
   const std::size_t xLines = (LogTail::kLongestLine + 78) / 79;
-  EXPECT_EQ(log.Rows().front(), "(" + std::to_string(xLines) + " lines before these)");
+  std::string before = "(";
+  before += std::to_string(xLines);
+  before += " lines before these)";
+  EXPECT_EQ(log.Rows().front(), before);
 }
 
 }  // namespace

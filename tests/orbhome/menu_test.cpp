@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "files/element_file.h"
@@ -288,16 +290,21 @@ TEST(MenuUpdate, EscStopsTheUpdateAtOnceAndEndsTheImport) {
 }
 
 // Only the end of the log is kept: two million lines cost the menu no more memory than
-// a short log does (once, the whole log was kept: 260 MB).
+// a short log does (once, the whole log was kept: 260 MB). Under AddressSanitizer the
+// menu keeps no freed memory aside (its quarantine would hold up to 256 MB of the lines
+// it has let go), so that what it holds is what the menu itself keeps.
 TEST(MenuUpdate, ALogOfMillionsOfLinesCostsOnlyItsEnd) {
   fs::path folder = MenuFolder("menu-update-huge", {});
   test_support::WriteFile(folder / "IMPORT.TXT", "sat ISS\n");
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::map<std::string, std::string> env = {
+      {"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=0"}};
   const auto runWith = [&](long lines) {
     test_support::WriteFile(folder / "element-import",
                             "#!/bin/sh\nawk 'BEGIN { for (i = 1; i <= " + std::to_string(lines) +
                                 "; ++i) print \"log line \" i }'\n");
     fs::permissions(folder / "element-import", fs::perms::owner_all);
-    return RunHeadless(Menu(folder), folder, kUpdateRuns);
+    return RunHeadless(Menu(folder), folder, kUpdateRuns, env);
   };
   const auto shortLog = runWith(40);
   const auto huge = runWith(2'000'000);
