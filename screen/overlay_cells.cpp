@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "screen/line_points.h"
 #include "screen/overlay_colors.h"
 #include "screen/terminal_render.h"
 
@@ -98,23 +99,8 @@ class DotLayer {
   }
   // Dots from (x0, y0) to (x1, y1), both ends set.
   void Line(int x0, int y0, int x1, int y1) {
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    if (dx > 4 * 2 * columns_ || -dy > 4 * 4 * rows_) return;  // nothing sensible to draw
-    int err = dx + dy;
-    for (;;) {
-      Set(x0, y0);
-      if (x0 == x1 && y0 == y1) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
-    }
+    if (std::abs(x1 - x0) > 4 * 2 * columns_ || std::abs(y1 - y0) > 4 * 4 * rows_) return;  // nothing sensible to draw
+    ForEachLinePoint(x0, y0, x1, y1, [this](int x, int y) { Set(x, y); });
   }
   unsigned at(int tx, int ty) const { return bits_[static_cast<std::size_t>(ty * columns_ + tx)]; }
 

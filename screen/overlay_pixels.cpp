@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "screen/line_points.h"
 #include "screen/overlay_colors.h"
 #include "screen/terminal_pacing.h"
 #include "screen/terminal_render.h"
@@ -38,23 +39,8 @@ class Canvas {
       for (int dx = from; dx < from + size; ++dx) Set(x + dx, y + dy, index);
   }
   void Line(int x0, int y0, int x1, int y1, int size, std::uint8_t index) {
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    if (dx > 4 * p_.width || -dy > 4 * p_.height) return;  // nothing sensible to draw
-    int err = dx + dy;
-    for (;;) {
-      Dot(x0, y0, size, index);
-      if (x0 == x1 && y0 == y1) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
-    }
+    if (std::abs(x1 - x0) > 4 * p_.width || std::abs(y1 - y0) > 4 * p_.height) return;  // nothing sensible to draw
+    ForEachLinePoint(x0, y0, x1, y1, [&](int x, int y) { Dot(x, y, size, index); });
   }
   void Ring(int cx, int cy, double radius, int size, std::uint8_t index) {
     const int steps = std::max(32, static_cast<int>(8 * radius));

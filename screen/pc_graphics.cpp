@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/pc.h"
+#include "screen/line_points.h"
 
 namespace screen {
 
@@ -63,24 +64,7 @@ bool Pc::Point(int x, int y) const {
 }
 
 void Pc::Line(int x1, int y1, int x2, int y2) {
-  // Bresenham: every step moves one pixel along the major axis; both ends are set.
-  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int x = x1, y = y1;
-  for (;;) {
-    SetPixel(x, y, true);
-    if (x == x2 && y == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  ForEachLinePoint(x1, y1, x2, y2, [this](int x, int y) { SetPixel(x, y, true); });
   Changed();
 }
 
