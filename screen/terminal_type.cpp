@@ -1,12 +1,9 @@
 // Kept apart from the front-end: term.h defines a macro for every capability name.
 #include "screen/terminal_type.h"
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#define NCURSES_NOMACROS 1
+#include "screen/curses_include.h"
+// term.h names the curses screen type too.
 #define screen curses_screen
-#include <curses.h>
 #include <term.h>
 #undef screen
 
