@@ -148,20 +148,12 @@ std::vector<std::pair<double, double>> HamlibDaemon::PositionsSet() const {
 
 FakeDaemon::FakeDaemon(std::string reply, std::chrono::milliseconds delay)
     : reply_(std::move(reply)), delay_(delay) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a = Loopback(0);
-  ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::listen(listener_, 4);
-  socklen_t length = sizeof a;
-  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
-  port_ = ntohs(a.sin_port);
   thread_ = std::thread([this] { Serve(); });
 }
 
 FakeDaemon::~FakeDaemon() {
   stop_ = true;
   thread_.join();
-  ::close(listener_);
 }
 
 std::vector<std::string> FakeDaemon::Received() const {
@@ -173,9 +165,7 @@ std::vector<std::string> FakeDaemon::Received() const {
 // gone or the fake is being stopped.
 void FakeDaemon::Serve() {
   while (!stop_) {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int client = listener_.Accept(20);
     if (client < 0) continue;
     ++connections_;
     std::string buffer, line;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_listener.h"
+
 namespace test_support {
 
 // A loopback port nobody listens on at this moment.
@@ -51,14 +53,13 @@ class FakeDaemon {
  public:
   FakeDaemon(std::string reply, std::chrono::milliseconds delay);
   ~FakeDaemon();
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return listener_.port(); }
   std::vector<std::string> Received() const;  // every line received so far
   int connections() const { return connections_.load(); }
 
  private:
   void Serve();
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
+  LoopbackListener listener_;
   std::string reply_;
   std::chrono::milliseconds delay_;
   std::atomic<bool> stop_{false};

@@ -1,7 +1,5 @@
 #include "tests/support/scripted_daemon.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,22 +17,12 @@ std::string ExtendedReply(const std::string& line, int rprt, const std::vector<s
 }
 
 ScriptedDaemon::ScriptedDaemon(Answer answer, std::chrono::milliseconds gap) : answer_(std::move(answer)), gap_(gap) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::listen(listener_, 4);
-  socklen_t length = sizeof a;
-  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
-  port_ = ntohs(a.sin_port);
   thread_ = std::thread([this] { Serve(); });
 }
 
 ScriptedDaemon::~ScriptedDaemon() {
   stop_ = true;
   thread_.join();
-  ::close(listener_);
 }
 
 std::vector<std::string> ScriptedDaemon::Received() const {
@@ -45,9 +33,7 @@ std::vector<std::string> ScriptedDaemon::Received() const {
 // One client at a time, as the daemons serve the tracker.
 void ScriptedDaemon::Serve() {
   while (!stop_) {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int client = listener_.Accept(20);
     if (client < 0) continue;
     ++connections_;
     std::string buffer;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_listener.h"
+
 namespace test_support {
 
 // What a Hamlib daemon answers to an extended command ("+\set_freq 145800000"): the echo
@@ -27,7 +29,7 @@ class ScriptedDaemon {
   ScriptedDaemon(const ScriptedDaemon&) = delete;
   ScriptedDaemon& operator=(const ScriptedDaemon&) = delete;
 
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return listener_.port(); }
   std::vector<std::string> Received() const;  // every line received so far
   int connections() const { return connections_.load(); }
 
@@ -35,8 +37,7 @@ class ScriptedDaemon {
   void Serve();
   Answer answer_;
   std::chrono::milliseconds gap_;
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
+  LoopbackListener listener_;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   mutable std::mutex mutex_;
