@@ -10,6 +10,7 @@
 #include "elements/record_mapping.h"
 #include "format/calendar.h"
 #include "format/decimal.h"
+#include "format/text.h"
 #include "orbit/orbit_model.h"
 #include "pass_search/pass_search.h"
 #include "passes/output.h"
@@ -37,13 +38,6 @@ std::optional<double> Degrees(std::string text, char plus, char minus) {
   const std::optional<double> value = format::ParseDecimal(text, format::Exponent::None);
   if (!value) return std::nullopt;
   return sign * *value;
-}
-
-std::string Printf(const char* pattern, auto... values) {
-  char text[160];
-  const int n = std::snprintf(text, sizeof text, pattern, values...);
-  // A text cut short by the buffer is taken as far as it was written.
-  return std::string(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
 }
 
 std::string Date(UnixTime t, bool local) { return DateTime(t, local).substr(0, 10); }
@@ -186,7 +180,7 @@ std::string MutualText(const std::vector<MutualWindow>& windows, const PassList&
     std::size_t chars = 0;
     for (char c : name) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     if (chars < 10) name.append(10 - chars, ' ');
-    out += name + Printf(" %s  %s  %s  %8s  %7.1f %3.0f  %8.1f %3.0f\n", Date(w.begin, local).c_str(),
+    out += name + format::Printed(" %s  %s  %s  %8s  %7.1f %3.0f  %8.1f %3.0f\n", Date(w.begin, local).c_str(),
                          Time(w.begin, local).c_str(), Time(w.end, local).c_str(), Duration(w.end - w.begin).c_str(),
                          static_cast<double>(w.here.elevation), RoundedAzimuth(w.here.azimuth, 1),
                          static_cast<double>(w.there.elevation), RoundedAzimuth(w.there.azimuth, 1));
@@ -203,7 +197,7 @@ std::string MutualCsv(const std::vector<MutualWindow>& windows, bool local) {
       for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
       name = quoted + "\"";
     }
-    out += name + Printf(",%s,%s,%s,%s,%.1f,%.1f,%.1f,%.1f\n", Date(w.begin, local).c_str(),
+    out += name + format::Printed(",%s,%s,%s,%s,%.1f,%.1f,%.1f,%.1f\n", Date(w.begin, local).c_str(),
                          Time(w.begin, local).c_str(), Time(w.end, local).c_str(), Duration(w.end - w.begin).c_str(),
                          OneDecimal(w.here.elevation), RoundedAzimuth(w.here.azimuth, 10),
                          OneDecimal(w.there.elevation), RoundedAzimuth(w.there.azimuth, 10));

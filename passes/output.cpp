@@ -9,6 +9,7 @@
 
 #include "files/fit_file.h"
 #include "format/calendar.h"
+#include "format/text.h"
 #include "screen/terminal_render.h"
 
 namespace passes {
@@ -69,13 +70,6 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string Printf(const char* pattern, auto... values) {
-  char text[256];
-  const int n = std::snprintf(text, sizeof text, pattern, values...);
-  // A text cut short by the buffer is taken as far as it was written.
-  return std::string(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
-}
-
 // The visibility word, and for a visible pass the part one can see: "visible
 // 17:03:10-17:07:45".
 std::string VisibilityText(const ListedPass& p, bool local) {
@@ -96,7 +90,7 @@ nlohmann::ordered_json OrbitNumber(float orbit) {
 std::string SteadyText(const SteadySatellite& s) {
   const std::string name = Padded(NameText(s.satellite), 10);
   if (s.alwaysUp)
-    return name + Printf(" above the horizon over the whole span: azimuth %.0f, elevation %.1f",
+    return name + format::Printed(" above the horizon over the whole span: azimuth %.0f, elevation %.1f",
                          WholeAzimuth(s.azimuth), static_cast<double>(s.elevation));
   return name + " never rises over the whole span";
 }
@@ -148,7 +142,7 @@ std::string LeftOutText(const LeftOutSet& set) {
     return NameText(set.satellite) +
            ": the element set cannot be used at these times: the orbit worked out from it is not a finite number";
   if (set.why == LeftOutSet::Why::NoSgp4Orbit) return NameText(set.satellite) + ": " + Sgp4ErrorText(set.sgp4Error);
-  return NameText(set.satellite) + Printf(": the elements are not of the inquiry year or the year before (epoch "
+  return NameText(set.satellite) + format::Printed(": the elements are not of the inquiry year or the year before (epoch "
                                           "%d, start %d)", set.epochYear, set.startYear);
 }
 
@@ -156,8 +150,8 @@ std::string LeftOutShortText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::CannotEvaluate) return "left out: the element set cannot be used";
   if (set.why == LeftOutSet::Why::NotFiniteInSpan) return "left out: the orbit is not a finite number";
   if (set.why == LeftOutSet::Why::NoSgp4Orbit) return "left out: SGP4 gives no orbit";
-  if (set.epochYear > set.startYear) return Printf("left out: the epoch %d is after %d", set.epochYear, set.startYear);
-  return Printf("left out: the epoch %d is before %d", set.epochYear, set.startYear - 1);
+  if (set.epochYear > set.startYear) return format::Printed("left out: the epoch %d is after %d", set.epochYear, set.startYear);
+  return format::Printed("left out: the epoch %d is before %d", set.epochYear, set.startYear - 1);
 }
 
 std::string StationPosition(const Station& station) {
@@ -165,7 +159,7 @@ std::string StationPosition(const Station& station) {
   double west = std::fmod(static_cast<double>(station.westLong), 360.0);
   if (west < 0) west += 360.0;
   const bool east = west > 180.0;
-  return Printf("%.2f %c %.2f %c", std::fabs(lat), lat < 0 ? 'S' : 'N', east ? 360.0 - west : west,
+  return format::Printed("%.2f %c %.2f %c", std::fabs(lat), lat < 0 ? 'S' : 'N', east ? 360.0 - west : west,
                 east ? 'E' : 'W');
 }
 
@@ -173,7 +167,7 @@ std::string DateTime(UnixTime t, bool local) { return Date(t, local) + " " + Tim
 
 std::string Duration(UnixTime seconds) {
   if (seconds < 0) seconds = 0;
-  return Printf("%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+  return format::Printed("%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                 static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 }
 
@@ -199,7 +193,7 @@ std::string TextOutput(const PassList& list, const Station& station, bool local)
   if (list.steady.empty() && list.passes.empty()) out += "No pass in this span.\n";
   for (const ListedPass& p : list.passes) {
     out += Padded(NameText(p.satellite), 10);
-    out += Printf(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f  %6ld  %s%s\n",
+    out += format::Printed(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f  %6ld  %s%s\n",
                   Date(p.aos, local).c_str(), Time(p.aos, local).c_str(), WholeAzimuth(p.pass.aosAzimuth),
                   Time(p.tca, local).c_str(), static_cast<double>(p.pass.maxElevation),
                   WholeAzimuth(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
@@ -223,7 +217,7 @@ std::string CsvOutput(const PassList& list, bool local) {
   for (const ListedPass& p : list.passes) {
     out += CsvField(NameText(p.satellite));
     const bool visible = p.light.seen == Seen::Visible;
-    out += Printf(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s,%ld%s\n", Date(p.aos, local).c_str(),
+    out += format::Printed(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s,%ld%s\n", Date(p.aos, local).c_str(),
                   Time(p.aos, local).c_str(), AzimuthDecimal(p.pass.aosAzimuth), Time(p.tca, local).c_str(),
                   OneDecimal(p.pass.maxElevation), AzimuthDecimal(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
                   AzimuthDecimal(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),

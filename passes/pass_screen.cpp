@@ -8,6 +8,7 @@
 #include "format/calendar.h"
 #include "format/decimal.h"
 #include "format/format.h"
+#include "format/text.h"
 #include "passes/command.h"
 #include "passes/output.h"
 #include "passes/pass_view.h"
@@ -26,11 +27,9 @@ constexpr int kBright = 15;
 constexpr int kNormal = 7;
 constexpr int kChosenForeground = 0, kChosenBackground = 7;  // the chosen pass, reversed
 
+// A row's text, cut to the width a row takes.
 std::string Line(const char* pattern, auto... values) {
-  char text[160];
-  const int n = std::snprintf(text, sizeof text, pattern, values...);
-  // snprintf tells the length the whole text would have; the buffer holds its start.
-  std::string line(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
+  std::string line = format::Printed(pattern, values...);
   if (line.size() > screen::kRowTextWidth) line.resize(screen::kRowTextWidth);
   return line;
 }
