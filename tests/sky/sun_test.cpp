@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
+#include "format/calendar.h"
 #include "sky/sky.h"
 
 namespace sky {
@@ -12,13 +12,7 @@ namespace {
 
 // The Julian date of a UTC calendar instant.
 double JulianDate(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return JulianDateOfUnix(static_cast<double>(timegm(&tm)));
+  return JulianDateOfUnix(static_cast<double>(format::UnixSeconds(year, month, day, hour, minute, 0)));
 }
 
 // The difference of two angles in degrees, -180..180.
