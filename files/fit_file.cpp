@@ -1,4 +1,5 @@
 #include "files/fit_file.h"
+#include "files/station_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,8 +100,10 @@ std::optional<long> WholeNumber(const std::string& text) {
 }
 
 // The keys of an entry, each once, in the order written.
-const char* const kKeys[] = {"record", "stored",  "window",   "days",   "rms",    "decays-fast", "source",
-                             "name",   "catalog", "epoch",    "elements", "precise", "motion",    "bstar"};
+const char* const kKeys[] = {"record", "stored", "window", "days",    "rms",    "decays-fast", "station", "source",
+                             "name",   "catalog", "epoch", "elements", "precise", "motion",     "bstar"};
+// The keys an entry may leave out.
+bool Optional(const std::string& key) { return key == "decays-fast" || key == "station"; }
 
 }  // namespace
 
@@ -122,6 +125,9 @@ std::string FitFileText(const FitFile& file) {
     text += "rms " + Rounded(e.rms, 2) + "\n";
     // Exact: the hours the pass list tells are those the import told.
     if (e.holdsDays) text += "decays-fast " + Exact(*e.holdsDays) + "\n";
+    if (e.station)
+      text += "station " + Exact(e.station->latitude) + " " + Exact(e.station->westLongitude) + " " +
+              Exact(e.station->height) + "\n";
     text += "source " + Escaped(s.source) + "\n";
     text += "name " + Escaped(s.name) + "\n";
     text += "catalog " + Escaped(s.catalog, true) + " " + std::to_string(s.catalogNumber) + "\n";
@@ -150,7 +156,7 @@ FitFileRead ParseFitFile(const std::string& text, const std::string& path) {
   auto close = [&]() {
     if (keys.empty()) return true;
     for (const char* key : kKeys)
-      if (!keys.count(key) && std::string(key) != "decays-fast")
+      if (!keys.count(key) && !Optional(key))
         return fail(entryLine, std::string("the entry has no \"") + key + "\" line");
     FitEntry e;
     KeptSet& s = e.set;
@@ -185,6 +191,15 @@ FitFileRead ParseFitFile(const std::string& text, const std::string& path) {
       e.holdsDays = format::ParseDecimal(keys["decays-fast"]);
       if (!e.holdsDays || *e.holdsDays < 0 || *e.holdsDays > 366)
         return fail(entryLine, "\"decays-fast\" is not a number of days");
+    }
+    if (keys.count("station")) {
+      const std::vector<std::string> place = Words(keys["station"]);
+      const auto lat = place.size() == 3 ? format::ParseDecimalSingle(place[0]) : std::nullopt;
+      const auto lon = place.size() == 3 ? format::ParseDecimalSingle(place[1]) : std::nullopt;
+      const auto height = place.size() == 3 ? format::ParseDecimal(place[2]) : std::nullopt;
+      if (!lat || !lon || !height || !FitStationUsable(FitStation{*lat, *lon, *height}))
+        return fail(entryLine, "\"station\" is not a latitude, a west longitude and a height in metres");
+      e.station = FitStation{*lat, *lon, *height};
     }
     const auto source = Unescaped(keys["source"]), name = Unescaped(keys["name"]);
     if (!source || !name) return fail(entryLine, "the set's source or name is not text");
@@ -323,12 +338,23 @@ names::Satellite RecordSatellite(const std::string& name, const RawRecord& raw, 
   return satellite;
 }
 
-std::vector<std::string> FitsOutOfDate(const ElementFile& elements, const FitFile& fits, std::int64_t now) {
+bool FitStationUsable(const FitStation& station) {
+  return std::fabs(station.latitude) <= 90.0f && std::fabs(station.westLongitude) <= 360.0f &&
+         StationHeightUsable(station.height);
+}
+
+bool StationMoved(const FitEntry& entry, const std::optional<FitStation>& station) {
+  return station && entry.station && !(*entry.station == *station);
+}
+
+std::vector<std::string> FitsOutOfDate(const ElementFile& elements, const FitFile& fits, std::int64_t now,
+                                       const std::optional<FitStation>& station) {
   std::vector<std::string> names;
   for (int slot = 1; slot <= kMaxSatellites; ++slot) {
     const RawRecord raw = elements.ReadRaw(slot);
     if (IsEmptySlot(raw)) continue;
-    if (const FitEntry* e = EntryOfRecord(fits, raw); e != nullptr && e->to <= now) names.push_back(e->record);
+    const FitEntry* e = EntryOfRecord(fits, raw);
+    if (e != nullptr && (e->to <= now || StationMoved(*e, station))) names.push_back(e->record);
   }
   return names;
 }

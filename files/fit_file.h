@@ -19,6 +19,9 @@
 //   rms 2.07                          km from SGP4 over the window
 //   decays-fast 1.62                  only for a set that decays fast: the days from the
 //                                     window's start it stays within 50 km of SGP4
+//   station 51.5 0.1 45               only for a fit made for a station's rises and sets
+//                                     too: its latitude, west longitude and height (m) as
+//                                     QTH.DAT gave them
 //   source https://example.org/a.txt  where the set was read
 //   name ISS (ZARYA)                  the published set: its name and catalogue number
 //   catalog 25544 25544               as published (the number's value after it),
@@ -65,6 +68,17 @@ struct KeptSet {
   double bstar = 0;
 };
 
+// The station a fit was made for, as QTH.DAT gives it.
+struct FitStation {
+  float latitude = 0;       // degrees, north positive
+  float westLongitude = 0;  // degrees west, 0 to 360
+  double height = 0;        // metres
+  bool operator==(const FitStation&) const = default;
+};
+// A place on the Earth: latitude -90 to 90, longitude -360 to 360, a station height
+// the suite takes (station_file.h). ELEMENTS.FIT holds no other.
+bool FitStationUsable(const FitStation& station);
+
 struct FitEntry {
   std::string record;                // the record's name, trailing blanks cut
   RawRecord stored{};                // the record's bytes as the fit left them
@@ -72,6 +86,7 @@ struct FitEntry {
   int days = 0;                      // the window asked for
   double rms = 0;                    // km
   std::optional<double> holdsDays;   // a set that decays fast: days within 50 km of SGP4
+  std::optional<FitStation> station; // the station whose rises and sets it was fitted for
   KeptSet set;
 };
 
@@ -107,8 +122,14 @@ names::Satellite RecordSatellite(const std::string& name, const RawRecord& raw, 
 // days", "less than an hour".
 std::string HoldingText(double days);
 
+// Whether `entry` was fitted for another station than `station` (QTH.DAT's, when there
+// is one): a fit made for a station is out of date once the station has moved.
+bool StationMoved(const FitEntry& entry, const std::optional<FitStation>& station);
+
 // The names of the records of `elements` (slots 1..20) whose fit window ended at or
-// before `now`, in slot order; none when ELEMENTS.FIT is missing or not usable.
-std::vector<std::string> FitsOutOfDate(const ElementFile& elements, const FitFile& fits, std::int64_t now);
+// before `now`, or that were fitted for another station than `station`, in slot
+// order; none when ELEMENTS.FIT is missing or not usable.
+std::vector<std::string> FitsOutOfDate(const ElementFile& elements, const FitFile& fits, std::int64_t now,
+                                       const std::optional<FitStation>& station = std::nullopt);
 
 }  // namespace files

@@ -54,28 +54,95 @@ std::optional<files::ElementRecord> FromParams(const Params& x, const files::Ele
   return r;
 }
 
-// Sum of squared distances to the reference; infinite when the model cannot evaluate.
+// What the least squares compare: the model's positions at the track's instants and
+// at the edges' (in that order) against the reference positions there. Each position
+// gives three rows, its difference times `scale`; each edge one more, its seconds.
+struct Rows {
+  std::vector<double> minutes;
+  std::vector<Position> reference;
+  std::size_t track = 0;           // the first `track` positions are the track's
+  double scale = 1;
+  std::vector<Position> rising;    // per edge
+  std::vector<double> seconds;     // per edge: seconds per km along `rising`
+  std::vector<bool> atEdge;        // per edge
+
+  std::size_t Count() const { return 3 * minutes.size() + rising.size(); }
+  // The row's value for the model's positions `m` minus the reference's.
+  double Row(std::size_t row, const std::vector<Position>& m) const {
+    if (row < 3 * minutes.size()) return scale * (m[row / 3][row % 3] - reference[row / 3][row % 3]);
+    const std::size_t j = row - 3 * minutes.size(), k = track + j;
+    const Position d{m[k][0] - reference[k][0], m[k][1] - reference[k][1], m[k][2] - reference[k][2]};
+    return seconds[j] * (rising[j][0] * d[0] + rising[j][1] * d[1] + rising[j][2] * d[2]);
+  }
+  // The row's change for a change of the model's positions from `a` to `b`.
+  double Change(std::size_t row, const std::vector<Position>& b, const std::vector<Position>& a) const {
+    if (row < 3 * minutes.size()) return scale * (b[row / 3][row % 3] - a[row / 3][row % 3]);
+    const std::size_t j = row - 3 * minutes.size(), k = track + j;
+    return seconds[j] * (rising[j][0] * (b[k][0] - a[k][0]) + rising[j][1] * (b[k][1] - a[k][1]) +
+                         rising[j][2] * (b[k][2] - a[k][2]));
+  }
+};
+
+Rows RowsOf(const Track& reference, const PassEdges* edges) {
+  Rows rows;
+  rows.minutes = reference.minutes;
+  rows.reference = reference.positions;
+  rows.track = reference.minutes.size();
+  if (edges == nullptr || edges->samples.empty()) return rows;
+  rows.scale = edges->everywhere;
+  for (const EdgeSample& e : edges->samples) {
+    rows.minutes.push_back(e.minutes);
+    rows.reference.push_back(e.position);
+    rows.rising.push_back(e.rising);
+    rows.seconds.push_back(e.secondsPerKm);
+    rows.atEdge.push_back(e.atEdge);
+  }
+  return rows;
+}
+
+// The sum of the rows' squares; infinite when the model cannot evaluate. `trackCost` is
+// that of the track's positions alone, unscaled (km^2).
 struct Evaluation {
   std::vector<Position> positions;
   double cost = INFINITY;
+  double trackCost = INFINITY;
 };
 
-Evaluation Evaluate(const Params& x, const files::ElementRecord& straight, const Track& reference) {
+Evaluation Evaluate(const Params& x, const files::ElementRecord& straight, const Rows& rows) {
   Evaluation e;
   const std::optional<files::ElementRecord> record = FromParams(x, straight);
   if (!record) {
-    e.positions.assign(reference.minutes.size(), Position{NAN, NAN, NAN});
+    e.positions.assign(rows.minutes.size(), Position{NAN, NAN, NAN});
     return e;
   }
-  e.positions = ModelPositions(*record, reference.minutes);
-  double sum = 0;
-  for (std::size_t i = 0; i < e.positions.size(); ++i)
-    for (std::size_t k = 0; k < 3; ++k) {
-      const double d = e.positions[i][k] - reference.positions[i][k];
-      sum += d * d;
+  e.positions = ModelPositions(*record, rows.minutes);
+  double sum = 0, track = 0;
+  for (std::size_t row = 0; row < rows.Count(); ++row) {
+    const double r = rows.Row(row, e.positions);
+    sum += r * r;
+    if (row < 3 * rows.track) {
+      const double d = e.positions[row / 3][row % 3] - rows.reference[row / 3][row % 3];
+      track += d * d;
     }
-  if (std::isfinite(sum)) e.cost = sum;
+  }
+  if (std::isfinite(sum)) {
+    e.cost = sum;
+    e.trackCost = track;
+  }
   return e;
+}
+
+// The rms of the rises' and sets' seconds.
+double EdgeSeconds(const Rows& rows, const Evaluation& e) {
+  double sum = 0;
+  int n = 0;
+  for (std::size_t j = 0; j < rows.rising.size(); ++j) {
+    if (!rows.atEdge[j]) continue;
+    const double r = rows.Row(3 * rows.minutes.size() + j, e.positions);
+    sum += r * r;
+    ++n;
+  }
+  return n > 0 ? std::sqrt(sum / n) : 0.0;
 }
 
 // Solves A x = b for a symmetric positive definite A (Cholesky); false when it is not.
@@ -167,21 +234,25 @@ Params AlignedPhase(const Params& x, const Evaluation& current, const Track& ref
 
 }  // namespace
 
-Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, const Effort& effort) {
+Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, const Effort& effort,
+                  const PassEdges* edges) {
   Outcome out;
   out.record = straight;
+  const Rows rows = RowsOf(reference, edges);
   Params x = ToParams(straight);
-  Evaluation current = Evaluate(x, straight, reference);
+  Evaluation current = Evaluate(x, straight, rows);
   const double samples = static_cast<double>(std::max<std::size_t>(reference.minutes.size(), 1));
-  out.straightRms = std::sqrt(current.cost / samples);
+  const double straightCost = current.cost;
+  out.straightRms = std::sqrt(current.trackCost / samples);
   out.fittedRms = out.straightRms;
+  out.straightSeconds = out.fittedSeconds = EdgeSeconds(rows, current);
   if (reference.minutes.size() < 3 || !std::isfinite(current.cost)) return out;
   // Only from far off: near the least squares' own basin the phase's alignment (the
   // angle about the centre, not the mean anomaly) can lead into a worse one.
   constexpr double kFarOffKm = 200;
   if (out.straightRms > kFarOffKm) {
     const Params phased = AlignedPhase(x, current, reference);
-    if (Evaluation aligned = Evaluate(phased, straight, reference); aligned.cost < current.cost) {
+    if (Evaluation aligned = Evaluate(phased, straight, rows); aligned.cost < current.cost) {
       x = phased;
       current = std::move(aligned);
     }
@@ -194,21 +265,20 @@ Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, 
   const Params steps = {1e-4, 1e-4, 1e-4, 1e-4, 1e-3, 1e-3 / (turn * days), 1e-3 / (turn * days * days)};
 
   double lambda = 1e-3;
-  const std::size_t rows = reference.positions.size() * 3;
-  std::vector<std::array<double, kParams>> jacobian(rows);
+  const std::size_t count = rows.Count();
+  std::vector<std::array<double, kParams>> jacobian(count);
   for (int iteration = 0; iteration < effort.iterations; ++iteration) {
     for (std::size_t j = 0; j < kParams; ++j) {
       Params xj = x;
       xj[j] += steps[j];
-      const Evaluation ej = Evaluate(xj, straight, reference);
-      for (std::size_t i = 0; i < reference.positions.size(); ++i)
-        for (std::size_t k = 0; k < 3; ++k)
-          jacobian[i * 3 + k][j] = (ej.positions[i][k] - current.positions[i][k]) / steps[j];
+      const Evaluation ej = Evaluate(xj, straight, rows);
+      for (std::size_t row = 0; row < count; ++row)
+        jacobian[row][j] = rows.Change(row, ej.positions, current.positions) / steps[j];
     }
     std::array<std::array<double, kParams>, kParams> normal{};
     Params gradient{};
-    for (std::size_t row = 0; row < rows; ++row) {
-      const double residual = current.positions[row / 3][row % 3] - reference.positions[row / 3][row % 3];
+    for (std::size_t row = 0; row < count; ++row) {
+      const double residual = rows.Row(row, current.positions);
       for (std::size_t a = 0; a < kParams; ++a) {
         gradient[a] -= jacobian[row][a] * residual;
         for (std::size_t b = 0; b <= a; ++b) normal[a][b] += jacobian[row][a] * jacobian[row][b];
@@ -226,7 +296,7 @@ Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, 
       if (SolveSymmetric(damped, gradient, delta)) {
         Params trial = x;
         for (std::size_t a = 0; a < kParams; ++a) trial[a] += delta[a];
-        Evaluation e = Evaluate(trial, straight, reference);
+        Evaluation e = Evaluate(trial, straight, rows);
         if (e.cost < current.cost) {
           x = trial;
           current = std::move(e);
@@ -239,18 +309,21 @@ Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, 
     }
     out.iterations = iteration + 1;
     if (!accepted || previous - current.cost < 1e-4 * previous) break;
-    if (out.iterations >= effort.judgeAfter && std::sqrt(current.cost / samples) > effort.hopelessKm) {
+    if (out.iterations >= effort.judgeAfter && std::sqrt(current.trackCost / samples) > effort.hopelessKm) {
       out.gaveUp = true;
       break;
     }
   }
 
-  out.fittedRms = std::sqrt(current.cost / samples);
-  if (out.fittedRms < out.straightRms) {
+  out.fittedRms = std::sqrt(current.trackCost / samples);
+  // Without edges by the rms, as the log tells it; with them by all that was fitted.
+  out.better = edges != nullptr && !edges->samples.empty() ? current.cost < straightCost : out.fittedRms < out.straightRms;
+  if (out.better) {
     // As the programs will read it.
     out.record = files::DecodeElementRecord(*files::EncodeElementRecord(*FromParams(x, straight)));
     out.record.SatName = straight.SatName;
   }
+  out.fittedSeconds = EdgeSeconds(rows, current);
   return out;
 }
 

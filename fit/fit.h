@@ -55,6 +55,24 @@ double RmsDistance(const std::vector<Position>& a, const std::vector<Position>& 
 // when none is). 0 when the first one is.
 double HoldingDays(const files::ElementRecord& record, const Track& reference, double limitKm);
 
+// The instants that decide the passes over one station: around each rise and set that
+// SGP4 gives, SGP4's position there with the factor that turns a difference of the
+// model's position into seconds of the rise or set (the part along the direction in
+// which the elevation grows, over the distance and the elevation's rate).
+struct EdgeSample {
+  double minutes = 0;             // after the epoch
+  Position position{};            // SGP4's, km, Earth-fixed
+  Position rising{};              // unit vector: the elevation's direction at the station
+  double secondsPerKm = 0;
+  bool atEdge = false;            // the rise or set itself (the others lie around it)
+};
+struct PassEdges {
+  std::vector<EdgeSample> samples;
+  // Seconds per km for every position (the track's and these): the positions still
+  // count, so that the orbit stays close everywhere.
+  double everywhere = 1;
+};
+
 // When the fit stops trying.
 struct Effort {
   int iterations = 30;           // at most
@@ -66,16 +84,22 @@ struct Effort {
 
 struct Outcome {
   files::ElementRecord record;  // the fitted record, as it reads back from the file
-  double straightRms = 0;       // km, the record as given
-  double fittedRms = 0;         // km, the fitted record
+  double straightRms = 0;       // km over the track, the record as given
+  double fittedRms = 0;         // km over the track, the fitted record
+  // With pass edges: the rms of the rises and sets in seconds (EdgeSample::atEdge).
+  double straightSeconds = 0, fittedSeconds = 0;
   int iterations = 0;
   bool gaveUp = false;          // stopped by Effort::hopelessKm
-  bool Better() const { return fittedRms < straightRms; }
+  bool better = false;          // the fitted record comes closer (by what was fitted)
+  bool Better() const { return better; }
 };
 
-// Fits `straight` to `reference` (at least 3 samples). The fitted record keeps the
-// straight one's epoch, name, orbit number and beacon; its mean anomaly stays on the
-// same turn as the straight one, so the orbit count at the epoch does not jump.
-Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, const Effort& effort = {});
+// Fits `straight` to `reference` (at least 3 samples), and to `edges` when given: then
+// the sum of the squared seconds of the edges and of the positions weighted by
+// PassEdges::everywhere is made least. The fitted record keeps the straight one's
+// epoch, name, orbit number and beacon; its mean anomaly stays on the same turn as the
+// straight one, so the orbit count at the epoch does not jump.
+Outcome FitRecord(const files::ElementRecord& straight, const Track& reference, const Effort& effort = {},
+                  const PassEdges* edges = nullptr);
 
 }  // namespace fit

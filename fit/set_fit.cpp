@@ -6,6 +6,7 @@
 
 #include "elements/element_sets.h"
 #include "files/fit_file.h"
+#include "fit/pass_edges.h"
 #include "format/calendar.h"
 
 namespace fit {
@@ -51,7 +52,8 @@ std::string WindowText(std::int64_t from, std::int64_t to) {
   return start + " to " + end;
 }
 
-FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const Window& window) {
+FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const Window& window,
+                  const files::FitStation* station) {
   FitStep step;
   step.record = straight;
   step.window = window;
@@ -62,11 +64,21 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
   }
   const sgp4::Elements mean = elements::Sgp4ElementsOf(set);
   const Track whole = ReferenceTrack(mean, window);
+  // The fit of a track, for the station's rises and sets over its window too.
+  auto fitOver = [&](const Track& track, const Window& span, const Effort& effort) {
+    if (station == nullptr) return FitToTrack(straight, track, span, effort);
+    const PassEdges edges = PassEdgesOver(mean, span, *station);
+    FitStep fitted = FitToTrack(straight, track, span, effort, &edges);
+    // A satellite that neither rises nor sets there (a geostationary one) is fitted
+    // as anywhere else: its fit does not depend on the station.
+    if (!edges.samples.empty()) fitted.station = *station;
+    return fitted;
+  };
   // Held to the last position of the window asked for (10 minutes apart).
   auto holdsWhole = [&](const FitStep& s) { return s.holdsDays + 11.0 / 1440.0 >= window.toDay - window.fromDay; };
   const Window firstDay{window.fromDay, std::min(window.toDay, window.fromDay + kFastDecayWindowDays)};
   auto dayFit = [&](int tried) {
-    FitStep day = FitToTrack(straight, ReferenceTrack(mean, firstDay), firstDay);
+    FitStep day = fitOver(ReferenceTrack(mean, firstDay), firstDay, Effort{});
     day.iterations += tried;
     if (day.tried) day.holdsDays = HoldingDays(day.record, whole, kHoldingKm);
     return day;
@@ -75,7 +87,7 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
   if (dayOnly) {
     step = dayFit(0);
   } else {
-    step = FitToTrack(straight, whole, window, Effort{30, 5, kHopelessKm});
+    step = fitOver(whole, window, Effort{30, 5, kHopelessKm});
     if (step.tried) step.holdsDays = HoldingDays(step.record, whole, kHoldingKm);
     // A fit that gives up, or that does not hold over its window: a day's fit instead
     // when that holds longer.
@@ -90,6 +102,7 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
     }
   }
   if (!step.tried) return step;
+  step.log += EdgesText(step);
   step.decaysFast = !holdsWhole(step);
   if (step.decaysFast) {
     const std::int64_t from = WindowStart(straight, step.window);
@@ -100,8 +113,16 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
   return step;
 }
 
+std::string EdgesText(const FitStep& step) {
+  if (!step.station || step.edges == 0) return "";
+  char text[120];
+  std::snprintf(text, sizeof text, "; %d rises and sets over the station %.1f s rms from SGP4's (straight %.1f s)",
+                step.edges, step.seconds, step.straightSeconds);
+  return text;
+}
+
 FitStep FitToTrack(const files::ElementRecord& straight, const Track& reference, const Window& window,
-                   const Effort& effort) {
+                   const Effort& effort, const PassEdges* edges) {
   FitStep step;
   step.record = straight;
   step.window = window;
@@ -110,8 +131,10 @@ FitStep FitToTrack(const files::ElementRecord& straight, const Track& reference,
     step.log = name + ": straight, not fitted (SGP4 gives no orbit for the window's first 6 hours)";
     return step;
   }
-  const Outcome outcome = FitRecord(straight, reference, effort);
+  const Outcome outcome = FitRecord(straight, reference, effort, edges);
   step.tried = true;
+  if (edges != nullptr)
+    for (const EdgeSample& e : edges->samples) step.edges += e.atEdge ? 1 : 0;
   step.gaveUp = outcome.gaveUp;
   step.iterations = outcome.iterations;
   step.straightRms = outcome.straightRms;
@@ -119,13 +142,17 @@ FitStep FitToTrack(const files::ElementRecord& straight, const Track& reference,
   if (!whole) step.window.toDay = reference.LastDay();
   std::string span = WindowText(WindowStart(straight, step.window), WindowEnd(straight, step.window));
   if (!whole) span += " (SGP4 stops there)";
+  step.straightSeconds = outcome.straightSeconds;
   if (outcome.Better()) {
+    step.better = true;
     step.record = outcome.record;
     step.rms = outcome.fittedRms;
+    step.seconds = outcome.fittedSeconds;
     step.log = name + ": fitted for " + span + ", " + Figure(outcome.fittedRms) + " km rms (straight " +
                Figure(outcome.straightRms) + " km)";
   } else {
     step.rms = outcome.straightRms;
+    step.seconds = outcome.straightSeconds;
     step.log = name + ": straight, " + Figure(outcome.straightRms) + " km rms for " + span +
                " (a fit does not do better)";
   }

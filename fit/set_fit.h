@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "elements/published_set.h"
 #include "files/element_file.h"
+#include "files/fit_file.h"
 #include "fit/fit.h"
 #include "sgp4/sgp4.h"
 
@@ -47,6 +49,7 @@ struct FitStep {
   files::ElementRecord record;  // the fitted record, or the straight one
   std::string log;              // "ISS: fitted for 2027-01-03 to 01-10, 2.1 km rms (straight 9.8 km)"
   bool tried = false;           // a fit was tried (it may not have done better)
+  bool better = false;          // and `record` is the fitted one
   bool gaveUp = false;          // FitToTrack: the fit gave up (Effort)
   Window window;           // the days fitted for, after the epoch (shorter where SGP4 stops)
   double rms = 0;               // km over the window, of `record`
@@ -57,21 +60,34 @@ struct FitStep {
   bool decaysFast = false;
   double holdsDays = 0;
   std::string warning;          // "warning: MESAT1: decays fast: within 50 km for about 30 hours ..."
+  // Fitted for a station's rises and sets too (FitToSgp4 with a station): the station,
+  // how many rises and sets, and their rms in seconds from SGP4's, of `record` and of
+  // the straight one.
+  std::optional<files::FitStation> station;
+  int edges = 0;
+  double seconds = 0, straightSeconds = 0;
 };
 
 // Fits `straight` (the set converted as published) to SGP4 over `window`, sampled
-// every 10 minutes. The fitted record is taken only when its rms beats the straight
-// one's; otherwise the straight one stays and the log says why. A set that decays
+// every 10 minutes, and with a station to the rises and sets SGP4 gives over it
+// (pass_edges.h): then the pass times there lead, the positions elsewhere follow. The
+// fitted record is taken only when it beats the straight one; otherwise the straight
+// one stays and the log says why. A set that decays
 // fast (its published decay at least kFastDecay, or a fit still more than kHopelessKm
 // from SGP4 after five rounds, or more than kHoldingKm at its end) is fitted for the
 // first kFastDecayWindowDays of the window instead. The step says how long the record
 // holds within kHoldingKm when that is not the whole window.
-FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const Window& window);
+FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord& straight, const Window& window,
+                  const files::FitStation* station = nullptr);
 
-// The fit against a given track (SGP4's over `window`, as a rule), without the rules
-// for a set that decays fast.
+// The fit against a given track (SGP4's over `window`, as a rule), and the rises and
+// sets of `edges`, without the rules for a set that decays fast.
 FitStep FitToTrack(const files::ElementRecord& straight, const Track& reference, const Window& window,
-                   const Effort& effort = {});
+                   const Effort& effort = {}, const PassEdges* edges = nullptr);
+
+// What the log adds for a fit made for a station: "; 52 rises and sets over the
+// station 0.2 s rms from SGP4's (straight 2.4 s)"; nothing without one.
+std::string EdgesText(const FitStep& step);
 
 
 }  // namespace fit

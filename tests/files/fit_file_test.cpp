@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -68,6 +69,7 @@ TEST(FitFile, ReadsBackExactlyWhatWasWritten) {
   odd.set.meanMotionDot = -4e-7;
   odd.set.bstar = 9.9053e-05;
   odd.holdsDays = 213.0 / 144.0;  // 35.5 hours, 10-minute steps: three decimals would tell 35
+  odd.station = files::FitStation{-33.9f, 208.8f, 50.25};
   file.entries.push_back(odd);
 
   const std::string text = files::FitFileText(file);
@@ -87,6 +89,7 @@ TEST(FitFile, ReadsBackExactlyWhatWasWritten) {
     EXPECT_EQ(b.days, a.days);
     EXPECT_EQ(b.rms, a.rms);
     EXPECT_EQ(b.holdsDays, a.holdsDays);
+    EXPECT_EQ(b.station, a.station);
     if (a.holdsDays && b.holdsDays) {
       EXPECT_EQ(files::HoldingText(*b.holdsDays), files::HoldingText(*a.holdsDays));
     }
@@ -149,6 +152,9 @@ TEST(FitFile, WhatIsNotAnEntryIsRefusedWithItsLine) {
       {replaced("rms", "rms 0x1p4"), "ELEMENTS.FIT:4: \"rms\" is not a distance in km"},
       {replaced("rms", "rms 1e300"), "ELEMENTS.FIT:4: \"rms\" is not a distance in km"},
       {replaced("days", "days 7\ndecays-fast 1e38"), "ELEMENTS.FIT:4: \"decays-fast\" is not a number of days"},
+      {replaced("days", "days 7\nstation 95 0 45"), "ELEMENTS.FIT:4: \"station\" is not a latitude"},
+      {replaced("days", "days 7\nstation 51.5 0 1e9"), "ELEMENTS.FIT:4: \"station\" is not a latitude"},
+      {replaced("days", "days 7\nstation 51.5 0"), "ELEMENTS.FIT:4: \"station\" is not a latitude"},
       {replaced("catalog", "catalog 25544 99999999999999999999"), "ELEMENTS.FIT:4: \"catalog\" is not a catalogue"},
       {replaced("catalog", "catalog 25 544 25544"), "ELEMENTS.FIT:4: \"catalog\" is not a catalogue"},
       {replaced("epoch", "epoch 26 400"), "ELEMENTS.FIT:4: \"epoch\" is not a two-digit year"},
@@ -205,6 +211,16 @@ TEST(FitFile, AFitIsOutOfDateOnceItsWindowEndsAndOnlyForItsOwnRecord) {
       {kEnd + 3 * 86400, {"ISS", "SO50", "FO29"}},
   };
   for (const Case& c : cases) EXPECT_EQ(files::FitsOutOfDate(elements, fits, c.now), c.outOfDate) << c.now;
+
+  // A fit made for a station is out of date once QTH.DAT places the station elsewhere;
+  // one made for the positions alone, or without a station to judge by, is not.
+  const files::FitStation greenwich{51.5f, 0.0f, 45}, moved{51.5f, 0.0f, 46};
+  fits.entries[0].station = greenwich;  // ISS
+  for (const auto& [station, outOfDate] :
+       {std::pair{std::optional<files::FitStation>{}, std::vector<std::string>{}},
+        std::pair{std::optional{greenwich}, std::vector<std::string>{}},
+        std::pair{std::optional{moved}, std::vector<std::string>{"ISS"}}})
+    EXPECT_EQ(files::FitsOutOfDate(elements, fits, kEnd - 1, station), outOfDate);
 }
 
 TEST(FitFile, HowLongASetThatDecaysFastHoldsInWords) {
