@@ -21,6 +21,7 @@
 #include "files/element_file.h"
 #include "files/fit_file.h"
 #include "files/radio_file.h"
+#include "files/station_file.h"
 #include "fit/set_fit.h"
 #include "format/decimal.h"
 #include "net/http_fetch.h"
@@ -32,8 +33,9 @@ namespace {
 
 const char* kHelp =
     "Usage: element-import [--sat KEY]... [--beacon KEY=MHZ]... [--name KEY=NAME]...\n"
-    "                      [--replace-all] [--fit-days N | --no-fit] [--force] [--timeout S]\n"
-    "                      [--no-save] [--transmitters FILE|URL] FILE|URL...\n"
+    "                      [--replace-all] [--fit-days N] [--fit-everywhere | --no-fit]\n"
+    "                      [--force] [--timeout S] [--no-save] [--transmitters FILE|URL]\n"
+    "                      FILE|URL...\n"
     "       element-import --transmitters FILE|URL [--no-save] [--timeout S]\n"
     "       element-import --update\n"
     "\n"
@@ -55,7 +57,8 @@ const char* kHelp =
     "                    rules below would keep out\n"
     "\n"
     "Saved update: an import with --sat or --beacon that writes ELEMENTS.DAT saves its\n"
-    "sources, satellites (in slot order), beacons and names in IMPORT.TXT in this folder.\n"
+    "sources, satellites (in slot order), beacons, names and the fit's choices\n"
+    "(--fit-days, --no-fit, --fit-everywhere) in IMPORT.TXT in this folder.\n"
     "A later run without --sat uses that choice, and --update runs it from its sources:\n"
     "  element-import --sat ISS --sat SO-50 --beacon ISS=145.8 URL    (once)\n"
     "  element-import --update                                        (every update)\n"
@@ -104,6 +107,7 @@ const char* kHelp =
     "  --name KEY=NAME   the record name for a satellite (letters and digits, at most 10)\n"
     "  --replace-all     start from an empty ELEMENTS.DAT instead of merging\n"
     "  --fit-days N      fit each set for N days from the clock's day (3 to 60, default 7)\n"
+    "  --fit-everywhere  fit the positions alone, not the rises and sets over the station\n"
     "  --no-fit          store the elements as published, without the fit\n"
     "\n"
     "The fit: published element sets are mean elements of the SGP4/SDP4 theory, and\n"
@@ -118,9 +122,20 @@ const char* kHelp =
     "the predictor and the tracker evaluate it and with the values as ELEMENTS.DAT\n"
     "stores them, follows those positions as closely as it can: about 2-3 km for low\n"
     "orbits, 5-8 km for AO-10, 5-10 km for a geostationary one, in the second week\n"
-    "after the epoch as in the first. The fitted set is kept only when it comes closer\n"
-    "than the straight one; the log tells for each satellite, e.g.\n"
-    "\"ISS: fitted for 2026-12-20 to 12-27, 2.1 km rms (straight 9.8 km)\". Fitted values\n"
+    "after the epoch as in the first. The model cannot follow SGP4 closer than that (it\n"
+    "has no short-period terms), so with a station in QTH.DAT the fit weighs first what\n"
+    "decides the pass times there: at each rise and set over the station that SGP4\n"
+    "gives in the window, the model's position is taken as the seconds it moves the rise\n"
+    "or set, and the positions elsewhere count little. Low orbits then rise and set\n"
+    "within about 0.7 s of SGP4's over the station (95th percentile; 1.3 s fitted for\n"
+    "the positions alone), and are some 3-4 km from SGP4 elsewhere; passes seen from\n"
+    "another place are then about 2 s off. ELEMENTS.FIT notes the station: once\n"
+    "QTH.DAT places it elsewhere, the menu says the fits are out of date and --update\n"
+    "fits them again. --fit-everywhere fits the positions alone, as without QTH.DAT.\n"
+    "The fitted set is kept only when it comes closer than the straight one; the log\n"
+    "tells for each satellite, e.g. \"ISS: fitted for 2026-12-20 to 12-27, 2.4 km rms\n"
+    "(straight 9.8 km); 94 rises and sets over the station 0.4 s rms from SGP4's\n"
+    "(straight 3.8 s)\". Fitted values\n"
     "differ from the TLE text, and the element editor shows what is stored: the ISS's\n"
     "inclination 51.6318 becomes about 51.61, its decay is the fitted one.\n"
     "A set that decays faster than the model can follow (a published decay of 0.003\n"
@@ -196,6 +211,8 @@ struct Arguments {
   long timeoutSeconds = 20;
   std::vector<std::pair<std::string, long>> savedCatalogs;  // IMPORT.TXT's, as it was
   std::string transmitters;  // --transmitters FILE|URL, or IMPORT.TXT's
+  bool fitChosen = false;      // --fit-days, --no-fit or --fit-everywhere typed
+  bool fitEverywhere = false;  // --fit-everywhere, or IMPORT.TXT's
 };
 
 // One run of the command: its options, its settings, its data files in its folder.
@@ -221,6 +238,7 @@ class ImportCommand {
                           const files::ElementFile& file, std::int64_t now);
   int TransmittersOnly(const Arguments& args, std::int64_t now);
   bool FitsKept() const;
+  std::optional<files::FitStation> FitStation() const;
   std::string FailureText(std::string message, const Arguments& args) const;
   bool FetchUrl(const std::string& url, const Arguments& args, std::int64_t now, std::string& text);
   std::vector<elements::PublishedSet> ReadSets(const Arguments& args, std::int64_t now, bool& fetchFailed);
@@ -270,7 +288,12 @@ int ImportCommand::ParseArguments(const std::vector<std::string>& words, Argumen
       options.names.push_back({key, rest});
     } else if (arg == "--no-fit") {
       options.fit = false;
+      args.fitChosen = true;
+    } else if (arg == "--fit-everywhere") {
+      args.fitEverywhere = true;
+      args.fitChosen = true;
     } else if (arg == "--fit-days") {
+      args.fitChosen = true;
       std::string days;
       if (!value(days)) return Usage("--fit-days needs a number of days");
       const std::optional<long> n = format::ParseWholeNumber(days);
@@ -333,6 +356,11 @@ bool ImportCommand::TakeSavedUpdate(Arguments& args, bool& missing) {
   const element_import::SavedUpdate& saved = *read.update;
   args.savedCatalogs = saved.catalogs;
   if (args.transmitters.empty()) args.transmitters = saved.transmitters;
+  if (!args.fitChosen) {
+    args.options.fit = !saved.noFit;
+    args.options.fitDays = saved.fitDays.value_or(fit::kDefaultFitDays);
+    args.fitEverywhere = saved.fitEverywhere;
+  }
   if (args.update) {
     args.inputs = saved.sources;
     if (args.inputs.empty()) {
@@ -387,6 +415,9 @@ void ImportCommand::SaveChoice(const Arguments& args, const element_import::Impo
   update.beacons = args.beaconsTyped;
   update.names = args.options.names;
   update.replaceAll = args.options.replaceAll;
+  if (args.options.fitDays != fit::kDefaultFitDays) update.fitDays = args.options.fitDays;
+  update.noFit = !args.options.fit;
+  update.fitEverywhere = args.fitEverywhere;
   if (!args.transmitters.empty()) {
     std::error_code ec;
     update.transmitters = net::IsHttpUrl(args.transmitters)
@@ -506,6 +537,20 @@ int ImportCommand::TransmittersOnly(const Arguments& args, std::int64_t now) {
   return 0;
 }
 
+// The station of QTH.DAT in this folder, for the fit; none (told when QTH.DAT is there
+// but cannot be used) for positions alone.
+std::optional<files::FitStation> ImportCommand::FitStation() const {
+  const files::StationRead read = files::ReadStationFile(DataFile("QTH.DAT"), 4);
+  if (read.outcome == files::StationRead::Outcome::Missing) return std::nullopt;
+  const files::FitStation station{read.params.StationLat, read.params.StationLong, read.params.StationHeight};
+  if (read.outcome == files::StationRead::Outcome::Ok && files::FitStationUsable(station)) return station;
+  const std::string why = read.outcome == files::StationRead::Outcome::Ok
+                              ? DataFile("QTH.DAT") + ": the station is not a place on the Earth"
+                              : read.message;
+  err_ << "warning: " << elements::Printable(why) << "; the fits are made for the positions alone\n";
+  return std::nullopt;
+}
+
 // An update goes on without the sets of a source that fails when ELEMENTS.FIT is
 // there (it fits again what has passed its window): then its failure writes not
 // "nothing".
@@ -594,6 +639,7 @@ int ImportCommand::Run(const std::vector<std::string>& words) {
   if (!TakeSavedUpdate(args, noSavedUpdate)) return 1;
   args.options.epochs = element_import::EpochPolicy{now, args.force};
   args.options.now = now;
+  if (args.options.fit && !args.fitEverywhere) args.options.station = FitStation();
   args.options.refitPassed = args.update;
   bool fetchFailed = false;
   std::vector<elements::PublishedSet> sets;

@@ -251,7 +251,8 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     files::ElementRecord record = elements::ToRecord(*entry.set, entry.name, beacon);
     std::optional<fit::FitStep> fitted;
     if (options.fit) {
-      fitted = fit::FitToSgp4(*entry.set, record, fit::FitWindowAt(record, options.now, options.fitDays));
+      fitted = fit::FitToSgp4(*entry.set, record, fit::FitWindowAt(record, options.now, options.fitDays),
+                              options.station ? &*options.station : nullptr);
       record = fitted->record;
     }
     auto raw = files::EncodeElementRecord(record);
@@ -297,8 +298,9 @@ void ToldEdited(const files::FitFile& kept, const files::RawRecord& raw, std::ve
     }
 }
 
-// The records the merge leaves alone whose fit window has ended by `now`, fitted again
-// from the set ELEMENTS.FIT keeps (only while a record is as its fit left it).
+// The records the merge leaves alone whose fit window has ended by `now`, or that were
+// fitted for another station than the one of the options, fitted again from the set
+// ELEMENTS.FIT keeps (only while a record is as its fit left it).
 void RefitPassed(MergedSlots& merged, const ImportOptions& options) {
   if (options.kept == nullptr) return;
   for (std::size_t i = 0; i < kSlots; ++i) {
@@ -308,8 +310,8 @@ void RefitPassed(MergedSlots& merged, const ImportOptions& options) {
       ToldEdited(*options.kept, merged.slots[i], merged.notes);
       continue;
     }
-    if (entry->to > options.now) continue;
-    const std::optional<Refit> refit = RefitRecord(*entry, merged.slots[i], options.now);
+    if (entry->to > options.now && !files::StationMoved(*entry, options.station)) continue;
+    const std::optional<Refit> refit = RefitRecord(*entry, merged.slots[i], options.now, options.station);
     if (!refit) {
       merged.refits.push_back(entry->record + ": its fit ended " + format::UtcText(entry->to, "%Y-%m-%d %H:%M") +
                               ", and its kept set gives no orbit to fit again for now; update its elements");

@@ -22,6 +22,10 @@ struct ImportOptions {
   bool replaceAll = false;                                      // --replace-all
   bool fit = true;                                              // off with --no-fit
   int fitDays = 7;                                              // --fit-days N, at least 3
+  // The station of QTH.DAT, whose rises and sets the fits are made for too; none for
+  // positions alone (no usable QTH.DAT, or --fit-everywhere). With --update a fit made
+  // for another station is made again.
+  std::optional<files::FitStation> station;
   // The suite's clock (Unix seconds): each set is fitted for the --fit-days days from
   // 0h UTC of its day (from the epoch when that is later).
   std::int64_t now = 0;

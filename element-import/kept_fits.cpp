@@ -66,15 +66,18 @@ std::optional<files::FitEntry> FitEntryOf(const elements::PublishedSet& set, con
   entry.days = days;
   entry.rms = step.rms;
   if (step.decaysFast) entry.holdsDays = step.holdsDays;
+  entry.station = step.station;
   entry.set = KeptSetOf(set);
   return entry;
 }
 
-std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawRecord& current, std::int64_t now) {
+std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawRecord& current, std::int64_t now,
+                                 const std::optional<files::FitStation>& station) {
   const elements::PublishedSet set = PublishedSetOf(entry.set);
   const files::ElementRecord record = files::DecodeElementRecord(current);
   const files::ElementRecord straight = elements::ToRecord(set, entry.record, record.BeaconFreq);
-  const fit::FitStep step = fit::FitToSgp4(set, straight, fit::FitWindowAt(straight, now, entry.days));
+  const fit::FitStep step =
+      fit::FitToSgp4(set, straight, fit::FitWindowAt(straight, now, entry.days), station ? &*station : nullptr);
   if (!step.tried) return std::nullopt;
   const auto raw = files::EncodeElementRecord(step.record);
   if (!raw) return std::nullopt;
@@ -86,7 +89,9 @@ std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawR
   const std::string epoch = format::UtcText(static_cast<std::int64_t>(fit::RecordEpochUnixSeconds(straight)), "%m-%d");
   std::string line = entry.record + ": refitted for " + fit::WindowText(refit.entry.from, refit.entry.to) +
                      " from the set of " + epoch + ", " + rms;
-  if (!(step.rms < step.straightRms)) line += " (as published: a fit does not do better)";
+  line += fit::EdgesText(step);
+  if (files::StationMoved(entry, station)) line += " (the station has moved since its fit)";
+  if (!step.better) line += " (as published: a fit does not do better)";
   refit.log.push_back(line);
   if (!step.warning.empty()) refit.log.push_back(step.warning);
   return refit;

@@ -31,8 +31,10 @@ struct Refit {
 };
 
 // The record `entry` belongs to, fitted again from its kept set for the window at
-// `now` (as long as the entry's); its name, beacon and orbit number kept. None when the
-// set gives no fit, or the refitted record cannot be stored.
-std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawRecord& current, std::int64_t now);
+// `now` (as long as the entry's) and for `station`'s rises and sets when there is one;
+// its name, beacon and orbit number kept. None when the set gives no fit, or the
+// refitted record cannot be stored.
+std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawRecord& current, std::int64_t now,
+                                 const std::optional<files::FitStation>& station = std::nullopt);
 
 }  // namespace element_import

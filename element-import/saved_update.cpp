@@ -4,6 +4,7 @@
 
 #include "element-import/importer.h"
 #include "file_read/file_read.h"
+#include "fit/set_fit.h"
 #include "files/status.h"
 #include "net/http_fetch.h"
 
@@ -26,13 +27,17 @@ std::string SavedUpdateText(const SavedUpdate& update) {
       "# Run it with: element-import --update (menu entry 6), or element-import URL.\n"
       "# Items: source URL-OR-FILE, sat KEY (in slot order), beacon KEY=MHZ, name KEY=NAME,\n"
       "# catalog RECORD=NUMBER (the satellite each record was made from), replace-all,\n"
-      "# transmitters URL-OR-FILE (the SatNOGS DB's transmitters list, for RADIO.TXT).\n";
+      "# transmitters URL-OR-FILE (the SatNOGS DB's transmitters list, for RADIO.TXT),\n"
+      "# fit-days N, no-fit, fit-everywhere (the fit's choices).\n";
   for (const auto& source : update.sources) text += "source " + source + "\n";
   for (const auto& sat : update.sats) text += "sat " + sat + "\n";
   for (const auto& [key, mhz] : update.beacons) text += "beacon " + key + "=" + mhz + "\n";
   for (const auto& [key, name] : update.names) text += "name " + key + "=" + name + "\n";
   for (const auto& [record, number] : update.catalogs) text += "catalog " + record + "=" + std::to_string(number) + "\n";
   if (update.replaceAll) text += "replace-all\n";
+  if (update.fitDays) text += "fit-days " + std::to_string(*update.fitDays) + "\n";
+  if (update.noFit) text += "no-fit\n";
+  if (update.fitEverywhere) text += "fit-everywhere\n";
   if (!update.transmitters.empty()) text += "transmitters " + update.transmitters + "\n";
   return text;
 }
@@ -58,8 +63,18 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
     };
     if (item == "replace-all" && value.empty()) {
       update.replaceAll = true;
+    } else if (item == "no-fit" && value.empty()) {
+      update.noFit = true;
+    } else if (item == "fit-everywhere" && value.empty()) {
+      update.fitEverywhere = true;
     } else if (value.empty()) {
-      return bad("\"" + line + "\" is not an item (source, sat, beacon, name, catalog, transmitters or replace-all with its value)");
+      return bad("\"" + line + "\" is not an item (source, sat, beacon, name, catalog, transmitters, fit-days with its value; replace-all, no-fit, fit-everywhere)");
+    } else if (item == "fit-days") {
+      const bool digits = value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+      const int days = digits ? std::stoi(value) : 0;
+      if (days < fit::kMinFitDays || days > fit::kMaxFitDays)
+        return bad("fit-days " + value + ": give a whole number of days from 3 to 60");
+      update.fitDays = days;
     } else if (item == "source") {
       // As on the command line: ELEMENTS.SRC keeps the sets of one URL.
       if (net::IsHttpUrl(value) && std::any_of(update.sources.begin(), update.sources.end(),
@@ -82,7 +97,7 @@ SavedUpdateRead ParseSavedUpdate(const std::string& text, const std::string& pat
         return bad("beacon " + value + ": \"" + pair.second + "\" is not a frequency in MHz (" + kBeaconRange + ")");
       (item == "beacon" ? update.beacons : update.names).push_back(pair);
     } else {
-      return bad("\"" + item + "\" is not an item (source, sat, beacon, name, catalog, transmitters or replace-all)");
+      return bad("\"" + item + "\" is not an item (source, sat, beacon, name, catalog, transmitters, fit-days, replace-all, no-fit or fit-everywhere)");
     }
   }
   read.update = std::move(update);

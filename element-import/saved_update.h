@@ -12,6 +12,10 @@
 //                        that record (a source that swapped two satellites' names)
 //   replace-all          start from an empty ELEMENTS.DAT
 //   transmitters URL-OR-FILE  the SatNOGS DB's transmitters list, for RADIO.TXT's lines
+//   fit-days N           the fit's window, when not the default (--fit-days)
+//   no-fit               the elements as published (--no-fit)
+//   fit-everywhere       the fit for the positions alone, not for the station's rises
+//                        and sets too (--fit-everywhere)
 // element-import writes it after an import with --sat or --beacon has written
 // ELEMENTS.DAT; a later run without --sat takes its satellites, beacons and names.
 #pragma once
@@ -35,6 +39,9 @@ struct SavedUpdate {
   std::vector<std::pair<std::string, long>> catalogs;        // record name, catalogue number
   bool replaceAll = false;
   std::string transmitters;  // empty: none
+  std::optional<int> fitDays;  // none: the default
+  bool noFit = false;
+  bool fitEverywhere = false;
 };
 
 std::string SavedUpdateText(const SavedUpdate& update);

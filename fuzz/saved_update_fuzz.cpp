@@ -11,7 +11,8 @@ namespace {
 
 bool Same(const element_import::SavedUpdate& a, const element_import::SavedUpdate& b) {
   return a.sources == b.sources && a.sats == b.sats && a.beacons == b.beacons && a.names == b.names &&
-         a.catalogs == b.catalogs && a.replaceAll == b.replaceAll && a.transmitters == b.transmitters;
+         a.catalogs == b.catalogs && a.replaceAll == b.replaceAll && a.transmitters == b.transmitters &&
+         a.fitDays == b.fitDays && a.noFit == b.noFit && a.fitEverywhere == b.fitEverywhere;
 }
 
 }  // namespace

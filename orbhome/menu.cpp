@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -80,8 +81,18 @@ std::string FileState(const screen::Settings& settings, const char* name) {
   return std::string(name) + (fs::exists(settings.DataFile(name), ec) ? " yes" : " no");
 }
 
+// The station of QTH.DAT, as the fits are made for it; none when there is none to use.
+std::optional<files::FitStation> FitStationOf(const screen::Settings& settings) {
+  const files::StationRead read = files::ReadStationFile(settings.DataFile("QTH.DAT"), 4);
+  if (read.outcome != files::StationRead::Outcome::Ok) return std::nullopt;
+  const files::FitStation station{read.params.StationLat, read.params.StationLong, read.params.StationHeight};
+  if (!files::FitStationUsable(station)) return std::nullopt;
+  return station;
+}
+
 // "fits out of date: 6 Update elements" when the clock has passed the window a record
-// of ELEMENTS.DAT was fitted for (ELEMENTS.FIT), else empty.
+// of ELEMENTS.DAT was fitted for (ELEMENTS.FIT), or the station has moved since a fit
+// made for it, else empty.
 std::string FitsText(const screen::Settings& settings, std::int64_t now) {
   std::error_code ec;
   const std::string fitPath = settings.DataFile(files::kFitFile), elementsPath = settings.DataFile("ELEMENTS.DAT");
@@ -93,7 +104,7 @@ std::string FitsText(const screen::Settings& settings, std::int64_t now) {
       file_read::ReadFileHead(elementsPath, static_cast<std::size_t>(files::kMaxSatellites * files::kRecordSize));
   if (bytes.outcome != file_read::FileBytes::Outcome::Ok) return "";
   const files::ElementFile elements = files::ElementFile::FromBytes(elementsPath, bytes.bytes);
-  if (files::FitsOutOfDate(elements, fits.file, now).empty()) return "";
+  if (files::FitsOutOfDate(elements, fits.file, now, FitStationOf(settings)).empty()) return "";
   return fs::exists(settings.DataFile("IMPORT.TXT"), ec) ? "fits out of date: 6 Update elements"
                                                          : "fits out of date: element-import --update";
 }
@@ -120,7 +131,8 @@ const char* const kHelp =
     "many element sets ELEMENTS.DAT holds, how old the oldest is by the clock, and how\n"
     "many are older than 14 days or too old for the predictor and the tracker (choose 6);\n"
     "and \"fits out of date: 6 Update elements\" once the clock has passed the days a\n"
-    "record was fitted for (ELEMENTS.FIT, see element-import).\n"
+    "record was fitted for, or the station of QTH.DAT has moved since a fit made for its\n"
+    "rises and sets (ELEMENTS.FIT, see element-import).\n"
     "ORBIT_MENU tells the programs which menu to come back to (\"none\": none).\n";
 
 fs::path ProgramFolder() {

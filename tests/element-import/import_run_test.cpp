@@ -11,8 +11,10 @@
 
 #include "files/element_file.h"
 #include "files/fit_file.h"
+#include "files/station_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sample_clock.h"
+#include "tests/support/sample_station.h"
 
 namespace {
 
@@ -166,6 +168,110 @@ TEST(ImportInAFolder, AFitFileThatCannotBeUsedIsNamedAndLeftAlone) {
     if (!fits.empty()) {
       EXPECT_EQ(test_support::ReadFile(folder / "ELEMENTS.FIT"), fits);
     }
+  }
+}
+
+void PutStation(const fs::path& folder, float latitude) {
+  files::StationParameters station = test_support::GreenwichStation();
+  station.StationLat = latitude;
+  ASSERT_TRUE(files::WriteStationFile((folder / "QTH.DAT").string(), station));
+}
+
+const files::FitEntry* EntryNamed(const files::FitFile& fits, const std::string& record) {
+  for (const files::FitEntry& e : fits.entries)
+    if (e.record == record) return &e;
+  return nullptr;
+}
+
+// With QTH.DAT the fit is made for the station's rises and sets too, and ELEMENTS.FIT
+// notes the station; once QTH.DAT places it elsewhere, --update fits again what was
+// fitted for it, as an import there would, and leaves the rest (a geostationary
+// satellite, which neither rises nor sets, was fitted as for anywhere).
+TEST(ImportInAFolder, AFitForTheStationIsMadeAgainOnceTheStationHasMoved) {
+  const fs::path folder = test_support::FreshFolder("import-station-fits");
+  PutStation(folder, 51.5f);
+  const Ran first = Import(folder, {"--no-save", "--sat", "ISS", "--sat", "43700", SampleSets()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("ISS: fitted for 2026-11-30 to 12-07, "), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(" rises and sets over the station "), std::string::npos) << first.out;
+  files::FitFileRead fits = files::ReadFitFile((folder / "ELEMENTS.FIT").string());
+  ASSERT_NE(EntryNamed(fits.file, "ISS"), nullptr);
+  ASSERT_NE(EntryNamed(fits.file, "ESHAIL2"), nullptr);
+  EXPECT_EQ(EntryNamed(fits.file, "ISS")->station, (files::FitStation{51.5f, 0.0f, 45}));
+  EXPECT_FALSE(EntryNamed(fits.file, "ESHAIL2")->station.has_value());
+  const std::string eshail = test_support::ReadFile(folder / "ELEMENTS.DAT").substr(62, 62);
+
+  // The same station the next day: nothing to fit again.
+  const std::map<std::string, std::string> nextDay{{"ORBIT_CLOCK", "12-01-2026 10:00:00"}};
+  const Ran same = Import(folder, {"--update"}, nextDay);
+  EXPECT_NE(same.out.find("no fit out of date; nothing written"), std::string::npos) << same.out;
+
+  PutStation(folder, 48.0f);
+  const Ran moved = Import(folder, {"--update"}, nextDay);
+  EXPECT_NE(moved.out.find("ISS: refitted for 2026-12-01 to 12-08 from the set of 11-25, "), std::string::npos)
+      << moved.out;
+  EXPECT_NE(moved.out.find("(the station has moved since its fit)"), std::string::npos) << moved.out;
+  EXPECT_EQ(moved.out.find("ESHAIL2: refitted"), std::string::npos) << moved.out;
+  fits = files::ReadFitFile((folder / "ELEMENTS.FIT").string());
+  ASSERT_NE(EntryNamed(fits.file, "ISS"), nullptr);
+  EXPECT_EQ(EntryNamed(fits.file, "ISS")->station, (files::FitStation{48.0f, 0.0f, 45}));
+  const std::string elements = test_support::ReadFile(folder / "ELEMENTS.DAT");
+  EXPECT_EQ(elements.substr(62, 62), eshail);
+
+  // What an import at the new station gives that day.
+  const fs::path there = test_support::FreshFolder("import-station-there");
+  PutStation(there, 48.0f);
+  ASSERT_EQ(Import(there, {"--no-save", "--sat", "ISS", SampleSets()}, nextDay).status, 0);
+  EXPECT_EQ(elements.substr(0, 62), test_support::ReadFile(there / "ELEMENTS.DAT").substr(0, 62));
+
+  // Without QTH.DAT there is no station to have moved.
+  fs::remove(folder / "QTH.DAT");
+  const Ran none = Import(folder, {"--update"}, nextDay);
+  EXPECT_NE(none.out.find("no fit out of date; nothing written"), std::string::npos) << none.out;
+}
+
+// The fit's choices of the import that made IMPORT.TXT hold for the updates after it.
+TEST(ImportInAFolder, TheSavedUpdateKeepsTheFitsChoices) {
+  struct Case {
+    std::vector<std::string> option;
+    const char* line;
+    // ELEMENTS.FIT's entry for ISS after an update a week later: none, or its days and
+    // whether it was fitted for the station.
+    bool entry;
+    int days;
+    bool forStation;
+  } cases[] = {
+      {{}, nullptr, true, 7, true},
+      {{"--fit-days", "14"}, "fit-days 14", true, 14, true},
+      {{"--fit-everywhere"}, "fit-everywhere", true, 7, false},
+      {{"--no-fit"}, "no-fit", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "no choice");
+    const fs::path folder = test_support::FreshFolder("import-fit-choices");
+    PutStation(folder, 51.5f);
+    std::vector<std::string> args{"--sat", "ISS"};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    args.push_back(SampleSets());
+    ASSERT_EQ(Import(folder, args).status, 0);
+    const std::string saved = test_support::ReadFile(folder / "IMPORT.TXT");
+    for (const char* line : {"fit-days", "fit-everywhere", "no-fit"})
+      EXPECT_EQ(saved.find(std::string("\n") + line) != std::string::npos,
+                c.line != nullptr && std::string(c.line).rfind(line, 0) == 0)
+          << line << "\n" << saved;
+    if (c.line) {
+      EXPECT_NE(saved.find(std::string("\n") + c.line + "\n"), std::string::npos) << saved;
+    }
+
+    const Ran update = Import(folder, {"--update"}, {{"ORBIT_CLOCK", "12-07-2026 12:00:00"}});
+    ASSERT_EQ(update.status, 0) << update.err;
+    const files::FitFileRead fits = files::ReadFitFile((folder / "ELEMENTS.FIT").string());
+    const files::FitEntry* iss = EntryNamed(fits.file, "ISS");
+    ASSERT_EQ(iss != nullptr, c.entry) << update.out;
+    if (iss == nullptr) continue;
+    EXPECT_EQ(iss->from, 1796601600);  // 2026-12-07 00:00 UTC
+    EXPECT_EQ(iss->to - iss->from, c.days * 86400);
+    EXPECT_EQ(iss->station.has_value(), c.forStation);
   }
 }
 

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "files/element_file.h"
+#include "files/station_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sample_station.h"
 
 namespace {
 
@@ -331,9 +333,14 @@ TEST(MenuUpdate, TheRealImportWritesTheElements) {
 }
 
 // Row 24 says when the clock has passed the days a record was fitted for: records of
-// 1 December are fitted for 1 to 8 December.
+// 1 December are fitted for 1 to 8 December, for the rises and sets over Greenwich; and
+// when QTH.DAT has moved the station since.
 TEST(MenuScreen, SaysWhenTheFitsAreOutOfDate) {
   fs::path folder = MenuFolder("menu-fits", {});
+  const files::StationParameters greenwich = test_support::GreenwichStation();
+  files::StationParameters moved = greenwich;
+  moved.StationLat = 48.0f;
+  ASSERT_TRUE(files::WriteStationFile((folder / "QTH.DAT").string(), greenwich));
   const std::string import = "cd '" + folder.string() + "' && ORBIT_CLOCK='12-01-2026 10:00:00' '" + IMPORT_BINARY +
                              "' --sat ISS --sat SO-50 '" + SUITE_SOURCE_DIR + "/data/amateur-sample.tle' >/dev/null";
   ASSERT_EQ(test_support::RunShell(import).status, 0);
@@ -351,8 +358,13 @@ TEST(MenuScreen, SaysWhenTheFitsAreOutOfDate) {
     std::string elements;
     bool saved;  // IMPORT.TXT there
     const char* row;
+    const files::StationParameters* station = nullptr;  // QTH.DAT: Greenwich's unless given
+    bool noStation = false;                              // no QTH.DAT
   } cases[] = {
       {"within the window", "12-07-2026 23:59:59", elements, true, ""},
+      {"within it, the station moved", "12-07-2026 23:59:59", elements, true, "fits out of date: 6 Update elements",
+       &moved},
+      {"within it, no QTH.DAT any more", "12-07-2026 23:59:59", elements, true, "", nullptr, true},
       {"past it", "12-08-2026 00:00:00", elements, true, "fits out of date: 6 Update elements"},
       {"past it, no saved update", "12-09-2026 10:00:00", elements, false, "fits out of date: element-import --update"},
       {"one record gone, the other edited", "12-09-2026 10:00:00", edited, true, ""},
@@ -365,6 +377,8 @@ TEST(MenuScreen, SaysWhenTheFitsAreOutOfDate) {
     test_support::WriteFile(folder / "ELEMENTS.DAT", c.elements);
     if (c.saved) test_support::WriteFile(folder / "IMPORT.TXT", saved);
     else fs::remove(folder / "IMPORT.TXT");
+    if (c.noStation) fs::remove(folder / "QTH.DAT");
+    else ASSERT_TRUE(files::WriteStationFile((folder / "QTH.DAT").string(), c.station ? *c.station : greenwich));
     auto run = RunHeadless(Menu(folder), folder, "0", {{"ORBIT_CLOCK", c.clock}});
     EXPECT_EQ(run.status, 0) << run.stderrText;
     std::string row = ScreenRow(run.screen, 24);
