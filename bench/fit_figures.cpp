@@ -6,7 +6,12 @@
 //              7 days from 0h of the clock's day, refitted once they have passed. Each
 //              day of the two weeks is taken with the records of every clock that
 //              gives a window over it (clocks 0 to 13 days after the epoch), each
-//              record over its own window only.
+//              record over its own window only;
+//   station    the same, fitted for the rises and sets over one station as well (as
+//              element-import does with the station of QTH.DAT): a fit for each of the
+//              four stations, its pass times taken at that station alone;
+//   elsewhere  those records' pass times at the other three stations (a pass list for
+//              another place than the station's).
 // Distances: the rms of the Earth-fixed positions every 10 minutes. Pass times: the
 // rise (AOS) and set (LOS) of the model's pass search against a search of SGP4's
 // positions, from four stations, in seconds: median, 95th percentile and maximum of
@@ -28,6 +33,7 @@
 #include "file_read/file_read.h"
 #include "files/satellite_table.h"
 #include "fit/fit.h"
+#include "fit/pass_edges.h"
 #include "fit/set_fit.h"
 #include "pass_search/pass_search.h"
 
@@ -35,8 +41,8 @@ namespace {
 
 constexpr int kDays = 14;
 constexpr int kWindowDays = fit::kDefaultFitDays;
-enum Way { kStraight, kAtEpoch, kClock, kWays };
-const char* const kWayNames[kWays] = {"straight", "at epoch", "clock"};
+enum Way { kStraight, kAtEpoch, kClock, kStation, kElsewhere, kWays };
+const char* const kWayNames[kWays] = {"straight", "at epoch", "clock", "station", "elsewhere"};
 
 struct StationPlace {
   float lat, westLong;
@@ -94,15 +100,19 @@ orbit::Satellite SatelliteOf(const files::ElementRecord& record) {
 }
 
 // Pass-time differences by the highest elevation of the pass: below 2 degrees, 2 to
-// 10, 10 and more.
-constexpr int kBands = 3;
+// 10, 10 and more; and 2 and more (the 95th percentile without the passes that barely
+// rise); then by where the satellite is at the rise or set: beyond its mean distance
+// from the Earth's centre ("far": an eccentric orbit's apogee half) or within it.
+constexpr int kBands = 6;
 using Bands = std::vector<double>[kBands];
-const char* const kBandNames[kBands] = {"0-2", "2-10", "10-90"};
+const char* const kBandNames[kBands] = {"0-2", "2-10", "10-90", "2-90", "far", "near"};
 
 // Adds the distances of `record` from `truth` (by day) and its passes against SGP4's
-// inside `window` (days after the epoch, within the two weeks).
+// inside `window` (days after the epoch, within the two weeks), from every station, or
+// from station `only` alone, or from all but it (`elsewhere`).
 void Compare(const files::ElementRecord& record, const fit::Track& truth, const fit::Window& window,
-             const std::vector<std::vector<bench::Sgp4Pass>>& sgp4Passes, Day* days, Bands& bands) {
+             const std::vector<std::vector<bench::Sgp4Pass>>& sgp4Passes, Day* days, Bands& bands,
+             int only = -1, bool elsewhere = false) {
   const std::vector<fit::Position> model = fit::ModelPositions(record, truth.minutes);
   const orbit::StationGeometry first =
       orbit::SetupStationPredictor(kStations[0].lat, kStations[0].westLong, kStations[0].height);
@@ -129,12 +139,20 @@ void Compare(const files::ElementRecord& record, const fit::Track& truth, const 
       ab += a[k] * b[k];
       height += a[k] * up[k];
     }
-    if (height > 0) days[d].degrees.push_back(std::acos(std::min(1.0, ab / std::sqrt(aa * bb))) * 180.0 / M_PI);
+    if (height > 0 && only <= 0 && !elsewhere) days[d].degrees.push_back(std::acos(std::min(1.0, ab / std::sqrt(aa * bb))) * 180.0 / M_PI);
   }
+  double nearest = INFINITY, farthest = 0;
+  for (const fit::Position& p : truth.positions) {
+    const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    nearest = std::min(nearest, r);
+    farthest = std::max(farthest, r);
+  }
+  const double meanDistance = 0.5 * (nearest + farthest);
   const orbit::Satellite sat = SatelliteOf(record);
   if (!orbit::CanEvaluate(sat)) return;
   const double from = std::max(window.fromDay, 0.0), to = std::min(window.toDay, static_cast<double>(kDays));
   for (std::size_t s = 0; s < std::size(kStations); ++s) {
+    if (only >= 0 && (s == static_cast<std::size_t>(only)) == elsewhere) continue;
     orbit::OrbitModel orbitModel;
     orbitModel.station = orbit::SetupStationPredictor(kStations[s].lat, kStations[s].westLong, kStations[s].height);
     orbitModel.BuildYearTable();
@@ -153,8 +171,13 @@ void Compare(const files::ElementRecord& record, const fit::Track& truth, const 
         days[d].passSeconds.push_back(std::fabs(aos - q.aos) * 60.0);
         days[d].passSeconds.push_back(std::fabs(los - q.los) * 60.0);
         const int band = q.maxElevation < 2 ? 0 : q.maxElevation < 10 ? 1 : 2;
-        bands[band].push_back(std::fabs(aos - q.aos) * 60.0);
-        bands[band].push_back(std::fabs(los - q.los) * 60.0);
+        for (const int b : {band, band > 0 ? 3 : -1}) {
+          if (b < 0) continue;
+          bands[b].push_back(std::fabs(aos - q.aos) * 60.0);
+          bands[b].push_back(std::fabs(los - q.los) * 60.0);
+        }
+        bands[q.aosRadius > meanDistance ? 4 : 5].push_back(std::fabs(aos - q.aos) * 60.0);
+        bands[q.losRadius > meanDistance ? 4 : 5].push_back(std::fabs(los - q.los) * 60.0);
         break;
       }
       if (!found1) ++days[d].extra;
@@ -201,6 +224,14 @@ SetResult Measure(const elements::PublishedSet& set) {
     const fit::FitStep step = fit::FitToSgp4(set, straight, window);
     // Each record over the window it was fitted for (a day for a set that decays fast).
     Compare(step.record, truth, step.window, sgp4Passes, result.figures.days[kClock], result.bands[kClock]);
+    for (std::size_t s = 0; s < std::size(kStations); ++s) {
+      const files::FitStation station{kStations[s].lat, kStations[s].westLong, kStations[s].height};
+      const fit::FitStep forStation = fit::FitToSgp4(set, straight, window, &station);
+      Compare(forStation.record, truth, forStation.window, sgp4Passes, result.figures.days[kStation],
+              result.bands[kStation], static_cast<int>(s));
+      Compare(forStation.record, truth, forStation.window, sgp4Passes, result.figures.days[kElsewhere],
+              result.bands[kElsewhere], static_cast<int>(s), true);
+    }
   }
   return result;
 }
@@ -209,12 +240,19 @@ void PrintClass(const std::string& cls, int sets, const Figures& f) {
   std::printf("\n%s (%d set%s): rms km | direction from 51.5 N, 95%% degrees | pass times s, median / 95%% / max "
               "(passes, missed+extra)\n",
               cls.c_str(), sets, sets == 1 ? "" : "s");
-  std::printf("day  %9s %9s %9s | %9s %9s %9s | %-26s %-26s %-26s\n", kWayNames[0], kWayNames[1], kWayNames[2],
-              kWayNames[0], kWayNames[1], kWayNames[2], kWayNames[0], kWayNames[1], kWayNames[2]);
+  std::printf("day ");
+  for (int part = 0; part < 2; ++part) {
+    for (int w = 0; w < kWays; ++w) std::printf(" %9s", kWayNames[w]);
+    std::printf(" |");
+  }
+  for (int w = 0; w < kWays; ++w) std::printf(" %-26s", kWayNames[w]);
+  std::printf("\n");
   for (int d = 0; d < kDays; ++d) {
-    std::printf("%3d  %9.1f %9.1f %9.1f | %9.3f %9.3f %9.3f |", d, Rms(f.days[kStraight][d]), Rms(f.days[kAtEpoch][d]),
-                Rms(f.days[kClock][d]), Quantile(f.days[kStraight][d].degrees, 0.95),
-                Quantile(f.days[kAtEpoch][d].degrees, 0.95), Quantile(f.days[kClock][d].degrees, 0.95));
+    std::printf("%3d ", d);
+    for (int w = 0; w < kWays; ++w) std::printf(" %9.1f", Rms(f.days[w][d]));
+    std::printf(" |");
+    for (int w = 0; w < kWays; ++w) std::printf(" %9.3f", Quantile(f.days[w][d].degrees, 0.95));
+    std::printf(" |");
     for (int w = 0; w < kWays; ++w) {
       const Day& day = f.days[w][d];
       char cell[64];
@@ -261,7 +299,7 @@ int main(int argc, char** argv) {
     });
   for (std::thread& t : workers) t.join();
 
-  std::printf("%-10s %-18s %s\n", "", "", "rms km days 0-7 / 7-14: straight, at epoch, clock | pass p95 s, clock | fit at epoch");
+  std::printf("%-10s %-18s %s\n", "", "", "rms km days 0-7 / 7-14: straight, at epoch, clock | pass p95 s, clock, station | fit at epoch");
   struct ClassFigures {
     int sets = 0;
     Figures figures;
@@ -277,14 +315,16 @@ int main(int argc, char** argv) {
       }
       return Rms(all);
     };
-    std::vector<double> seconds;
-    for (int d = 0; d < kDays; ++d)
-      seconds.insert(seconds.end(), r.figures.days[kClock][d].passSeconds.begin(),
-                     r.figures.days[kClock][d].passSeconds.end());
-    std::printf("%-10s %-18s %6.1f %6.1f %6.1f / %6.1f %6.1f %6.1f | %6.2f | %2d iterations%s\n", r.name.c_str(),
+    std::vector<double> seconds[kWays];
+    for (int w = kClock; w <= kStation; ++w)
+      for (int d = 0; d < kDays; ++d)
+        seconds[w].insert(seconds[w].end(), r.figures.days[w][d].passSeconds.begin(),
+                          r.figures.days[w][d].passSeconds.end());
+    std::printf("%-10s %-18s %6.1f %6.1f %6.1f / %6.1f %6.1f %6.1f | %6.2f %6.2f | %2d iterations%s\n", r.name.c_str(),
                 r.cls.c_str(), span(kStraight, 0, 7), span(kAtEpoch, 0, 7), span(kClock, 0, 7),
-                span(kStraight, 7, kDays), span(kAtEpoch, 7, kDays), span(kClock, 7, kDays), Quantile(seconds, 0.95),
-                r.iterations, r.kept ? "" : " (fit not kept)");
+                span(kStraight, 7, kDays), span(kAtEpoch, 7, kDays), span(kClock, 7, kDays),
+                Quantile(seconds[kClock], 0.95), Quantile(seconds[kStation], 0.95), r.iterations,
+                r.kept ? "" : " (fit not kept)");
     ClassFigures& c = classes[r.cls];
     ++c.sets;
     c.figures.Merge(r.figures);
@@ -323,18 +363,21 @@ int main(int argc, char** argv) {
       std::printf(" | %4.1f\n", worst);
     }
 
-  std::printf("\npass times s over the two weeks by the pass's highest elevation (degrees), median / 95%% / max (passes)\n");
-  std::printf("%-20s %-6s %-24s %-24s %-24s\n", "", "", kWayNames[0], kWayNames[1], kWayNames[2]);
+  std::printf("\npass times s over the two weeks by the pass's highest elevation (degrees), median / 95%% / max "
+              "(passes); then by the satellite's distance at the rise or set, beyond its mean or within it (edges)\n");
+  std::printf("%-20s %-6s", "", "");
+  for (int w = 0; w < kWays; ++w) std::printf(" %-24s", kWayNames[w]);
+  std::printf("\n");
   for (const auto& [cls, c] : classes)
     for (int b = 0; b < kBands; ++b) {
-      if (c.bands[kStraight][b].empty()) continue;
+      if (c.bands[kStraight][b].empty() && c.bands[kClock][b].empty()) continue;
       std::printf("%-20s %-6s", cls.c_str(), kBandNames[b]);
       for (int w = 0; w < kWays; ++w) {
         char cell[64] = "-";
         const std::vector<double>& v = c.bands[w][b];
         if (!v.empty())
           std::snprintf(cell, sizeof cell, "%.2f/%.2f/%.1f (%zu)", Quantile(v, 0.5), Quantile(v, 0.95), Quantile(v, 1.0),
-                        v.size() / 2);
+                        b < 4 ? v.size() / 2 : v.size());
         std::printf(" %-24s", cell);
       }
       std::printf("\n");

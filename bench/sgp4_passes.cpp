@@ -32,6 +32,10 @@ std::vector<Sgp4Pass> Sgp4Passes(const sgp4::Elements& elements, const orbit::St
     }
     return 0.5 * (a + b);
   };
+  auto radius = [&](double t) {
+    const sgp4::Vector p = propagator.At(t).position;
+    return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+  };
   std::vector<Sgp4Pass> passes;
   const double step = stepSeconds / 60.0;
   double previousTime = from, previous = elevation(from);
@@ -42,9 +46,11 @@ std::vector<Sgp4Pass> Sgp4Passes(const sgp4::Elements& elements, const orbit::St
     if (std::isnan(el) || std::isnan(previous)) break;
     if (previous < 0 && el >= 0) {
       current = Sgp4Pass{edge(previousTime, t), 0, el};
+      current.aosRadius = radius(current.aos);
       open = true;
     } else if (open && previous >= 0 && el < 0) {
       current.los = edge(previousTime, t);
+      current.losRadius = radius(current.los);
       passes.push_back(current);
       open = false;
     } else if (open) {

@@ -13,6 +13,7 @@ namespace bench {
 struct Sgp4Pass {
   double aos = 0, los = 0;  // minutes after the epoch, to about a millisecond
   double maxElevation = 0;  // degrees, of the samples
+  double aosRadius = 0, losRadius = 0;  // km from the Earth's centre at AOS and LOS
 };
 
 // The elevation in degrees at `minutes` after the epoch; NAN where SGP4 stops.
