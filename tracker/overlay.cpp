@@ -29,7 +29,9 @@ constexpr double kSkyRenewDays = 1.0;
 
 }  // namespace
 
+// The overlay's keys act on the map only: in the table they mean nothing.
 void Tracker::OverlayKey(screen::Key key) {
+  if (currentView_ != View::MapView) return;
   switch (key) {
     case 'L':
     case 'l': overlayOn_ = !overlayOn_; break;
@@ -39,7 +41,7 @@ void Tracker::OverlayKey(screen::Key key) {
     case 's': skyOn_ = !skyOn_; break;
     default: return;
   }
-  if (currentView_ == View::MapView) ShowOverlay();
+  ShowOverlay();
 }
 
 // The F10 choice, while there is one.

@@ -329,6 +329,30 @@ TEST(MapOverlay, ItsKeysSwitchItsPartsAndLeaveThePictureAsItIs) {
   EXPECT_EQ(table.pc.overlay(), screen::Overlay{});
 }
 
+// L, N and S act on the map only: typed in the table (by mistake, or for nothing) they
+// leave the map's overlay as it comes, whichever way the map is shown.
+TEST(MapOverlay, ItsKeysTypedInTheTableLeaveTheMapsOverlayAsItComes) {
+  auto folder = test_support::FreshFolder("core-overlay-table-keys");
+  tracker_test::WriteStation(folder);
+  tracker_test::WriteElements(folder, {Oscar7(), Rising()});
+  const struct {
+    const char* what;
+    const char* onMap;  // typed on the map first, then again in the table
+  } cases[] = {{"as at the start", ""}, {"switched on the map", "L<Idle 2>S<Idle 2>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string start = std::string("\n\n<F9><Idle 2>") + c.onMap + "<F9><Idle 2>";
+    RunOnPc plain(folder, start + "x<Idle 2>x<Idle 2>x<Idle 2><F9><Idle 3><Esc>");
+    RunOnPc typed(folder, start + "L<Idle 2>n<Idle 2>S<Idle 2><F9><Idle 3><Esc>");
+    ASSERT_TRUE(plain.pc.graphicsMode());
+    EXPECT_EQ(typed.pc.overlay(), plain.pc.overlay());
+    EXPECT_EQ(typed.pc.TextDump(), plain.pc.TextDump());
+  }
+  RunOnPc fresh(folder, "\n\n<Idle 2>L<Idle 2>N<Idle 2><F9><Idle 3><Esc>");
+  EXPECT_TRUE(fresh.pc.overlay().shown);
+  EXPECT_FALSE(fresh.pc.overlay().night.bits.empty());
+}
+
 TEST(MapOverlay, TheSkyViewShowsThePassOfTheChosenSatelliteAndWhereItIsNow) {
   auto folder = test_support::FreshFolder("core-overlay-sky");
   tracker_test::WriteStation(folder);
