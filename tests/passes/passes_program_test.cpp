@@ -1390,4 +1390,16 @@ TEST(PassesHelp, NamesEveryKeyOfTheJsonList) {
   EXPECT_TRUE(HasWord(r.out, "decays_fast"));
 }
 
+// The man page is made from --help: the pass screen's keys are there, the sky view of a
+// pass among them, and where the screen's own help is.
+TEST(PassesHelp, NamesThePassScreensKeysAndItsOwnHelp) {
+  const Result r = Passes(FreshFolder("help-screen"), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  const std::size_t from = r.out.find("  --screen  ");
+  ASSERT_NE(from, std::string::npos) << r.out;
+  const std::string entry = r.out.substr(from, r.out.find("\n  --", from + 1) - from);
+  for (const char* part : {"PgDn", "PgUp", "Esc", "Up and Down", "Enter", "sky view", "Doppler", "passes --screen --help"})
+    EXPECT_NE(entry.find(part), std::string::npos) << part << " in " << entry;
+}
+
 }  // namespace
