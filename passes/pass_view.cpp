@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "format/calendar.h"
+#include "format/text.h"
 #include "orbit/orbit_model.h"
 #include "orbit/precise_look.h"
 #include "passes/output.h"
@@ -24,11 +24,9 @@ constexpr int kTableColumn = 43;
 constexpr int kPlotLeft = 0, kPlotTop = 2 * 8, kPlotRight = 41 * 8, kPlotBottom = 24 * 8;
 constexpr int kTextColor = 15;
 
+// A row's text, cut to the width a row takes.
 std::string Text(const char* pattern, auto... values) {
-  char text[160];
-  const int n = std::snprintf(text, sizeof text, pattern, values...);
-  // A text cut short by the buffer is taken as far as it was written.
-  std::string line(text, n > 0 ? std::min(static_cast<std::size_t>(n), sizeof text - 1) : 0);
+  std::string line = format::Printed(pattern, values...);
   if (line.size() > screen::kRowTextWidth) line.resize(screen::kRowTextWidth);
   return line;
 }
