@@ -863,6 +863,54 @@ TEST(PassesWatch, TellsTheNextPassAheadAndRunsTheCommandWithThePassInItsEnvironm
   EXPECT_NE(ReadFile(dir / ".err").find("passes: watching 1 satellite over 51.50 N 0.00 W"), std::string::npos);
 }
 
+// libfaketime, which moves a process's clock as a file says (faketime's package).
+fs::path FakeTimeLibrary() {
+  for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
+                             "/usr/lib/faketime", "/usr/local/lib/faketime"})
+    if (fs::exists(fs::path(folder) / "libfaketime.so.1")) return fs::path(folder) / "libfaketime.so.1";
+  return {};
+}
+
+TEST(PassesWatch, AClockThatJumpsAheadNamesThePassesItJumpedOver) {
+  // The computer's clock as libfaketime gives it from a file: five seconds before the
+  // notice of the first pass, then, once the watch waits, past the second pass.
+  const fs::path library = FakeTimeLibrary();
+  ASSERT_FALSE(library.empty()) << "libfaketime (Debian's faketime) is not installed";
+  const fs::path dir = StationFolder("watch-jump", {test_support::SampleSatellite("ISS")});
+  const std::vector<Listed> listed = FromJson(Passes(dir, {"--from", "2026-12-01 00:00", "--format", "json"}).out);
+  ASSERT_GE(listed.size(), 3u);
+  const Listed &first = listed[0], &second = listed[1];
+  const fs::path clockFile = dir / "clock";
+  const auto setClock = [&](std::int64_t t) {
+    WriteFile(fs::path(clockFile.string() + ".tmp"), "@" + format::UtcText(t, "%Y-%m-%d %H:%M:%S") + "\n");
+    fs::rename(clockFile.string() + ".tmp", clockFile);
+  };
+  setClock(first.aos - 65);
+  // Its own clock only: not the one a run of the whole suite under faketime gives it.
+  const std::string env = "-u FAKETIME -u FAKETIME_SHARED TZ=UTC FAKETIME_NO_CACHE=1 FAKETIME_TIMESTAMP_FILE=" +
+                          Quote(clockFile.string()) + " LD_PRELOAD=" + Quote(library.string()) +
+                          " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+  const pid_t pid = StartWatch(dir, {"--before", "1", "--exec", "echo \"$ORBIT_EVENT\" >> ran"}, env);
+  ASSERT_GT(pid, 0);
+  const bool waiting = WaitFor([&] { return ReadFile(dir / ".err").find("passes: watching") != std::string::npos; });
+  const std::int64_t woken = second.los + 120;
+  if (waiting) setClock(woken);
+  const bool jumped = WaitFor([&] { return ReadFile(dir / ".out").find("jumped ahead") != std::string::npos; });
+  const int status = Interrupt(pid);
+  ASSERT_TRUE(waiting) << ReadFile(dir / ".err");
+  ASSERT_TRUE(jumped) << ReadFile(dir / ".out") << ReadFile(dir / ".err");
+  EXPECT_EQ(status, 130);
+  // Woken when the notice was due, it finds the clock past both passes: each event
+  // named as skipped, no command run for them.
+  const std::string out = ReadFile(dir / ".out");
+  const auto at = [](std::int64_t t) { return format::UtcText(t, "%H:%M:%S"); };
+  const std::string skipped = "; skipped: ISS AOS " + at(first.aos) + ", ISS LOS " + at(first.los) + ", ISS AOS " +
+                              at(second.aos) + ", ISS LOS " + at(second.los);
+  EXPECT_NE(out.find("  the clock jumped ahead while waiting since "), std::string::npos) << out;
+  EXPECT_NE(out.find(skipped), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir / "ran")) << ReadFile(dir / "ran");
+}
+
 TEST(PassesWatch, ArgumentsThatDoNotGoWithIt) {
   const fs::path dir = StationFolder("watch-arguments");
   struct Case {
