@@ -21,22 +21,13 @@
 #include "files/station_file.h"
 #include "fuzz/fuzz_file.h"
 #include "passes/command.h"
+#include "tests/support/sample_station.h"
 
 namespace {
 
 const std::string& StationPath() {
   static const std::string path = [] {
-    files::StationParameters p;
-    p.StationLat = 51.5f;
-    p.StationLong = 0;
-    p.StationHeight = 45;
-    p.StationHeightSingle = 45;
-    p.StationCall = "G0ABC";
-    p.MapSplitLong = 180;
-    p.MapXBaseLow = 320;
-    p.MapXBaseHigh = 948;
-    p.MapColor = 2;
-    const std::string text = files::StationFileText(p);
+    const std::string text = files::StationFileText(test_support::GreenwichStation());
     return fuzz_support::WriteInput("QTH.DAT", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }();
   return path;
