@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <chrono>
 #include <cstring>
@@ -53,6 +54,23 @@ void SetSize(int fd) {
   size.ws_row = 25;
   size.ws_col = 80;
   ioctl(fd, TIOCSWINSZ, &size);
+}
+
+// forkpty with the terminal's size set and its modes read before the child starts: read
+// after the fork, the modes could already be the ones the program has set.
+pid_t ForkInTerminal(int& master, termios& modesAtStart) {
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return -1;
+  SetSize(master);
+  tcgetattr(master, &modesAtStart);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    if (login_tty(slave) != 0) _exit(126);
+    return 0;
+  }
+  close(slave);
+  return pid;
 }
 
 // Reads what the program writes until `text` has been seen (true) or `seconds` passed.
@@ -144,7 +162,8 @@ void RunCase(const Case& c, Loss loss) {
   }
 
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  termios before{};
+  pid_t pid = ForkInTerminal(master, before);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -161,9 +180,6 @@ void RunCase(const Case& c, Loss loss) {
     _exit(127);
   }
   if (keyboardSlave >= 0) close(keyboardSlave);
-  SetSize(master);
-  termios before{};
-  ASSERT_EQ(tcgetattr(master, &before), 0);
 
   std::string seen;
   bool ready = ReadUntil(master, seen, c.waitFor, 10);
@@ -212,8 +228,8 @@ const std::vector<TerminalProgram>& TerminalPrograms() {
 // Starts `program` in a pseudo-terminal of its own with TERM=`term`, its standard error
 // to `errorFile`; the master side in `master`.
 pid_t StartInTerminal(const TerminalProgram& program, const fs::path& dir, const std::string& term,
-                      const fs::path& errorFile, int& master) {
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+                      const fs::path& errorFile, int& master, termios& modesAtStart) {
+  const pid_t pid = ForkInTerminal(master, modesAtStart);
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     setenv("TERM", term.c_str(), 1);
@@ -228,7 +244,6 @@ pid_t StartInTerminal(const TerminalProgram& program, const fs::path& dir, const
     execv(argv[0], argv.data());
     _exit(127);
   }
-  if (pid > 0) SetSize(master);
   return pid;
 }
 
@@ -240,10 +255,9 @@ TEST(TerminalInterrupted, CtrlCWhileTheTerminalIsAskedRestoresItsModes) {
     SCOPED_TRACE(program.name);
     const fs::path dir = StationFolder(std::string("interrupted-") + program.name);
     int master = -1;
-    const pid_t pid = StartInTerminal(program, dir, "xterm", dir / ".err", master);
-    ASSERT_GT(pid, 0);
     termios before{};
-    ASSERT_EQ(tcgetattr(master, &before), 0);
+    const pid_t pid = StartInTerminal(program, dir, "xterm", dir / ".err", master, before);
+    ASSERT_GT(pid, 0);
     std::string seen;
     ASSERT_TRUE(ReadUntil(master, seen, "\x1b[c", 10)) << "no graphics query; it showed:\n" << seen;
     ASSERT_EQ(write(master, "\x03", 1), 1);
@@ -265,7 +279,8 @@ TEST(TerminalInterrupted, UnusableOrHostileTermIsNotWrittenToTheTerminal) {
   const TerminalProgram& program = TerminalPrograms().front();
   const fs::path dir = StationFolder("term-dumb");
   int master = -1;
-  pid_t pid = StartInTerminal(program, dir, "dumb", dir / ".err", master);
+  termios modes{};
+  pid_t pid = StartInTerminal(program, dir, "dumb", dir / ".err", master, modes);
   ASSERT_GT(pid, 0);
   std::string seen;
   ReadUntil(master, seen, "never shown", 2);
@@ -276,7 +291,7 @@ TEST(TerminalInterrupted, UnusableOrHostileTermIsNotWrittenToTheTerminal) {
   EXPECT_NE(test_support::ReadFile(dir / ".err").find("cannot use the terminal (TERM=dumb)"), std::string::npos);
 
   // The menu ends at once on 0; the note on the terminal type comes then.
-  pid = StartInTerminal(TerminalPrograms()[4], dir, "\x1b]0;owned\x07xterm", dir / ".err", master);
+  pid = StartInTerminal(TerminalPrograms()[4], dir, "\x1b]0;owned\x07xterm", dir / ".err", master, modes);
   ASSERT_GT(pid, 0);
   seen.clear();
   EXPECT_TRUE(ReadUntil(master, seen, "AMATEUR SATELLITE ORBIT SUITE", 10)) << seen;
