@@ -94,8 +94,22 @@ Sample Top(Probe& probe, Sample left, Sample best, Sample right, double coarse, 
 Sample RefineSummit(Probe& probe, Sample left, Sample best, Sample right, double coarse, double stair) {
   if (left.t < best.t && best.t < right.t) return Top(probe, left, best, right, coarse, stair);
   if (!(right.t - left.t > kResolution)) return best;
-  // The best at an end of the pass: a sample between it and its neighbour makes the
-  // middle of a bracket when it stands higher than both.
+  // The best at an end of the pass (one under way at the start, or cut short at the
+  // search's end): a look just inside tells whether the satellite still climbs away from
+  // that end, and where it does, it makes the middle of a bracket with the end and the
+  // neighbour, which stands no higher than the end. A slow satellite's climb shows only
+  // farther in, past the staircase of the model's rounding: a second look a sixteenth of
+  // the way to the neighbour.
+  const bool atStart = !(best.t > left.t);
+  for (const double in : {coarse, std::max(4.0 * coarse, (right.t - left.t) / 16.0)}) {
+    const double inside = atStart ? best.t + in : best.t - in;
+    if (!(atStart ? inside < right.t : inside > left.t)) break;
+    const Sample look = probe.At(inside);
+    if (look.el > best.el)
+      return atStart ? Top(probe, best, look, right, coarse, stair) : Top(probe, left, look, best, coarse, stair);
+  }
+  // Else a sample between it and its neighbour makes the middle of a bracket when it
+  // stands higher than both.
   const Sample between = probe.At(0.5 * (left.t + right.t));
   if (between.el >= left.el && between.el >= right.el) return Top(probe, left, between, right, coarse, stair);
   return between.el > best.el ? between : best;

@@ -158,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"GeostationaryUp", "ESHAIL2", kGreenwich, 335.0, 1.0},
                       Case{"GeostationaryNeverUp", "ESHAIL2", {40.0f, 150.0f, 0.0}, 335.0, 1.0},
                       Case{"AcrossTheYearsEnd", "RS15", kGreenwich, 365.5, 1.0},
+                      // ISS up at the start, at 51.7 degrees, reaching 57.7 27 s later:
+                      // a pass under way has its top inside, not at the start.
+                      Case{"LowOrbitUnderWayAtTheStart", "ISS", kGreenwich, 336.6375, 0.1},
                       // AO10 seen from the equator at 160 E (200 W) rises near perigee
                       // to 59.9 degrees about 25 minutes after its AOS at day 356.4076,
                       // sinks to 13.7 and climbs again to 45.4 at day 356.7676 before it

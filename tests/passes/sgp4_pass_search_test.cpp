@@ -28,6 +28,7 @@ struct Case {
   const char* catalog;
   pass_search::GeodeticStation station;
   double days;
+  double start = 0;  // days after 1 December 2026 0h UTC
 };
 
 class Sgp4AgainstScan : public testing::TestWithParam<Case> {};
@@ -35,13 +36,13 @@ class Sgp4AgainstScan : public testing::TestWithParam<Case> {};
 TEST_P(Sgp4AgainstScan, EveryPassOfTheScanIsListedWithItsEdgesWithinASecond) {
   const Case& c = GetParam();
   const elements::PublishedSet set = test_support::AmateurSet(c.catalog);
-  pass_search::Sgp4Propagator propagator(Sgp4Of(set), c.station, kDecember1);
+  pass_search::Sgp4Propagator propagator(Sgp4Of(set), c.station, kDecember1 + c.start);
   const pass_search::SearchResult found = pass_search::FindPasses(propagator, 0.0, c.days);
   EXPECT_EQ(propagator.error(), sgp4::Error::kNone);
 
   test_support::Sgp4Sky sky(c.station.latitude, c.station.eastLongitude, c.station.height,
                            elements::Sgp4ElementsOf(set));
-  std::vector<test_support::UpSeconds> runs = test_support::ScanSeconds(sky, kDecember1, std::lround(c.days * 86400.0));
+  std::vector<test_support::UpSeconds> runs = test_support::ScanSeconds(sky, kDecember1 + c.start, std::lround(c.days * 86400.0));
   ASSERT_GE(runs.size(), 2u);
   if (runs.back().open) runs.pop_back();
 
@@ -69,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
     PublishedSets, Sgp4AgainstScan,
     testing::Values(Case{"GreenCubeMediumOrbit", "53109", {51.5, 0.0, 45.0}, 4.0},
                     Case{"Ao10HighlyEccentric", "14129", {35.68, 139.77, 40.0}, 4.0},
-                    Case{"So50LowOrbit", "27607", {-33.9, 18.4, 10.0}, 3.0}),
+                    Case{"So50LowOrbit", "27607", {-33.9, 18.4, 10.0}, 3.0},
+                    // AO-7 up at the start, 7:59 UTC, climbing to 76.0 degrees 66 s later
+                    // (found at the start, 67.2, before the end of a pass was looked into).
+                    Case{"Ao7UnderWayAtTheStart", "07530", {51.5, 0.0, 45.0}, 0.5, 0.332639}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.label); });
 
 TEST(Sgp4Propagator, TheOrbitNumberStepsAtTheAscendingNode) {
