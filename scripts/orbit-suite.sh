@@ -73,6 +73,7 @@ first_elements() {
   if [ ! -e IMPORT.TXT ]; then
     { echo "source $element_source"; cat "$data/first-update.txt"; } > IMPORT.TXT
   fi
+  say "fetching the first element sets from $element_source ($fetch_seconds seconds at most)"
   if "$bin/element-import" --update --timeout "$fetch_seconds" > .first-import.log 2>&1; then
     say "element sets imported from $element_source; 6 Update elements in the menu imports them anew"
     return 0

@@ -46,6 +46,9 @@ printf '51.5,0,45,"NOCALL",180,320,948,2\r\n' | cmp -s - QTH.DAT || fail "QTH.DA
 [ "$(head -n 1 IMPORT.TXT)" = "source $reachable" ] || fail "IMPORT.TXT does not name the source: $(head -n 1 IMPORT.TXT)"
 grep -q "^/elements.txt " "$work/requests" || fail "the source was not asked"
 grep -q "element sets imported from $reachable" "$station.said" || fail "the launcher did not say so: $(cat "$station.said")"
+# Before the fetch, which may take its whole time limit, the launcher says what it waits for.
+[ "$(head -n 1 "$station.said")" = "orbit-suite: fetching the first element sets from $reachable (10 seconds at most)" ] ||
+  fail "the launcher's first line: $(cat "$station.said")"
 [ "$(menu "$station" 0 | row 20)" = "Elements: 20 sets, oldest 6 days" ] ||
   fail "the menu's elements row: $(menu "$station" 0 | row 20)"
 # Entry 6 runs the saved update at once (no key for the looks at the keys while it runs).
