@@ -47,7 +47,9 @@ void UpdateElements(screen::Pc& pc, const fs::path& importProgram) {
   pc.SetTextMode();
   PrintRow(pc, 1, "UPDATE ELEMENTS");
   std::error_code ec;
-  if (!fs::exists(pc.settings().DataFile(kSavedUpdate), ec)) {
+  // Without IMPORT.TXT the update still fits again what ELEMENTS.FIT keeps (and says how
+  // to make a saved update); with neither there is nothing to run.
+  if (!fs::exists(pc.settings().DataFile(kSavedUpdate), ec) && !fs::exists(pc.settings().DataFile("ELEMENTS.FIT"), ec)) {
     const char* how[] = {
         "No saved element update in this folder (no IMPORT.TXT).",
         "",

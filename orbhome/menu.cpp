@@ -105,8 +105,7 @@ std::string FitsText(const screen::Settings& settings, std::int64_t now) {
   if (bytes.outcome != file_read::FileBytes::Outcome::Ok) return "";
   const files::ElementFile elements = files::ElementFile::FromBytes(elementsPath, bytes.bytes);
   if (files::FitsOutOfDate(elements, fits.file, now, FitStationOf(settings)).empty()) return "";
-  return fs::exists(settings.DataFile("IMPORT.TXT"), ec) ? "fits out of date: 6 Update elements"
-                                                         : "fits out of date: element-import --update";
+  return "fits out of date: 6 Update elements";
 }
 
 }  // namespace
@@ -123,7 +122,8 @@ const char* const kHelp =
     "  5  passes          the passes of all satellites over the next two days\n"
     "  6  element-import  the saved element update (IMPORT.TXT: element-import --update),\n"
     "                     its log shown here as it comes (Esc stops it, Ctrl-C ends the\n"
-    "                     menu with it); without one, how to make it\n"
+    "                     menu with it); without one, the fits of ELEMENTS.FIT made\n"
+    "                     again when there are any, and how to make it\n"
     "  0 or Esc           leave the menu\n"
     "The programs are looked for beside orbhome and work on the data files of the current\n"
     "folder, the station folder. The screen shows that folder, the station of its QTH.DAT\n"

@@ -270,6 +270,24 @@ TEST(MenuUpdate, WithoutASavedUpdateItSaysHowToMakeOne) {
   EXPECT_EQ(ScreenRow(run.screen, 24), "Press a key for the menu.");
 }
 
+// Without IMPORT.TXT, but with fits whose window has passed, entry 6 runs the update all
+// the same: it fits them again from ELEMENTS.FIT and says how to make a saved update.
+TEST(MenuUpdate, WithoutASavedUpdateTheFitsAreMadeAgain) {
+  fs::path folder = MenuFolder("menu-update-refit", {});
+  fs::copy_file(IMPORT_BINARY, folder / "element-import");
+  const std::string import = "cd '" + folder.string() + "' && ORBIT_CLOCK='12-01-2026 10:00:00' '" + IMPORT_BINARY +
+                             "' --no-save --sat ISS '" + SUITE_SOURCE_DIR + "/data/amateur-sample.tle' >/dev/null";
+  ASSERT_EQ(test_support::RunShell(import).status, 0);
+  const std::string before = ReadFile(folder / "ELEMENTS.DAT");
+  auto run = RunHeadless(Menu(folder), folder, kUpdateRuns, {{"ORBIT_CLOCK", "12-09-2026 10:00:00"}});
+  EXPECT_EQ(run.status, 3) << run.stderrText;
+  EXPECT_NE(run.screen.find("ISS: refitted for 2026-12-09 to 12-16 from the set of 11-25"), std::string::npos)
+      << run.screen;
+  EXPECT_NE(run.screen.find("No saved update in this folder (no IMPORT.TXT)"), std::string::npos) << run.screen;
+  EXPECT_NE(ReadFile(folder / "ELEMENTS.DAT"), before);
+  EXPECT_FALSE(fs::exists(folder / "IMPORT.TXT"));
+}
+
 // Esc while the update runs stops it at once: the import (here one that waits a minute,
 // as for a source that never answers) is ended, what it printed is shown, and a key
 // leads back to the menu.
@@ -366,7 +384,7 @@ TEST(MenuScreen, SaysWhenTheFitsAreOutOfDate) {
        &moved},
       {"within it, no QTH.DAT any more", "12-07-2026 23:59:59", elements, true, "", nullptr, true},
       {"past it", "12-08-2026 00:00:00", elements, true, "fits out of date: 6 Update elements"},
-      {"past it, no saved update", "12-09-2026 10:00:00", elements, false, "fits out of date: element-import --update"},
+      {"past it, no saved update", "12-09-2026 10:00:00", elements, false, "fits out of date: 6 Update elements"},
       {"one record gone, the other edited", "12-09-2026 10:00:00", edited, true, ""},
       {"one record as fitted", "12-09-2026 10:00:00", issOnly, true, "fits out of date: 6 Update elements"},
       {"a beacon set since", "12-09-2026 10:00:00", beacon, true, "fits out of date: 6 Update elements"},
