@@ -397,7 +397,9 @@ bool ImportCommand::TakeSavedUpdate(Arguments& args, bool& missing) {
   names.insert(names.end(), args.options.names.begin(), args.options.names.end());
   args.options.names = names;
   out_ << "the saved choice of " << element_import::kSavedUpdateFile << ": "
-            << (saved.sats.empty() ? std::string("every satellite") : std::to_string(saved.sats.size()) + " satellites")
+            << (saved.sats.empty()       ? std::string("every satellite")
+                : saved.sats.size() == 1 ? std::string("1 satellite")
+                                         : std::to_string(saved.sats.size()) + " satellites")
             << "\n";
   return true;
 }

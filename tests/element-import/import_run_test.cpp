@@ -265,6 +265,7 @@ TEST(ImportInAFolder, TheSavedUpdateKeepsTheFitsChoices) {
 
     const Ran update = Import(folder, {"--update"}, {{"ORBIT_CLOCK", "12-07-2026 12:00:00"}});
     ASSERT_EQ(update.status, 0) << update.err;
+    EXPECT_NE(update.out.find("the saved choice of IMPORT.TXT: 1 satellite\n"), std::string::npos) << update.out;
     const files::FitFileRead fits = files::ReadFitFile((folder / "ELEMENTS.FIT").string());
     const files::FitEntry* iss = EntryNamed(fits.file, "ISS");
     ASSERT_EQ(iss != nullptr, c.entry) << update.out;
