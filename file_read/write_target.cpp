@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,39 @@ std::string Refusal(const std::string& path, const std::string& target, const st
   return path + ": cannot be written: it is a symbolic link to " + target + ", " + why;
 }
 
+std::string OutsideRefusal(const std::string& path, const std::string& target, uid_t linkOwner) {
+  return Refusal(path, target,
+                 "outside the folder " + RealPath(DirectoryOf(path)) + ", and the link is another user's (uid " +
+                     std::to_string(linkOwner) + ")");
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the open folder `dirFd` is the folder `top` or lies below it, found by going
+// up through ".." from the folder itself (its place now, not a path's).
+bool FolderWithin(int dirFd, const struct stat& top) {
+  int fd = dup(dirFd);
+  if (fd < 0) return false;
+  bool within = false;
+  for (int depth = 0; depth < 4096; ++depth) {
+    struct stat here {};
+    if (fstat(fd, &here) != 0) break;
+    if (SameFile(here, top)) {
+      within = true;
+      break;
+    }
+    const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (up < 0) break;
+    struct stat above {};
+    const bool atRoot = fstat(up, &above) != 0 || SameFile(above, here);
+    close(fd);
+    fd = up;
+    if (atRoot) break;
+  }
+  close(fd);
+  return within;
+}
+
 }  // namespace
 
 std::string LinkedFileProblem(const std::string& path, const std::string& target, uid_t owner, mode_t mode) {
@@ -72,10 +106,10 @@ WriteTarget ResolveWriteTarget(const std::string& path) {
       out.path = p;
       if (!out.linked) return out;
       out.problem = LinkedFileProblem(path, p, st.st_uid, st.st_mode);
+      out.inFolderOnly = othersLink;
+      out.linkOwner = linkOwner;
       if (out.problem.empty() && S_ISREG(st.st_mode) && othersLink && !InFolderOf(path, p))
-        out.problem = Refusal(path, p,
-                              "outside the folder " + RealPath(DirectoryOf(path)) + ", and the link is another user's (uid " +
-                                  std::to_string(linkOwner) + ")");
+        out.problem = OutsideRefusal(path, p, linkOwner);
       return out;
     }
     if (st.st_uid != geteuid()) {
@@ -97,6 +131,28 @@ WriteTarget ResolveWriteTarget(const std::string& path) {
   out.path = p;
   out.problem = path + ": cannot be written: " + std::strerror(ELOOP);
   return out;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int OpenTargetFolder(const std::string& path, const WriteTarget& target, std::string& problem) {
+  const int dirFd = open(DirectoryOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    const int err = errno;
+    problem = path + ": cannot be written: " + std::strerror(err);
+    errno = err;
+    return -1;
+  }
+  if (!target.inFolderOnly) return dirFd;
+  struct stat top {};
+  if (stat(DirectoryOf(path).c_str(), &top) == 0 && FolderWithin(dirFd, top)) return dirFd;
+  close(dirFd);
+  problem = OutsideRefusal(path, target.path, target.linkOwner);
+  errno = EACCES;
+  return -1;
 }
 
 }  // namespace file_read

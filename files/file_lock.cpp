@@ -32,7 +32,15 @@ Result<FileLock> FileLock::Acquire(const std::string& path, int waitMs) {
       return Result<FileLock>::Error(path + " " + problem);
     // Created only at a name that is no link; a link's file must already be there.
     const int create = target.linked ? 0 : O_CREAT;
-    int fd = open(target.path.c_str(), O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    std::string folderProblem;
+    const int dirFd = file_read::OpenTargetFolder(path, target, folderProblem);
+    if (dirFd < 0 && target.inFolderOnly) return Result<FileLock>::Error(folderProblem);
+    const std::string name = dirFd < 0 ? target.path : file_read::BaseName(target.path);
+    int fd = openat(dirFd < 0 ? AT_FDCWD : dirFd, name.c_str(), O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                    0666);
+    const int openError = errno;
+    if (dirFd >= 0) close(dirFd);
+    errno = openError;
     if (fd < 0) {
       // A file that is not there yet and cannot be created: the folder is at fault.
       const int err = errno;

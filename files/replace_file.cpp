@@ -109,8 +109,9 @@ Status ReplaceFile(const std::string& path, const FileFiller& fill, FileLock* lo
   // link at the file's name, so the file checked is the file replaced.
   const std::string folder = DirectoryOf(target);
   const std::string base = BaseOf(target);
-  const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return Failure(path, "cannot be written", errno);
+  std::string folderProblem;
+  const int dirFd = file_read::OpenTargetFolder(path, resolved, folderProblem);
+  if (dirFd < 0) return Status::Error(folderProblem);
   struct Closer {
     int fd;
     ~Closer() { close(fd); }

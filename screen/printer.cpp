@@ -290,7 +290,17 @@ OpenedOutput OpenFile(const std::string& path, WaitHook hook) {
     return OpenedOutput::Error("cannot open printer file " + target.problem);
   }
   const int create = target.linked ? 0 : O_CREAT;
-  const int fd = ::open(target.path.c_str(), O_WRONLY | O_APPEND | create | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  std::string folderProblem;
+  const int dirFd = file_read::OpenTargetFolder(path, target, folderProblem);
+  if (dirFd < 0 && target.inFolderOnly) return OpenedOutput::Error("cannot open printer file " + folderProblem);
+  const std::string name = dirFd < 0 ? target.path : file_read::BaseName(target.path);
+  const int fd = ::openat(dirFd < 0 ? AT_FDCWD : dirFd, name.c_str(),
+                          O_WRONLY | O_APPEND | create | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (dirFd >= 0) {
+    const int openError = errno;
+    ::close(dirFd);
+    errno = openError;
+  }
   if (fd < 0) {
     if (errno == ENXIO) return OpenedOutput::Error("cannot open printer file " + path + ": it is a FIFO that no program reads");
     return OpenedOutput::Error("cannot open printer file " + path + ": " + std::strerror(errno));
