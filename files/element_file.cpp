@@ -9,6 +9,7 @@
 
 #include "files/mbf.h"
 #include "file_read/file_read.h"
+#include "file_read/write_target.h"
 #include "files/replace_file.h"
 #include "format/text.h"
 
@@ -47,7 +48,10 @@ constexpr std::size_t kSlotBytes = static_cast<std::size_t>(kRecordSize) * kMaxS
 Result<std::string> LoadSlots(const std::string& path) {
   file_read::FileBytes file = file_read::ReadFileHead(path, kSlotBytes);
   if (file.outcome == file_read::FileBytes::Outcome::Missing) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Never through a link: one that leads nowhere is refused by name.
+    if (const file_read::WriteTarget target = file_read::ResolveWriteTarget(path); !target.problem.empty())
+      return Result<std::string>::Error(target.problem);
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return Result<std::string>::Error(path + " cannot be created: " + std::strerror(errno));
     close(fd);
     file = file_read::ReadFileHead(path, kSlotBytes);  // what stands there now, another writer's file perhaps

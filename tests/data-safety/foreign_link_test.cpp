@@ -80,4 +80,45 @@ TEST(ForeignLink, NoWriterFollowsALinkOutOfTheFolder) {
   }
 }
 
+// Text without its blanks and line ends: a message as it reads, wherever the screen
+// broke its lines.
+std::string WithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
+}
+
+// ELEMENTS.DAT is created empty when it is missing, but never through a link: the
+// programs that read it name a link that leads nowhere instead, and nothing is created
+// where it points, whoever made the link.
+TEST(ForeignLink, NoReaderCreatesTheElementFileThroughALink) {
+  const std::string qth = files::StationFileText(test_support::GreenwichStation());
+  const std::vector<bool> owners = geteuid() == 0 ? std::vector<bool>{false, true} : std::vector<bool>{false};
+  for (const char* binary : {PREDICTOR_BINARY, TRACKER_BINARY, EDITOR_BINARY}) {
+    for (const bool othersLink : owners) {
+      SCOPED_TRACE(std::string(binary) + (othersLink ? ", another user's link" : ", the user's own link"));
+      const fs::path dir = test_support::FreshFolder("foreign-link/reader");
+      const fs::path station = dir / "station";
+      fs::create_directories(station);
+      fs::create_directories(dir / "etc");
+      test_support::WriteFile(station / "QTH.DAT", qth);
+      const fs::path nowhere = dir / "etc" / "nologin";
+      fs::create_symlink(nowhere, station / "ELEMENTS.DAT");
+      if (othersLink) {
+        ASSERT_EQ(lchown((station / "ELEMENTS.DAT").c_str(), kOtherUser, kOtherUser), 0);
+      }
+
+      const test_support::Run run = test_support::RunHeadless(binary, station, "");
+      EXPECT_FALSE(fs::exists(nowhere)) << "a file was created through the link";
+      EXPECT_TRUE(fs::is_symlink(station / "ELEMENTS.DAT"));
+      EXPECT_NE(WithoutBlanks(run.screen).find(WithoutBlanks("ELEMENTS.DAT: cannot be written: it is a symbolic link to " +
+                                                             nowhere.string() + ", which does not exist")),
+                std::string::npos)
+          << run.screen;
+      fs::remove_all(dir);
+    }
+  }
+}
+
 }  // namespace
