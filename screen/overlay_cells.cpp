@@ -180,8 +180,7 @@ Layout Arrange(const Pc& pc, Cells& cells) {
     out.markers.push_back(PlaceMarker(cells, marker));
     const Box& box = out.markers.back().cells;
     // A marker under the sky panel is hidden, and so is its name.
-    requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label,
-                        marker.kind == OverlayMarker::Kind::Chosen || marker.tracked});
+    requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label, NameStandsOut(marker)});
   }
   out.labels = PlaceLabels(requests, 1, 1, 0, {0, 0, cells.columns(), cells.rows()}, keepClear);
   return out;
@@ -195,12 +194,6 @@ void DrawNight(const Overlay& overlay, Cells& cells) {
         cells.at(tx, ty).bg = kNightBackground;
 }
 
-int PathColor(const Overlay& overlay, const OverlayColors& colors, int slot) {
-  for (const OverlayMarker& m : overlay.markers)
-    if (m.slot == slot && m.kind == OverlayMarker::Kind::Chosen) return colors.chosen;
-  return colors.Satellite(slot);
-}
-
 // Thin lines in the cells the map leaves blank.
 void DrawPaths(const Overlay& overlay, const OverlayColors& colors, Cells& cells, bool utf8) {
   for (const OverlayPath& path : overlay.paths) {
@@ -212,7 +205,7 @@ void DrawPaths(const Overlay& overlay, const OverlayColors& colors, Cells& cells
         dots.Line(Round(cells.DotX(a.x + 0.5)), Round(cells.DotY(a.y + 0.5)), Round(cells.DotX(b.x + 0.5)),
                   Round(cells.DotY(b.y + 0.5)));
       }
-    const int color = PathColor(overlay, colors, path.slot);
+    const int color = PathColorOf(overlay, colors, path.slot);
     for (int ty = 0; ty < cells.rows(); ++ty)
       for (int tx = 0; tx < cells.columns(); ++tx) {
         const unsigned d = dots.at(tx, ty);
@@ -222,15 +215,6 @@ void DrawPaths(const Overlay& overlay, const OverlayColors& colors, Cells& cells
         cell.fg = color;
       }
   }
-}
-
-int MarkerColor(const OverlayMarker& marker, const OverlayColors& colors) {
-  switch (marker.kind) {
-    case OverlayMarker::Kind::Chosen: return colors.chosen;
-    case OverlayMarker::Kind::Station: return colors.station;
-    case OverlayMarker::Kind::Satellite: break;
-  }
-  return colors.Satellite(marker.slot);
 }
 
 // Each marker's cells show its own dots only, in its colour; where markers meet, the
@@ -245,7 +229,7 @@ void DrawMarkers(const Overlay& overlay, const Layout& arranged, const OverlayCo
   for (std::size_t i : order) {
     const OverlayMarker& marker = overlay.markers[i];
     const MarkerPlace& place = arranged.markers[i];
-    const int color = MarkerColor(marker, colors);
+    const int color = MarkerColorOf(marker, colors);
     if (!utf8) {
       const int tx = place.cx / 2, ty = place.cy / 4;
       if (cells.Has(tx, ty) && !cells.at(tx, ty).text) {
@@ -278,8 +262,7 @@ void DrawLabels(const Overlay& overlay, const Layout& arranged, const OverlayCol
     const PlacedLabel& label = arranged.labels[i];
     if (label.box.empty()) continue;
     const OverlayMarker& marker = overlay.markers[i];
-    cells.Text(label.box.left, label.box.top, label.text, MarkerColor(marker, colors), utf8,
-               marker.kind == OverlayMarker::Kind::Chosen || marker.tracked);
+    cells.Text(label.box.left, label.box.top, label.text, MarkerColorOf(marker, colors), utf8, NameStandsOut(marker));
   }
 }
 

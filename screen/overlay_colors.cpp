@@ -32,6 +32,23 @@ OverlayColors ColorsForMap(int mapColor) {
   return colors;
 }
 
+int MarkerColorOf(const OverlayMarker& marker, const OverlayColors& colors) {
+  switch (marker.kind) {
+    case OverlayMarker::Kind::Chosen: return colors.chosen;
+    case OverlayMarker::Kind::Station: return colors.station;
+    case OverlayMarker::Kind::Satellite: break;
+  }
+  return colors.Satellite(marker.slot);
+}
+
+int PathColorOf(const Overlay& overlay, const OverlayColors& colors, int slot) {
+  for (const OverlayMarker& m : overlay.markers)
+    if (m.slot == slot && m.kind == OverlayMarker::Kind::Chosen) return colors.chosen;
+  return colors.Satellite(slot);
+}
+
+bool NameStandsOut(const OverlayMarker& marker) { return marker.kind == OverlayMarker::Kind::Chosen || marker.tracked; }
+
 namespace {
 bool BlueMap(int mapColor) {
   const int m = mapColor & 7;

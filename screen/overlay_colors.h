@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "screen/overlay.h"
+
 namespace screen {
 
 // CGA colours 0..15. None is black, the map's colour or its bright or dim twin (the
@@ -19,6 +21,16 @@ struct OverlayColors {
   int Satellite(int slot) const { return satellites[static_cast<std::size_t>(slot) % satellites.size()]; }
 };
 OverlayColors ColorsForMap(int mapColor);
+
+// The colour of a marker and its name: the chosen satellite's, the station's, or that of
+// the satellite's slot.
+int MarkerColorOf(const OverlayMarker& marker, const OverlayColors& colors);
+// The colour of the footprint and track of the satellite of `slot`: the chosen one's
+// while it is chosen, else its slot's.
+int PathColorOf(const Overlay& overlay, const OverlayColors& colors, int slot);
+// Whether a marker's name stands out, reversed and placed first: the chosen and the
+// tracked satellite's.
+bool NameStandsOut(const OverlayMarker& marker);
 
 // Whether CGA colour `color` is, or is the twin of, the map's colour.
 bool LooksLikeMap(int color, int mapColor);

@@ -1,13 +1,13 @@
 #include "screen/overlay_pixels.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
 #include "screen/line_points.h"
 #include "screen/overlay_colors.h"
 #include "screen/terminal_pacing.h"
+#include "screen/terminal_picture.h"
 #include "screen/terminal_render.h"
 #include "screen/window_picture.h"
 
@@ -142,14 +142,12 @@ struct Layout {
 // The PC's characters over the graphics, as boxes of the picture.
 std::vector<Box> TextBoxes(const Pc& pc, int width, int height) {
   std::vector<Box> boxes;
+  const terminal::TextGrid text = terminal::TextCells(pc);
   for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = pc.CellAt(row, column);
-      if (!cell.text || terminal::CellPixels(pc.videoBuffer(), row, column) != Glyph(cell.ch))
-        continue;
-      boxes.push_back({(column - 1) * 8 * width / kPixelWidth, (row - 1) * 8 * height / kPixelHeight,
-                       column * 8 * width / kPixelWidth, row * 8 * height / kPixelHeight});
-    }
+    for (int column = 1; column <= kColumns; ++column)
+      if (text[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)])
+        boxes.push_back({(column - 1) * 8 * width / kPixelWidth, (row - 1) * 8 * height / kPixelHeight,
+                         column * 8 * width / kPixelWidth, row * 8 * height / kPixelHeight});
   return boxes;
 }
 
@@ -166,8 +164,7 @@ Layout Arrange(const Pc& pc, int width, int height) {
   for (const OverlayMarker& marker : overlay.markers) {
     out.markers.push_back(PlaceMarker(marker, sizes, width, height));
     const Box& box = out.markers.back().box;
-    requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label,
-                        marker.kind == OverlayMarker::Kind::Chosen || marker.tracked});
+    requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label, NameStandsOut(marker)});
   }
   // A name is its glyphs with a font pixel of room above and below, on black.
   std::vector<PlacedLabel> placed =
@@ -176,33 +173,12 @@ Layout Arrange(const Pc& pc, int width, int height) {
   return out;
 }
 
-std::uint8_t MarkerColor(const OverlayMarker& marker, const OverlayColors& colors) {
-  switch (marker.kind) {
-    case OverlayMarker::Kind::Chosen: return static_cast<std::uint8_t>(colors.chosen);
-    case OverlayMarker::Kind::Station: return static_cast<std::uint8_t>(colors.station);
-    case OverlayMarker::Kind::Satellite: break;
-  }
-  return static_cast<std::uint8_t>(colors.Satellite(marker.slot));
-}
-
-int PathColor(const Overlay& overlay, const OverlayColors& colors, int slot) {
-  for (const OverlayMarker& m : overlay.markers)
-    if (m.slot == slot && m.kind == OverlayMarker::Kind::Chosen) return colors.chosen;
-  return colors.Satellite(slot);
-}
-
 // The PC's picture scaled, without the marker plane, the night side's background where
 // no pixel is set (not under the PC's characters).
 void DrawBase(const Pc& pc, Canvas& canvas) {
   const int color = pc.colorSelect() & 15;
   const NightMask& night = pc.overlay().night;
-  std::array<std::array<bool, kColumns>, kRows> text{};
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = pc.CellAt(row, column);
-      text[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
-          cell.text && terminal::CellPixels(pc.videoBuffer(), row, column) == Glyph(cell.ch);
-    }
+  const terminal::TextGrid text = terminal::TextCells(pc);
   for (int y = 0; y < canvas.height(); ++y) {
     const int py = y * kPixelHeight / canvas.height();
     for (int x = 0; x < canvas.width(); ++x) {
@@ -337,7 +313,7 @@ void Draw(const Pc& pc, terminal::IndexedPicture& picture, const Layout* arrange
   const OverlayColors colors = ColorsForMap(pc.colorSelect());
   const Sizes sizes(picture.width);
   for (const OverlayPath& path : overlay.paths) {
-    const auto color = static_cast<std::uint8_t>(PathColor(overlay, colors, path.slot));
+    const auto color = static_cast<std::uint8_t>(PathColorOf(overlay, colors, path.slot));
     for (const auto& run : path.runs)
       for (std::size_t i = 0; i + 1 < run.size(); ++i)
         canvas.Line(Round((run[i].x + 0.5) * picture.width / kPixelWidth),
@@ -350,7 +326,8 @@ void Draw(const Pc& pc, terminal::IndexedPicture& picture, const Layout* arrange
     for (std::size_t i = 0; i < overlay.markers.size(); ++i) {
       const OverlayMarker& m = overlay.markers[i];
       const int r = m.kind == OverlayMarker::Kind::Chosen ? 2 : m.kind == OverlayMarker::Kind::Station ? 1 : 0;
-      if (r == rank) DrawMarker(m, arranged->markers[i], sizes, MarkerColor(m, colors), canvas);
+      if (r == rank)
+        DrawMarker(m, arranged->markers[i], sizes, static_cast<std::uint8_t>(MarkerColorOf(m, colors)), canvas);
     }
   if (overlay.sky) DrawSky(*overlay.sky, colors, sizes, canvas);
   if (!arranged->keys.empty())
@@ -360,8 +337,8 @@ void Draw(const Pc& pc, terminal::IndexedPicture& picture, const Layout* arrange
     const PlacedLabel& label = arranged->labels[i];
     if (label.box.empty()) continue;
     const OverlayMarker& m = overlay.markers[i];
-    const std::uint8_t color = MarkerColor(m, colors);
-    const bool chosen = m.kind == OverlayMarker::Kind::Chosen || m.tracked;  // its name reversed
+    const auto color = static_cast<std::uint8_t>(MarkerColorOf(m, colors));
+    const bool chosen = NameStandsOut(m);  // its name reversed
     canvas.Fill(label.box, chosen ? color : 0);
     canvas.Text(label.box.left, label.box.top + sizes.font, label.text, sizes.font, chosen ? 0 : color);
   }
@@ -394,14 +371,13 @@ PixelOverlayLayout OverlayPixelLayout(const Pc& pc, int width, int height) {
 }
 
 std::uint64_t OverlayPictureDigest(const Pc& pc) {
-  std::uint64_t digest = terminal::ScreenDigest(pc);
+  std::uint64_t digest = terminal::ScreenDigest(pc);  // the overlay too, while it is shown
   for (std::size_t i = 0; i < pc.markPlane().size(); i += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, pc.markPlane().data() + i, 8);
     digest = (digest ^ word) * 0x100000001b3u;
   }
-  digest = (digest ^ static_cast<std::uint64_t>(pc.colorSelect())) * 0x100000001b3u;
-  return (digest ^ pc.overlay().Digest()) * 0x100000001b3u;
+  return (digest ^ static_cast<std::uint64_t>(pc.colorSelect())) * 0x100000001b3u;
 }
 
 void OverlayRgb(const Pc& pc, int width, int height, std::vector<std::uint32_t>& rgb) {

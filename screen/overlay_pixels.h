@@ -31,8 +31,9 @@ struct PixelOverlayLayout {
 };
 PixelOverlayLayout OverlayPixelLayout(const Pc& pc, int width, int height);
 
-// A digest of everything OverlayPixels draws from: the screen, the marker plane, the
-// colour-select register and the overlay.
+// A digest of everything a picture of the graphics screen is drawn from, with the
+// overlay or without it: the screen (and the overlay while it is shown), the marker
+// plane and the colour-select register.
 std::uint64_t OverlayPictureDigest(const Pc& pc);
 
 // Where the sky plot's horizon circle lies in OverlayPixels at that size, in pixels.

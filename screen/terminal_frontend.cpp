@@ -579,15 +579,8 @@ void TerminalFrontend::DrawGraphics(const Pc& pc) {
 // again when it changes (at most every kPixelsMs) or after the terminal was cleared.
 void TerminalFrontend::DrawPixels(const Pc& pc, std::int64_t now) {
   const terminal::GraphicsLayout layout(COLS, LINES);
-  std::uint64_t digest = terminal::ScreenDigest(pc) ^ static_cast<std::uint64_t>(layout.columns()) << 48;
-  for (std::size_t i = 0; i < pc.markPlane().size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, pc.markPlane().data() + i, 8);
-    digest = (digest ^ word) * 0x100000001b3u;
-  }
-  digest ^= static_cast<std::uint64_t>(pc.colorSelect());
+  const std::uint64_t digest = OverlayPictureDigest(pc) ^ static_cast<std::uint64_t>(layout.columns()) << 48;
   const bool overlay = pc.overlay().shown;
-  if (overlay) digest = (digest ^ pc.overlay().Digest()) * 0x100000001b3u;
   if (pixelsShown_ && digest == pixelsDigest_) return;
   if (pixelsShown_ && now - lastPixels_ < kPixelsMs) {
     dirty_ = true;  // drawn at a later flush

@@ -18,20 +18,6 @@ constexpr std::uint8_t kMarked = 2;
 constexpr unsigned kLeftDots[4] = {0x01, 0x02, 0x04, 0x40};
 constexpr unsigned kRightDots[4] = {0x08, 0x10, 0x20, 0x80};
 
-// Which PC cells show as the character printed there (its pixels are still its glyph).
-using TextGrid = std::array<std::array<bool, kColumns>, kRows>;
-
-TextGrid TextCells(const Pc& pc) {
-  TextGrid text{};
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = pc.CellAt(row, column);
-      text[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
-          cell.text && CellPixels(pc.videoBuffer(), row, column) == Glyph(cell.ch);
-    }
-  return text;
-}
-
 // The first column (from 0) of the run of printed characters holding `column`.
 int RunStart(const TextGrid& text, int row, int column) {
   const auto& line = text[static_cast<std::size_t>(row)];
@@ -46,6 +32,17 @@ char32_t TextChar(const Cell& cell, bool utf8) {
 }
 
 }  // namespace
+
+TextGrid TextCells(const Pc& pc) {
+  TextGrid text{};
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = pc.CellAt(row, column);
+      text[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
+          cell.text && CellPixels(pc.videoBuffer(), row, column) == Glyph(cell.ch);
+    }
+  return text;
+}
 
 GraphicsLayout::GraphicsLayout(int windowColumns, int windowRows) {
   if (windowColumns < kColumns) windowColumns = kColumns;

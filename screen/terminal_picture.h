@@ -54,6 +54,11 @@ struct PictureCell {
   bool operator==(const PictureCell&) const = default;
 };
 
+// Which PC cells show as the character printed there (its pixels are still its glyph),
+// by row and column from 0.
+using TextGrid = std::array<std::array<bool, kColumns>, kRows>;
+TextGrid TextCells(const Pc& pc);
+
 // The colour of marked cells: bright, and unlike the map colour `mapColor`.
 int MarkerColor(int mapColor);
 
