@@ -27,6 +27,14 @@ constexpr int kSkyLeft = 128, kSkyTop = 8, kSkyRight = 512, kSkyBottom = 168;
 constexpr double kSkySearchDays = 2.0;
 constexpr double kSkyRenewDays = 1.0;
 
+// The period in days at DayNumber `t` of `sat`, a copy for the overlay's own model, which
+// is set for the copy's epoch year on the way.
+double PeriodAt(orbit::OrbitModel& model, orbit::Satellite& sat, double t) {
+  model.LookupYearAngle(sat.EpochYear);
+  model.UpdateSecular(sat, t);
+  return 1.0 / sat.CurrentMeanMotion;
+}
+
 }  // namespace
 
 // The overlay's keys act on the map only: in the table they mean nothing.
@@ -65,9 +73,7 @@ void Tracker::FollowOnMap(int i, const screen::Clock::Reading& now) {
   followed_ = i;
   trackFrom_ = t;
   orbit::Satellite copy = sat;  // the evaluations write the model's columns
-  overlayModel_.LookupYearAngle(copy.EpochYear);
-  overlayModel_.UpdateSecular(copy, t);
-  const double period = 1.0 / copy.CurrentMeanMotion;
+  const double period = PeriodAt(overlayModel_, copy, t);
   const int steps = std::clamp(static_cast<int>(std::ceil(period / kTrackStepDays)), 2, kMostTrackSteps);
   std::vector<GroundPoint> points;
   for (int k = 0; k <= steps; ++k) {
@@ -139,10 +145,8 @@ void Tracker::FollowOnSky(int i, const screen::Clock::Reading& now) {
   sky_.dayAtSearch = t;
   if (!screen::Clock::ParseInstant(now.date + " " + now.time, sky_.unixAtSearch)) return;
   orbit::Satellite copy = sat;  // the evaluations write the model's columns
-  overlayModel_.LookupYearAngle(copy.EpochYear);
-  overlayModel_.UpdateSecular(copy, t);
   // From an orbit back, so that a pass in progress is found with its rise.
-  const double period = 1.0 / copy.CurrentMeanMotion;
+  const double period = PeriodAt(overlayModel_, copy, t);
   const pass_search::SearchResult found = pass_search::FindPasses(overlayModel_, copy, t - period, t + kSkySearchDays);
   sky_.visibility = found.visibility;
   const auto next = std::find_if(found.passes.begin(), found.passes.end(),
