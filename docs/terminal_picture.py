@@ -6,8 +6,13 @@ palette's colours of its cell (foreground, background, reverse). Writes a binary
 
     terminal_picture.py CAPTURE COLUMNS ROWS FONT8X8_CPP > picture.ppm
 """
+import os
 import re
 import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from font8x8 import read_font  # noqa: E402
 
 CELL_W, CELL_H = 9, 18
 
@@ -23,14 +28,6 @@ def palette256(n):
         return steps[n // 36] << 16 | steps[n // 6 % 6] << 8 | steps[n % 6]
     grey = 8 + 10 * (n - 232)
     return grey << 16 | grey << 8 | grey
-
-
-def read_font(path):
-    source = open(path, encoding="utf-8").read()
-    glyphs = {}
-    for ch, rows in re.findall(r"\{'(\\?.)',\s*\{((?:\s*\"[.#]{8}\",?){8})\}\}", source):
-        glyphs[ch.replace("\\", "") or ch] = re.findall(r"\"([.#]{8})\"", rows)
-    return glyphs
 
 
 def main():

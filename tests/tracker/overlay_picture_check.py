@@ -15,8 +15,13 @@
         characters at least) in cells of 256-colour foreground COLOUR.
 Exit status 0 when found, 1 when not.
 """
+import os
 import re
 import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from font8x8 import read_font  # noqa: E402
 
 
 def read_ppm(path):
@@ -38,14 +43,6 @@ def read_ppm(path):
     pixels = data[at + 1:]
     rgb = [pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2] for i in range(0, width * height * 3, 3)]
     return width, height, rgb
-
-
-def read_font(path):
-    source = open(path, encoding="utf-8").read()
-    glyphs = {}
-    for ch, rows in re.findall(r"\{'(\\?.)',\s*\{((?:\s*\"[.#]{8}\",?){8})\}\}", source):
-        glyphs[ch.replace("\\", "") or ch] = re.findall(r"\"([.#]{8})\"", rows)
-    return glyphs
 
 
 def text_at(picture, glyphs, scale, colour, text, reversed_, x0, y0):
