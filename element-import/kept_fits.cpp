@@ -2,6 +2,7 @@
 
 #include "elements/record_mapping.h"
 #include "format/calendar.h"
+#include "format/text.h"
 
 namespace element_import {
 
@@ -84,8 +85,7 @@ std::optional<Refit> RefitRecord(const files::FitEntry& entry, const files::RawR
   Refit refit;
   refit.raw = *raw;
   refit.entry = *FitEntryOf(set, step, *raw, entry.days);
-  char rms[32];
-  std::snprintf(rms, sizeof rms, "%.1f km rms", step.rms);
+  const std::string rms = format::Printed("%.1f km rms", step.rms);
   const std::string epoch = format::UtcText(static_cast<std::int64_t>(fit::RecordEpochUnixSeconds(straight)), "%m-%d");
   std::string line = entry.record + ": refitted for " + fit::WindowText(refit.entry.from, refit.entry.to) +
                      " from the set of " + epoch + ", " + rms;

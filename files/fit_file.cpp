@@ -11,6 +11,7 @@
 #include "file_read/file_read.h"
 #include "format/calendar.h"
 #include "format/decimal.h"
+#include "format/text.h"
 
 namespace files {
 
@@ -25,9 +26,7 @@ std::string Escaped(const std::string& text, bool word = false) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f || c == '\\' || (word && c == ' ')) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
+      out += format::Printed("\\x%02X", byte);
     } else {
       out += c;
     }
@@ -56,23 +55,9 @@ std::optional<std::string> Unescaped(const std::string& text) {
   return out;
 }
 
-std::string Exact(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-std::string Exact(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
-}
-
-std::string Rounded(double value, int decimals) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
+std::string Exact(double value) { return format::Printed("%.17g", value); }
+std::string Exact(float value) { return format::Printed("%.9g", static_cast<double>(value)); }
+std::string Rounded(double value, int decimals) { return format::Printed("%.*f", decimals, value); }
 
 std::string IsoTime(std::int64_t t) { return format::UtcText(t, "%Y-%m-%dT%H:%M:%SZ"); }
 
@@ -115,11 +100,7 @@ std::string FitFileText(const FitFile& file) {
     const KeptSet& s = e.set;
     text += "\nrecord " + Escaped(e.record) + "\n";
     text += "stored ";
-    for (const std::uint8_t byte : e.stored) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%02X", byte);
-      text += hex;
-    }
+    for (const std::uint8_t byte : e.stored) text += format::Printed("%02X", byte);
     text += "\nwindow " + IsoTime(e.from) + " " + IsoTime(e.to) + "\n";
     text += "days " + std::to_string(e.days) + "\n";
     text += "rms " + Rounded(e.rms, 2) + "\n";
@@ -314,10 +295,8 @@ Status WriteFitFile(const FitFile& file, const std::string& path) {
 std::string HoldingText(double days) {
   const double hours = days * 24.0;
   if (hours < 1.0) return "less than an hour";
-  char text[40];
-  if (hours < 47.5) std::snprintf(text, sizeof text, "about %.0f hour%s", hours, hours < 1.5 ? "" : "s");
-  else std::snprintf(text, sizeof text, "about %.0f days", days);
-  return text;
+  return hours < 47.5 ? format::Printed("about %.0f hour%s", hours, hours < 1.5 ? "" : "s")
+                      : format::Printed("about %.0f days", days);
 }
 
 const FitEntry* EntryOfRecord(const FitFile& file, const RawRecord& raw) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "elements/element_sets.h"
 #include "files/fit_file.h"
 #include "fit/pass_edges.h"
 #include "format/calendar.h"
+#include "format/text.h"
 
 namespace fit {
 
@@ -15,11 +15,7 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-std::string Figure(double km) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", km);
-  return text;
-}
+std::string Figure(double km) { return format::Printed("%.1f", km); }
 
 }  // namespace
 
@@ -115,10 +111,8 @@ FitStep FitToSgp4(const elements::PublishedSet& set, const files::ElementRecord&
 
 std::string EdgesText(const FitStep& step) {
   if (!step.station || step.edges == 0) return "";
-  char text[120];
-  std::snprintf(text, sizeof text, "; %d rises and sets over the station %.1f s rms from SGP4's (straight %.1f s)",
-                step.edges, step.seconds, step.straightSeconds);
-  return text;
+  return format::Printed("; %d rises and sets over the station %.1f s rms from SGP4's (straight %.1f s)", step.edges,
+                         step.seconds, step.straightSeconds);
 }
 
 FitStep FitToTrack(const files::ElementRecord& straight, const Track& reference, const Window& window,
