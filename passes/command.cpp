@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kUsage = "usage: passes [--from WHEN] [--days N] [--sat NAME]... [--min-elevation DEG] "
                                "[--visible] [--format text|csv|json|ical] [--before MIN] [--local] "
-                               "[--horizon FILE|none] [--jobs N] [--with PLACE] [--watch [--exec COMMAND]] "
+                               "[--elements FILE] [--station FILE] [--horizon FILE|none] [--jobs N] "
+                               "[--with PLACE] [--watch [--exec COMMAND]] "
                                "(passes --help tells more)";
 
 }  // namespace

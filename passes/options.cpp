@@ -1,6 +1,5 @@
 #include "passes/options.h"
 
-#include <cmath>
 #include <ctime>
 #include <filesystem>
 
@@ -120,8 +119,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (value.empty()) return fail("--station needs a file name");
       o.station = value;
     } else if (arg == "--jobs") {
-      const std::optional<double> n = format::ParseDecimal(value);
-      if (!n || !(*n >= 1) || *n > kMostJobs || *n != std::floor(*n))
+      const std::optional<long> n = format::ParseWholeNumber(value);
+      if (!n || *n < 1 || *n > static_cast<long>(kMostJobs))
         return fail("--jobs \"" + value + "\" is not a whole number of threads from 1 to " + std::to_string(kMostJobs));
       o.jobs = static_cast<unsigned>(*n);
     } else if (arg == "--horizon") {

@@ -706,6 +706,7 @@ TEST(PassesErrors, BadArgumentsAreNamedWithStatus2) {
       {{"--min-elevation", "nan"}, "--min-elevation \"nan\""},
       {{"--jobs", "0"}, "--jobs \"0\" is not a whole number of threads from 1 to 1024"},
       {{"--jobs", "2.5"}, "--jobs \"2.5\""},
+      {{"--jobs", "2e0"}, "--jobs \"2e0\""},
       {{"--jobs", "all"}, "--jobs \"all\""},
       {{"--jobs", "1025"}, "--jobs \"1025\""},
       {{"--from", "2026-02-30 10:00"}, "--from \"2026-02-30 10:00\""},
@@ -725,6 +726,12 @@ TEST(PassesErrors, BadArgumentsAreNamedWithStatus2) {
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << c.named;
   }
+  // The usage line after a bad argument names every option of the list.
+  const Result usage = Passes(dir, {"--days", "0"});
+  for (const char* option : {"--from WHEN", "--days N", "--sat NAME", "--min-elevation DEG", "--visible", "--format",
+                             "--before MIN", "--local", "--elements FILE", "--station FILE", "--horizon FILE|none",
+                             "--jobs N", "--with PLACE", "--watch", "--exec COMMAND"})
+    EXPECT_NE(usage.err.find(std::string("[") + option), std::string::npos) << option << " in " << usage.err;
   const Result clock = Passes(dir, {}, "ORBIT_CLOCK=soon");
   EXPECT_EQ(clock.status, 2);
   EXPECT_NE(clock.err.find("ORBIT_CLOCK=\"soon\""), std::string::npos);
