@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
+#include "format/decimal.h"
 #include "radio/line_socket.h"
 #include "radio/tuning.h"
 
@@ -400,8 +400,10 @@ Link::Plan RigLink::Due(SteadyClock::time_point now, bool closing, SteadyClock::
 bool RigLink::Answered(const Answer& answer) {
   if (answer.command == "f") {
     const std::optional<std::string> value = ReplyValue(answer.lines, "Frequency");
-    double hz = 0;
-    if (answer.rprt != 0 || !value || !(std::istringstream(*value) >> hz) || !std::isfinite(hz)) return true;
+    // A reply that is not one plain number ("145800000xyz") is no reading of the dial.
+    const std::optional<double> reading = value ? format::ParseDecimal(*value) : std::nullopt;
+    if (answer.rprt != 0 || !reading) return true;
+    const double hz = *reading;
     dial_.hz = hz;
     ++dial_.readings;
     if (lastSet_ && OperatorTuned(hz, *lastSet_)) {
@@ -412,7 +414,9 @@ bool RigLink::Answered(const Answer& answer) {
     }
     return true;
   }
-  if (answer.command.rfind("F ", 0) == 0 && answer.rprt == 0) lastSet_ = std::stod(answer.command.substr(2));
+  if (answer.command.rfind("F ", 0) == 0 && answer.rprt == 0) {
+    if (const std::optional<double> set = format::ParseDecimal(answer.command.substr(2))) lastSet_ = *set;
+  }
   // A radio without split mode is told so once; its transmit frequency is not set.
   if (answer.rprt != 0 && answer.command == SetSplitCommand(true)) {
     splitRefused_ = true;

@@ -354,6 +354,11 @@ class FakeRadio {
     std::lock_guard lock(mutex_);
     rx_ = hz;
   }
+  // What follows the number in each reply to get_freq (a radio that garbles it).
+  void Garble(std::string tail) {
+    std::lock_guard lock(mutex_);
+    tail_ = std::move(tail);
+  }
   double rx() const {
     std::lock_guard lock(mutex_);
     return rx_;
@@ -374,7 +379,8 @@ class FakeRadio {
     for (const std::string& r : refuses_)
       if (line.rfind(r, 0) == 0) return {test_support::ExtendedReply(line, -11)};
     std::lock_guard lock(mutex_);
-    if (line == "+\\get_freq") return {test_support::ExtendedReply(line, 0, {"Frequency: " + std::to_string(std::llround(rx_))})};
+    if (line == "+\\get_freq")
+      return {test_support::ExtendedReply(line, 0, {"Frequency: " + std::to_string(std::llround(rx_)) + tail_})};
     if (line.rfind("+\\set_freq ", 0) == 0) rx_ = std::stod(line.substr(11));
     if (line.rfind("+\\set_split_freq ", 0) == 0) tx_ = std::stod(line.substr(17));
     return {test_support::ExtendedReply(line, 0)};
@@ -382,6 +388,7 @@ class FakeRadio {
   std::vector<std::string> refuses_;
   mutable std::mutex mutex_;
   double rx_ = 145'000'000, tx_ = 0;
+  std::string tail_;
   test_support::ScriptedDaemon daemon_;
 };
 
@@ -407,6 +414,21 @@ TEST(RigLink, TheOperatorsDialIsLeftAlone) {
   ASSERT_TRUE(Eventually([&] { return radio.tx() == 145'948'960; }));
   EXPECT_EQ(radio.rx(), 435'626'040);
   EXPECT_EQ(link.Dial().tunings, 1u) << "what the link set itself is no turn of the operator's";
+}
+
+// A reply to get_freq that is not one plain number is no reading of the dial: the
+// frequency after it is no turn of the operator's, and the tuning goes on.
+TEST(RigLink, AGarbledDialReplyIsNoReading) {
+  FakeRadio radio;
+  RigLink link(Local(radio.port()), Quick());
+  Tuning t{435'625'000, 145'950'000, 10, true, 0, 0};
+  link.Want(t);
+  ASSERT_TRUE(Eventually([&] { return link.Dial().hz == 435'625'000; }));
+  radio.Garble("xyz");
+  radio.Turn(435'626'000);
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(link.Dial().tunings, 0u) << "145626000xyz was taken for the operator's turn";
+  EXPECT_EQ(link.Dial().hz, 435'625'000);
 }
 
 // Commands asked once (the mode, the tone) go out once before the rest; one the radio
