@@ -51,8 +51,7 @@ std::vector<orbit::Satellite> SampleSatellites() {
 std::vector<pass_search::Sgp4Satellite> AmateurSets() {
   std::vector<pass_search::Sgp4Satellite> sats;
   for (const elements::PublishedSet& set : SetsOf("tests/orbit/data/celestrak-amateur-2026-11-25.txt"))
-    sats.push_back({elements::Sgp4ElementsOf(set), set.revolution, set.meanMotion, set.meanMotionDot,
-                    set.precise.meanAnomaly + set.precise.argPerigee});
+    sats.push_back({elements::Sgp4ElementsOf(set), set.revolution, set.meanMotion, set.meanMotionDot});
   return sats;
 }
 

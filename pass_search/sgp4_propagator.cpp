@@ -51,6 +51,68 @@ Osculating OsculatingOf(const double* r, const double* v) {
   return o;
 }
 
+// The argument of latitude of a TEME state, degrees 0..360: the angle in the orbit's
+// plane from the ascending node (where the position crosses the equator northward) to
+// the position. For an orbit in the equator's plane, from the x axis.
+double ArgumentOfLatitude(const double* r, const double* v) {
+  double h[3];
+  Cross(r, v, h);
+  const double nodeX = -h[1], nodeY = h[0];  // z x h, toward the ascending node
+  const double node = std::hypot(nodeX, nodeY), momentum = std::sqrt(Dot(h, h));
+  double u = 0;
+  if (node > 1e-9 * momentum)
+    u = std::atan2(r[2] * momentum / node, (nodeX * r[0] + nodeY * r[1]) / node);
+  else
+    u = std::atan2(r[1], r[0]);
+  u /= kDegree;
+  return u < 0 ? u + 360.0 : u;
+}
+
+// The equation of centre of a TEME state, degrees -180..180: the true anomaly less the
+// mean anomaly of its osculating orbit (0 for a circle, or no ellipse).
+double EquationOfCentre(const double* r, const double* v) {
+  constexpr double mu = sgp4::Wgs72::kMu;
+  const Osculating o = OsculatingOf(r, v);
+  if (!(o.eccentricity > 1e-9 && o.eccentricity < 1 && o.axis > 0)) return 0;
+  // The eccentric anomaly from the mean one's pieces, as OsculatingOf found it.
+  const double radius = std::sqrt(Dot(r, r));
+  const double cosE = (1.0 - radius / o.axis) / o.eccentricity;
+  const double sinE = Dot(r, v) / (o.eccentricity * std::sqrt(mu * o.axis));
+  const double e = o.eccentricity;
+  const double nu = std::atan2(std::sqrt(1.0 - e * e) * sinE, cosE - e);
+  return std::remainder(nu - o.meanAnomaly, kTwoPi) / kDegree;
+}
+
+// A set published at the node has its argument of latitude a little below 360 or above
+// 0 and counts the revolution just begun (as element-import and ELEMENTS.DAT's count
+// take it), degrees.
+constexpr double kNodeSlack = 0.5;
+// The count is kept at whole days from the epoch this far out at most; beyond, the
+// mean motion carries it on from the last mark.
+constexpr long kMostMarkDays = 400;
+
+// Where a state stands on its orbit: the argument of latitude (degrees 0..360) and the
+// equation of centre (degrees -180..180); their difference is the mean argument of
+// latitude, which turns at the mean motion's pace.
+struct OnOrbit {
+  double argOfLatitude = 0, centre = 0;
+};
+// Near a circle the equation of centre stays within 2e radians, and with it the argument
+// of latitude turns at the mean motion's pace closely enough: it is left at 0 there.
+constexpr double kNearlyCircular = 0.05;
+OnOrbit OnOrbitOf(const double* r, const double* v, bool nearlyCircular) {
+  return {ArgumentOfLatitude(r, v), nearlyCircular ? 0.0 : EquationOfCentre(r, v)};
+}
+
+// The revolutions from `a` to `b`, given that the mean motion makes them about
+// `estimate`: the mean argument of latitude's turn, whose whole revolutions the estimate
+// settles (it is good to a few degrees a day: the perigee's and the anomaly's own
+// drift), and the change of the equation of centre.
+double RevolutionsBetween(const OnOrbit& a, const OnOrbit& b, double estimate) {
+  const double mean = ((b.argOfLatitude - b.centre) - (a.argOfLatitude - a.centre)) / 360.0;
+  return mean + std::round(estimate - mean) + (b.centre - a.centre) / 360.0;
+}
+
 }  // namespace
 
 Sgp4Propagator::Sgp4Propagator(const Sgp4Satellite& sat, const GeodeticStation& station, double julianDateAtZero)
@@ -75,32 +137,81 @@ Sgp4Propagator::Sgp4Propagator(const Sgp4Satellite& sat, const GeodeticStation& 
   horizonHeight_ = Dot(station_, up_);
 }
 
-bool Sgp4Propagator::Propagate(double t) {
+bool Sgp4Propagator::StateAt(double t, double* position, double* velocity, bool asked) {
   ++propagations_;
   const sgp4::State state = sgp4_.At(minutesAtZero_ + t * 1440.0);
   if (state.error != sgp4::Error::kNone) {
-    if (error_ == sgp4::Error::kNone) error_ = state.error;
+    if (asked && error_ == sgp4::Error::kNone) error_ = state.error;
     return false;
   }
+  for (std::size_t i = 0; i < 3; ++i) {
+    position[i] = state.position[i];
+    velocity[i] = state.velocity[i];
+  }
+  return true;
+}
+
+bool Sgp4Propagator::Propagate(double t) {
+  if (!StateAt(t, teme_, velocity_, true)) return false;
   const double jd = julianDateAtZero_ + t;
   sidereal_ = sgp4::GreenwichSiderealAngle(jd);
   const double c = std::cos(sidereal_), s = std::sin(sidereal_);
-  for (int i = 0; i < 3; ++i) {
-    teme_[i] = state.position[static_cast<std::size_t>(i)];
-    velocity_[i] = state.velocity[static_cast<std::size_t>(i)];
-  }
   earthFixed_[0] = c * teme_[0] + s * teme_[1];
   earthFixed_[1] = -s * teme_[0] + c * teme_[1];
   earthFixed_[2] = teme_[2];
   return true;
 }
 
-float Sgp4Propagator::OrbitNumber(double t) const {
-  // Whole revolutions since the ascending node before the epoch, by the mean motion.
-  const double days = minutesAtZero_ / 1440.0 + t;
-  const double turns = sat_.epochArgOfLatitude / 360.0;
-  const double since = turns - std::floor(turns) + sat_.revsPerDay * days + sat_.halfMeanMotionDot * days * days;
-  return static_cast<float>(static_cast<double>(sat_.revolution) + std::floor(since));
+double Sgp4Propagator::Turns(double t, const double* position, const double* velocity) {
+  // No published mean motion (a set fitted here, not published): no count.
+  if (!(sat_.revsPerDay > 0)) return 0;
+  const double epoch = -minutesAtZero_ / 1440.0;  // the epoch on the count of days
+  const auto estimate = [&](double fromDays, double toDays) {
+    return sat_.revsPerDay * (toDays - fromDays) + sat_.halfMeanMotionDot * (toDays * toDays - fromDays * fromDays);
+  };
+  const double days = t - epoch;
+  const long want = std::isfinite(days) ? static_cast<long>(std::clamp(std::trunc(days), -double(kMostMarkDays),
+                                                                       double(kMostMarkDays)))
+                                        : 0;
+  // Each mark from the one before it, nearer the epoch.
+  const bool circular = sat_.elements.eccentricity < kNearlyCircular;
+  const auto index = [](long k) { return static_cast<std::size_t>(k > 0 ? 2 * k - 1 : -2 * k); };
+  if (marks_.size() <= index(want)) marks_.resize(index(want) + 2);
+  const long step = want >= 0 ? 1 : -1;
+  long k = want;
+  while (k != 0 && !marks_[index(k)].made) k -= step;
+  if (!marks_[0].made) {
+    double r[3], v[3];
+    if (!StateAt(epoch, r, v, false)) return estimate(0, days);
+    DayMark& m = marks_[0];
+    const OnOrbit at = OnOrbitOf(r, v, circular);
+    m.argOfLatitude = at.argOfLatitude;
+    m.centre = at.centre;
+    const double u = at.argOfLatitude;
+    m.turns = (u >= 360.0 - kNodeSlack ? u - 360.0 : u) / 360.0;
+    m.made = true;
+  }
+  for (; k != want; k += step) {
+    double r[3], v[3];
+    if (!StateAt(epoch + static_cast<double>(k + step), r, v, false)) break;
+    const DayMark& from = marks_[index(k)];
+    DayMark& to = marks_[index(k + step)];
+    const OnOrbit at = OnOrbitOf(r, v, circular);
+    to.argOfLatitude = at.argOfLatitude;
+    to.centre = at.centre;
+    to.turns = from.turns + RevolutionsBetween({from.argOfLatitude, from.centre}, at,
+                                               estimate(static_cast<double>(k), static_cast<double>(k + step)));
+    to.made = true;
+  }
+  const DayMark& mark = marks_[index(k)];
+  return mark.turns + RevolutionsBetween({mark.argOfLatitude, mark.centre}, OnOrbitOf(position, velocity, circular),
+                                         estimate(static_cast<double>(k), days));
+}
+
+float Sgp4Propagator::OrbitNumber(double t) {
+  double r[3], v[3];
+  if (!StateAt(t, r, v, true)) return static_cast<float>(sat_.revolution);
+  return static_cast<float>(static_cast<double>(sat_.revolution) + std::floor(Turns(t, r, v)));
 }
 
 Sample Sgp4Propagator::At(double t) {
@@ -109,7 +220,8 @@ Sample Sgp4Propagator::At(double t) {
   for (int i = 0; i < 3; ++i) rho[i] = earthFixed_[i] - station_[i];
   const double up = Dot(rho, up_), north = Dot(rho, north_), east = Dot(rho, east_);
   const double elevation = std::atan2(up, std::sqrt(north * north + east * east)) / kDegree;
-  return Sample{t, static_cast<float>(elevation), static_cast<float>(north), static_cast<float>(east), OrbitNumber(t)};
+  const float orbit = static_cast<float>(static_cast<double>(sat_.revolution) + std::floor(Turns(t, teme_, velocity_)));
+  return Sample{t, static_cast<float>(elevation), static_cast<float>(north), static_cast<float>(east), orbit};
 }
 
 Sgp4Look Sgp4Propagator::Look(double t) {

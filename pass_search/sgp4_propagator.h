@@ -3,6 +3,8 @@
 // seen from a station on the WGS 84 ellipsoid. Times are days from a given instant.
 #pragma once
 
+#include <vector>
+
 #include "pass_search/propagator.h"
 #include "sgp4/sgp4.h"
 
@@ -14,7 +16,6 @@ struct Sgp4Satellite {
   long revolution = 0;              // the published revolution number at the epoch
   double revsPerDay = 0;            // the published mean motion
   double halfMeanMotionDot = 0;     // the published first derivative of the mean motion / 2, rev/day^2
-  double epochArgOfLatitude = 0;    // degrees: mean anomaly + argument of perigee at the epoch
 };
 
 struct GeodeticStation {
@@ -48,13 +49,20 @@ class Sgp4Propagator : public Propagator {
   sgp4::Error error() const { return error_; }
   // How many times SGP4 was run.
   long propagations() const { return propagations_; }
-  // The revolution number at `t`, stepping at the ascending node (Sample::orbit of a
-  // sample at `t` that has a position), without running SGP4.
-  float OrbitNumber(double t) const;
+  // The revolution number at `t` (Sample::orbit of a sample at `t` that has a position):
+  // the published number at the epoch, one more at each ascending node SGP4's position
+  // crosses after it. A set published at the node counts the revolution just begun.
+  float OrbitNumber(double t);
 
  private:
   // The state at `t` into the members below; false when SGP4 gives none.
   bool Propagate(double t);
+  // SGP4's position and velocity at `t` (TEME), the last state untouched; an error is
+  // kept for error() when the instant was `asked` for (not one of the count's own).
+  bool StateAt(double t, double* position, double* velocity, bool asked);
+  // Revolutions since the node that begins the published revolution, at `t`, where the
+  // satellite stands at `position` with `velocity`.
+  double Turns(double t, const double* position, const double* velocity);
 
   Sgp4Satellite sat_;
   sgp4::Propagator sgp4_;
@@ -70,6 +78,16 @@ class Sgp4Propagator : public Propagator {
   double sidereal_ = 0;  // radians
   sgp4::Error error_ = sgp4::Error::kNone;
   long propagations_ = 0;
+  // The count at whole days from the epoch (index 0 the epoch, then alternately after
+  // and before it: 1, -1, 2, -2, ...), made as they are needed: the argument of
+  // latitude and the equation of centre there and the revolutions since the published
+  // one began.
+  struct DayMark {
+    double argOfLatitude = 0, centre = 0;  // degrees: the argument of latitude, the equation of centre
+    double turns = 0;
+    bool made = false;
+  };
+  std::vector<DayMark> marks_;
 };
 
 }  // namespace pass_search

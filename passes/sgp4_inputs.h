@@ -12,8 +12,7 @@
 namespace passes {
 
 inline pass_search::Sgp4Satellite Sgp4Of(const elements::PublishedSet& set) {
-  return {elements::Sgp4ElementsOf(set), set.revolution, set.meanMotion, set.meanMotionDot,
-          set.precise.meanAnomaly + set.precise.argPerigee};
+  return {elements::Sgp4ElementsOf(set), set.revolution, set.meanMotion, set.meanMotionDot};
 }
 
 inline pass_search::GeodeticStation GeodeticOf(const Station& station) {

@@ -19,8 +19,7 @@ constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kDecember1 = 2461375.5;  // 1 December 2026 0h UTC, Julian date
 
 pass_search::Sgp4Satellite Sgp4Of(const elements::PublishedSet& set) {
-  return {elements::Sgp4ElementsOf(set), set.revolution, set.meanMotion, set.meanMotionDot,
-          set.precise.meanAnomaly + set.precise.argPerigee};
+  return {elements::Sgp4ElementsOf(set), set.revolution, set.meanMotion, set.meanMotionDot};
 }
 
 struct Case {
@@ -79,12 +78,68 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Sgp4Propagator, TheOrbitNumberStepsAtTheAscendingNode) {
   const elements::PublishedSet set = test_support::AmateurSet("25544");  // ISS, revolution 59670
   pass_search::Sgp4Propagator propagator(Sgp4Of(set), {51.5, 0.0, 45.0}, elements::Sgp4ElementsOf(set).epochJd);
-  EXPECT_EQ(propagator.At(0.0).orbit, 59670.0f);
-  // M + w = 360.17 degrees at the epoch: the satellite crossed the node just before.
+  // Published at the node (SGP4's position crosses the equator 2 ms after the epoch):
+  // the revolution that begins there is the published one.
   const double period = 1.0 / set.meanMotion;
+  EXPECT_EQ(propagator.At(-0.01 * period).orbit, 59669.0f);
+  EXPECT_EQ(propagator.At(0.01 * period).orbit, 59670.0f);
   EXPECT_EQ(propagator.At(0.99 * period).orbit, 59670.0f);
   EXPECT_EQ(propagator.At(1.01 * period).orbit, 59671.0f);
   EXPECT_EQ(propagator.At(10.5 * period).orbit, 59680.0f);
+}
+
+// The revolution number from 50 days before the epoch to 50 days after it against the
+// ascending nodes of SGP4's own positions (where z, north in TEME, turns from below 0
+// to above), counted from the published number at the epoch; a node within half a
+// minute of the epoch begins the published revolution.
+TEST(Sgp4Propagator, TheRevolutionNumberCountsSgp4sAscendingNodes) {
+  struct Set {
+    const char* what;
+    const char* catalog;
+  } cases[] = {
+      {"ISS, published 2 ms before the node", "25544"},
+      {"SO-50, published at the node with M + w = 359.49", "27607"},
+      {"AO-7, 1450 km", "07530"},
+      {"AO-10, eccentricity 0.6", "14129"},
+  };
+  constexpr double kSpan = 50.0, kScanStep = 60.0 / 86400.0;
+  for (const Set& c : cases) {
+    SCOPED_TRACE(c.what);
+    const elements::PublishedSet set = test_support::AmateurSet(c.catalog);
+    const double epoch = elements::Sgp4ElementsOf(set).epochJd;
+    // Day 0 of the count 50 days before the epoch.
+    pass_search::Sgp4Propagator propagator(Sgp4Of(set), {51.5, 0.0, 45.0}, epoch - kSpan);
+    sgp4::Propagator sgp4(elements::Sgp4ElementsOf(set));
+    const auto z = [&](double t) { return sgp4.At((t - kSpan) * 1440.0).position[2]; };
+    std::vector<double> nodes;
+    for (double t = 0; t < 2 * kSpan; t += kScanStep) {
+      double below = t, above = t + kScanStep;
+      if (!(z(below) < 0 && z(above) >= 0)) continue;
+      while (above - below > 0.01 / 86400.0) {
+        const double mid = (below + above) / 2;
+        (z(mid) < 0 ? below : above) = mid;
+      }
+      nodes.push_back(above);
+    }
+    double base = kSpan;  // the epoch, or the node at it
+    for (double node : nodes)
+      if (std::fabs(node - kSpan) < 30.0 / 86400.0) base = node;
+    int checked = 0;
+    for (double t = 0.013; t < 2 * kSpan; t += 0.173) {
+      bool nearNode = false;
+      long expected = set.revolution;
+      for (double node : nodes) {
+        nearNode = nearNode || std::fabs(node - t) < 5.0 / 86400.0;
+        if (t >= base && node > base && node <= t) ++expected;
+        if (t < base && node > t && node <= base) --expected;
+      }
+      if (nearNode) continue;
+      ++checked;
+      EXPECT_EQ(propagator.OrbitNumber(t), static_cast<float>(expected)) << "day " << t - kSpan << " from the epoch";
+      EXPECT_EQ(propagator.At(t).orbit, static_cast<float>(expected)) << "day " << t - kSpan << " from the epoch";
+    }
+    EXPECT_GT(checked, 500);
+  }
 }
 
 TEST(Sgp4Propagator, ALookTellsWhereTheSatelliteStandsAndHowFar) {
