@@ -38,10 +38,12 @@ std::vector<Box> Candidates(const Box& m, int width, int height, int gap) {
 
 std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& requests, int charWidth, int charHeight,
                                      int gap, const Box& bounds, const std::vector<Box>& keepClear,
-                                     int shortest) {
+                                     int shortest, int apart) {
   std::vector<PlacedLabel> placed(requests.size());
-  std::vector<Box> taken = keepClear;
+  std::vector<Box> taken;
   for (const LabelRequest& r : requests) taken.push_back(r.marker);
+  // Names and texts: a label also keeps `apart` from them along its line.
+  std::vector<Box> words = keepClear;
   std::vector<std::size_t> order(requests.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return requests[i].first; });
@@ -54,8 +56,10 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& requests, 
       for (const Box& box : Candidates(r.marker, length * charWidth, charHeight, gap)) {
         if (!box.Inside(bounds)) continue;
         if (std::any_of(taken.begin(), taken.end(), [&](const Box& t) { return t.Overlaps(box); })) continue;
+        const Box line{box.left - apart, box.top, box.right + apart, box.bottom};
+        if (std::any_of(words.begin(), words.end(), [&](const Box& w) { return w.Overlaps(line); })) continue;
         placed[i] = {box, r.text.substr(0, static_cast<std::size_t>(length))};
-        taken.push_back(box);
+        words.push_back(box);
         done = true;
         break;
       }

@@ -33,9 +33,11 @@ struct PlacedLabel {
 // `shortest` characters) and tried again; where still none is free, no label. Labels
 // marked `first` go first, then the others in their order. A character is `charWidth`
 // x `charHeight`, a label keeps `gap` from its marker, and every label lies within
-// `bounds` and overlaps no marker, no other label and no box of `keepClear`.
+// `bounds` and overlaps no marker, no other label and no box of `keepClear`; on its
+// line it also keeps `apart` from the other labels and from the boxes of `keepClear`, so
+// that it never runs on into another name or a text (a character's width does).
 std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& requests, int charWidth, int charHeight,
                                      int gap, const Box& bounds, const std::vector<Box>& keepClear,
-                                     int shortest = 3);
+                                     int shortest = 3, int apart = 0);
 
 }  // namespace screen

@@ -182,7 +182,8 @@ Layout Arrange(const Pc& pc, Cells& cells) {
     // A marker under the sky panel is hidden, and so is its name.
     requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label, NameStandsOut(marker)});
   }
-  out.labels = PlaceLabels(requests, 1, 1, 0, {0, 0, cells.columns(), cells.rows()}, keepClear);
+  // A cell between a name and the next on its line, so that two never read as one.
+  out.labels = PlaceLabels(requests, 1, 1, 0, {0, 0, cells.columns(), cells.rows()}, keepClear, 3, 1);
   return out;
 }
 

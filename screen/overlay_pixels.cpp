@@ -166,9 +166,10 @@ Layout Arrange(const Pc& pc, int width, int height) {
     const Box& box = out.markers.back().box;
     requests.push_back({box, box.Overlaps(sky) ? std::string() : marker.label, NameStandsOut(marker)});
   }
-  // A name is its glyphs with a font pixel of room above and below, on black.
-  std::vector<PlacedLabel> placed =
-      PlaceLabels(requests, 8 * sizes.font, 10 * sizes.font, sizes.font, {0, 0, width, height}, keepClear);
+  // A name is its glyphs with a font pixel of room above and below, on black, and a
+  // character's width from the next name on its line.
+  std::vector<PlacedLabel> placed = PlaceLabels(requests, 8 * sizes.font, 10 * sizes.font, sizes.font,
+                                                {0, 0, width, height}, keepClear, 3, 8 * sizes.font);
   out.labels = std::move(placed);
   return out;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "screen/overlay_cells.h"
 #include "screen/overlay_colors.h"
@@ -198,6 +199,68 @@ TEST(OverlayCells, OffLeavesThePictureAlone) {
   const std::vector<PictureCell> before = picture;
   DrawOverlayCells(scene.pc, layout, true, picture);
   EXPECT_EQ(picture, before);
+}
+
+// Eight satellites crowded round the chosen one over Europe, the station among them:
+// where names find room they keep a character (a cell, or the font's width) from the
+// next name on their line, in the terminal's cells and in a window's pixels.
+struct Crowd {
+  Pc pc;
+  Crowd() {
+    pc.SetGraphicsMode();
+    pc.Out(kColorSelectPort, kMap);
+    Overlay o;
+    o.shown = true;
+    o.markers = {{OverlayMarker::Kind::Station, {320, 58}, "G0ABC", 0}};
+    const char* names[] = {"CROWDA", "CROWDB", "CROWDC", "CROWDD", "CROWDE", "CROWDF", "CROWDG", "CROWDH"};
+    for (int i = 0; i < 8; ++i)
+      o.markers.push_back({i == 3 ? OverlayMarker::Kind::Chosen : OverlayMarker::Kind::Satellite,
+                           {300.0f + 9.0f * static_cast<float>(i % 4), 60.0f + 5.0f * static_cast<float>(i / 4)},
+                           names[i], i});
+    pc.SetOverlay(o);
+  }
+};
+
+bool CloseOnALine(const Box& a, const Box& b, int apart) {
+  return a.Overlaps({b.left - apart, b.top, b.right + apart, b.bottom});
+}
+
+TEST(OverlayCells, CrowdedNamesKeepACellFromTheNext) {
+  Crowd crowd;
+  for (const CellSize& size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    const CellOverlayLayout placed = OverlayCellLayout(crowd.pc, GraphicsLayout(size.columns, size.rows));
+    int named = 0;
+    for (std::size_t i = 0; i < placed.labels.size(); ++i) {
+      if (placed.labels[i].empty()) continue;
+      ++named;
+      for (std::size_t j = 0; j < placed.labels.size(); ++j) {
+        if (j != i) {
+          EXPECT_FALSE(CloseOnALine(placed.labels[i], placed.labels[j], 1)) << i << " next to " << j;
+        }
+      }
+    }
+    EXPECT_GE(named, 4);  // the crowd is named, not left bare
+  }
+}
+
+TEST(OverlayPixels, CrowdedNamesKeepACharacterFromTheNext) {
+  Crowd crowd;
+  for (const auto& [width, height, font] : {std::tuple{640, 480, 1}, std::tuple{1280, 1000, 2}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const PixelOverlayLayout placed = OverlayPixelLayout(crowd.pc, width, height);
+    int named = 0;
+    for (std::size_t i = 0; i < placed.labels.size(); ++i) {
+      if (placed.labels[i].empty()) continue;
+      ++named;
+      for (std::size_t j = 0; j < placed.labels.size(); ++j) {
+        if (j != i) {
+          EXPECT_FALSE(CloseOnALine(placed.labels[i], placed.labels[j], 8 * font)) << i << " next to " << j;
+        }
+      }
+    }
+    EXPECT_GE(named, 6);
+  }
 }
 
 TEST(OverlayPixels, MarkersOfTheirOwnColourNamesApartTheDiscWhole) {

@@ -128,10 +128,17 @@ TEST(SkyPlotPosition, HorizonOnTheRimZenithInTheMiddleNorthUpEastRight) {
   }
 }
 
+// Whether two boxes share a line and stand less than `apart` from each other along it.
+bool CloseOnALine(const Box& a, const Box& b, int apart) {
+  return a.Overlaps({b.left - apart, b.top, b.right + apart, b.bottom});
+}
+
 // Labels placed for `requests` keep clear of each other, of every marker and of what
-// must stay clear, and lie within the bounds; each is the start of its name.
+// must stay clear, and lie within the bounds; on a line they keep `apart` from other
+// names and from what stays clear, so that two never read as one; each is the start of
+// its name.
 void ExpectClear(const std::vector<LabelRequest>& requests, const std::vector<PlacedLabel>& placed, const Box& bounds,
-                 const std::vector<Box>& keepClear, int shortest) {
+                 const std::vector<Box>& keepClear, int shortest, int apart) {
   ASSERT_EQ(placed.size(), requests.size());
   for (std::size_t i = 0; i < placed.size(); ++i) {
     if (placed[i].box.empty()) continue;
@@ -141,10 +148,10 @@ void ExpectClear(const std::vector<LabelRequest>& requests, const std::vector<Pl
     for (std::size_t j = 0; j < placed.size(); ++j) {
       EXPECT_FALSE(placed[i].box.Overlaps(requests[j].marker)) << i << " over marker " << j;
       if (j != i) {
-        EXPECT_FALSE(placed[i].box.Overlaps(placed[j].box)) << i << " over label " << j;
+        EXPECT_FALSE(CloseOnALine(placed[i].box, placed[j].box, apart)) << i << " next to label " << j;
       }
     }
-    for (const Box& k : keepClear) EXPECT_FALSE(placed[i].box.Overlaps(k)) << i;
+    for (const Box& k : keepClear) EXPECT_FALSE(CloseOnALine(placed[i].box, k, apart)) << i;
   }
 }
 
@@ -182,7 +189,43 @@ TEST(PlaceLabels, BesideTheMarkerToTheRightElseLeftElseShortened) {
       EXPECT_EQ(placed[i].box, c.expected[i].box) << c.what << " label " << i;
       EXPECT_EQ(placed[i].text, c.expected[i].text) << c.what << " label " << i;
     }
-    ExpectClear(c.requests, placed, bounds, c.keepClear, 3);
+    ExpectClear(c.requests, placed, bounds, c.keepClear, 3, 0);
+  }
+}
+
+// Two names side by side with no room between read as one ("CROWDBCROWDC"), and so
+// does a name that runs on into the screen's text: a name keeps a character's width
+// from other names and texts on its line.
+TEST(PlaceLabels, ANameKeepsACharacterFromTheNextOnItsLine) {
+  const Box bounds{0, 0, 80, 25};
+  struct Case {
+    const char* what;
+    std::vector<LabelRequest> requests;
+    std::vector<Box> keepClear;
+    std::vector<PlacedLabel> expected;
+  };
+  const Case cases[] = {
+      {"where it would run on from another name: a line lower",
+       {{{10, 10, 12, 11}, "CROWDB", false}, {{16, 11, 18, 12}, "CROWDC", false}},
+       {{0, 11, 16, 12}, {18, 11, 80, 12}},
+       {{{12, 10, 18, 11}, "CROWDB"}, {{18, 12, 24, 13}, "CROWDC"}}},
+      {"where it would run on into text: the other side",
+       {{{10, 10, 12, 11}, "AO7", false}},
+       {{15, 10, 20, 11}},
+       {{{7, 10, 10, 11}, "AO7"}}},
+      {"a line above or below another name is apart enough",
+       {{{10, 10, 12, 11}, "ISS", false}, {{10, 11, 12, 12}, "SO50", false}},
+       {},
+       {{{12, 10, 15, 11}, "ISS"}, {{12, 11, 16, 12}, "SO50"}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PlacedLabel> placed = PlaceLabels(c.requests, 1, 1, 0, bounds, c.keepClear, 3, 1);
+    ASSERT_EQ(placed.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_EQ(placed[i].box, c.expected[i].box) << c.what << " label " << i;
+      EXPECT_EQ(placed[i].text, c.expected[i].text) << c.what << " label " << i;
+    }
+    ExpectClear(c.requests, placed, bounds, c.keepClear, 3, 1);
   }
 }
 
@@ -203,9 +246,9 @@ TEST(PlaceLabels, CrowdsOfMarkersNeverGetOverlappingNames) {
       requests.push_back({{left, top, left + markerSize, top + (cells ? 1 : markerSize)}, names[i], i == 3});
     }
     const std::vector<Box> keepClear{{0, bounds.bottom * 22 / 25, bounds.right, bounds.bottom}};
-    const std::vector<PlacedLabel> placed = PlaceLabels(requests, charWidth, charHeight, gap, bounds, keepClear);
+    const std::vector<PlacedLabel> placed = PlaceLabels(requests, charWidth, charHeight, gap, bounds, keepClear, 3, charWidth);
     SCOPED_TRACE(scene);
-    ExpectClear(requests, placed, bounds, keepClear, 3);
+    ExpectClear(requests, placed, bounds, keepClear, 3, charWidth);
   }
 }
 
