@@ -91,6 +91,7 @@ void PassScreen::Run() {
   station_ = in.station;
   satellites_ = in.satellites;
   known_ = in.known;
+  decaying_ = in.decaying;
   choices_ = files::ReadPassScreenFile(settings.DataFile(kChoicesFile));
   ReadHorizon();
   int page = List();
@@ -173,6 +174,7 @@ int PassScreen::List() {
   choice.minElevation = choices_.minElevation;
   choice.horizon = horizon_;
   list_ = ListPasses(station_, shown, pc_.clock().Now(), 2.0, choice);
+  MarkDecaying(list_, decaying_);
   lines_ = ScreenLines(list_, choices_.localTime);
   pages_ = static_cast<int>((lines_.size() + kLinesPerPage - 1) / kLinesPerPage);
   // The pass chosen first: the one in progress or the next to come.
@@ -266,6 +268,12 @@ void PassScreen::Draw(int page) {
   if (choices_.minElevation > 0)
     chosen.append(Line("HIGHEST ELEVATION %g OR MORE   ", static_cast<double>(choices_.minElevation)));
   if (!horizon_.Flat()) chosen.append("OVER HORIZON.TXT   ");
+  // No column is left on the pass lines: the satellites whose passes are rough guesses
+  // (elements that decay fast) are named here.
+  for (std::size_t i = 0; i < list_.decaying.size(); ++i)
+    chosen.append(i == 0 ? "" : ", ").append(list_.decaying[i].satellite);
+  if (!list_.decaying.empty())
+    chosen.append(list_.decaying.size() == 1 ? " DECAYS FAST (ROUGH PASSES)   " : " DECAY FAST (ROUGH PASSES)   ");
   if (!note_.empty()) chosen.append("(").append(note_).append(")");
   pc_.Locate(kChoicesRow, 1);
   pc_.Print(Line("%s", chosen.c_str()));
@@ -319,7 +327,9 @@ std::string ScreenHelpText() {
          "alone: 0). Both are kept between visits in PASSES.TXT in the station folder.\n"
          "With HORIZON.TXT (the station's own horizon: a point a line, azimuth and elevation)\n"
          "AOS and LOS are where the satellite crosses that horizon; a file that cannot be\n"
-         "used is named first, and the passes over the 0-degree horizon follow.\n";
+         "used is named first, and the passes over the 0-degree horizon follow.\n"
+         "The second row names the satellites whose elements decay fast (ELEMENTS.FIT, see\n"
+         "element-import): \"MESAT1 DECAYS FAST (ROUGH PASSES)\"; update them daily.\n";
 }
 
 }  // namespace passes

@@ -57,6 +57,7 @@ class PassScreen {
   std::vector<ScreenLine> lines_;
   std::vector<orbit::Satellite> satellites_;  // all of ELEMENTS.DAT
   std::vector<names::Satellite> known_;       // what each of them answers to
+  std::vector<DecayingSet> decaying_;         // those whose elements decay fast (ELEMENTS.FIT)
   int pages_ = 1;
   int chosen_ = -1;  // the chosen line of lines_ (a pass line), -1 for none
 };

@@ -92,6 +92,21 @@ TEST(DecayingPasses, ThePassesOfASetThatDecaysFastAreMarkedInEachForm) {
   }
 }
 
+// The pass screen has no column left for the mark: its second row names them.
+TEST(DecayingPasses, ThePassScreenNamesTheSatellitesThatDecayFast) {
+  const fs::path dir = DecayingFolder("decaying-pass-screen");
+  test_support::WriteFile(dir / "keys.txt", "0");
+  ::Run(dir, std::string("ORBIT_MENU=none '") + PASSES_BINARY + "' --screen --keys keys.txt --screen-dump screen.txt");
+  const std::string screen = ReadFile(dir / "screen.txt");
+  EXPECT_EQ(test_support::ScreenRow(screen, 2), "MESAT1, RTUMIREA1 DECAY FAST (ROUGH PASSES)") << screen;
+  // Without them the row is as it was: empty.
+  std::string elements = ReadFile(dir / "ELEMENTS.DAT");
+  for (std::size_t slot = 0; slot < 2; ++slot) elements[slot * 62 + 21] ^= 1;
+  test_support::WriteFile(dir / "ELEMENTS.DAT", elements);
+  ::Run(dir, std::string("ORBIT_MENU=none '") + PASSES_BINARY + "' --screen --keys keys.txt --screen-dump screen.txt");
+  EXPECT_EQ(test_support::ScreenRow(ReadFile(dir / "screen.txt"), 2), "");
+}
+
 // A record whose elements were edited since its fit has no fit any more: nothing is
 // marked, and the CSV is as it always was. A beacon set in the editor keeps the fit.
 TEST(DecayingPasses, ARecordEditedSinceItsFitIsNotMarked) {
