@@ -1,10 +1,10 @@
 #include "files/radio_file_edit.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "file_read/file_read.h"
 #include "files/file_lock.h"
+#include "files/radio_file.h"
 #include "files/replace_file.h"
 
 namespace files {
@@ -35,14 +35,6 @@ std::string Join(const std::vector<std::string>& lines) {
 
 // A blank as the reader's words are split (white space in the C locale).
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// The first word of a line, without its comment.
-std::string FirstWord(const std::string& line) {
-  std::istringstream words(line.substr(0, line.find('#')));
-  std::string word;
-  words >> word;
-  return word;
-}
 
 bool IsMarker(const std::string& line) {
   std::string_view l = line;
@@ -111,11 +103,13 @@ std::string OffsetWord(double offsetHz) {
 
 std::string WithOffset(std::string_view text, std::string_view name, double offsetHz, std::string_view newLine) {
   std::vector<std::string> lines = Split(text).lines;
-  for (std::string& line : lines) {
-    if (FirstWord(line) == name) {
-      line = SetOffset(line, offsetHz);
-      return Join(lines);
-    }
+  // The line the reader takes for `name`: its first usable line of that name, not one
+  // before it that the reader refuses.
+  for (const RadioChannel& channel : ParseRadioText(text, kRadioFile).channels) {
+    if (channel.name != name || channel.line < 1 || static_cast<std::size_t>(channel.line) > lines.size()) continue;
+    std::string& line = lines[static_cast<std::size_t>(channel.line - 1)];
+    line = SetOffset(line, offsetHz);
+    return Join(lines);
   }
   if (offsetHz == 0 || newLine.empty()) return std::string(text);
   const std::string end = LineEnd(lines);

@@ -16,7 +16,8 @@ namespace files {
 inline constexpr std::string_view kImportedMarker =
     "# ---- element-import --transmitters: the lines below are replaced at each import; write your own above";
 
-// `text` with the offset of the first line for `name` (by its name exactly) set to
+// `text` with the offset of the line the reader takes for `name` (by its name exactly:
+// the first usable line of that name, ParseRadioText) set to
 // `offsetHz`: its offset= word replaced, added after the line's last word (before a
 // comment), or taken out for 0. Without such a line `newLine` (unless empty) is added,
 // before the imported lines when there are any, else at the end.

@@ -149,6 +149,8 @@ TEST(RadioFileEdit, OffsetSavedKeepingTheRest) {
       {"a new line before the imported", "AO-7 145.9775 0\n" + marker + "SO50 436.795 145.85\n", "ISS", 30,
        "AO-7 145.9775 0\nISS 145.8 0 offset=30\n" + marker + "SO50 436.795 145.85\n"},
       {"only the first line of the name", "ISS 145.8 0\nISS 437.8 0\n", "ISS", 10, "ISS 145.8 0 offset=10\nISS 437.8 0\n"},
+      // The line the reader takes, past one it refuses.
+      {"the usable line of the name", "ISS 145.8 -1\nISS 437.8 0\n", "ISS", 10, "ISS 145.8 -1\nISS 437.8 0 offset=10\n"},
       {"never the name", "offset=1 436.795 145.85\n", "offset=1", 50, "offset=1 436.795 145.85 offset=50\n"},
       {"after any blank the reader takes", "SO-50 436.795 145.85\voffset=40\n", "SO-50", 50,
        "SO-50 436.795 145.85\voffset=50\n"},
