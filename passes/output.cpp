@@ -30,8 +30,37 @@ std::string Format(const char* pattern, const std::tm& t) {
   return std::string(text, n);
 }
 
-std::string Date(UnixTime t, bool local) { return Format("%Y-%m-%d", Broken(t, local)); }
-std::string Time(UnixTime t, bool local) { return Format("%H:%M:%S", Broken(t, local)); }
+// Two digits of a broken-down time's field (0..99), as strftime writes %H, %M, %S, %m, %d.
+void AppendTwoDigits(std::string& text, int value) {
+  text += static_cast<char>('0' + value / 10 % 10);
+  text += static_cast<char>('0' + value % 10);
+}
+
+// "YYYY-MM-DD" and "HH:MM:SS" as strftime writes them, without its work for the locale and
+// the time zone, which thousands of lines a list would pay for.
+std::string Date(UnixTime t, bool local) {
+  const std::tm tm = Broken(t, local);
+  const int year = tm.tm_year + 1900;
+  if (year < 1000 || year > 9999) return Format("%Y-%m-%d", tm);
+  std::string text;
+  AppendTwoDigits(text, year / 100);
+  AppendTwoDigits(text, year % 100);
+  text += '-';
+  AppendTwoDigits(text, tm.tm_mon + 1);
+  text += '-';
+  AppendTwoDigits(text, tm.tm_mday);
+  return text;
+}
+std::string Time(UnixTime t, bool local) {
+  const std::tm tm = Broken(t, local);
+  std::string text;
+  AppendTwoDigits(text, tm.tm_hour);
+  text += ':';
+  AppendTwoDigits(text, tm.tm_min);
+  text += ':';
+  AppendTwoDigits(text, tm.tm_sec);
+  return text;
+}
 
 // One decimal, as JSON numbers carry it.
 double OneDecimal(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
@@ -85,6 +114,11 @@ nlohmann::ordered_json OrbitNumber(float orbit) {
   const double value = std::trunc(static_cast<double>(orbit));
   if (std::fabs(value) < 9.0e18) return static_cast<long long>(value);
   return value;
+}
+
+// `text` right-aligned in `width` characters, as printf's "%*s" writes it.
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
 std::string SteadyText(const SteadySatellite& s) {
@@ -192,14 +226,19 @@ std::string TextOutput(const PassList& list, const Station& station, bool local)
   for (const SteadySatellite& s : list.steady) out += SteadyText(s) + "\n";
   if (list.steady.empty() && list.passes.empty()) out += "No pass in this span.\n";
   for (const ListedPass& p : list.passes) {
+    // The columns of " %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f  %6ld  %s", piece by piece.
     out += Padded(NameText(p.satellite), 10);
-    out += format::Printed(" %s  %s %3.0f  %s %6.1f %3.0f  %s %3.0f  %8s  %5.0f  %6ld  %s%s\n",
-                  Date(p.aos, local).c_str(), Time(p.aos, local).c_str(), WholeAzimuth(p.pass.aosAzimuth),
-                  Time(p.tca, local).c_str(), static_cast<double>(p.pass.maxElevation),
-                  WholeAzimuth(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
-                  WholeAzimuth(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
-                  static_cast<double>(p.pass.aosOrbit), p.revolution, VisibilityText(p, local).c_str(),
-                  (std::string(p.pass.inProgress ? "  in progress" : "") + (p.decaysFast ? "  decays fast" : "")).c_str());
+    out.append(" ").append(Date(p.aos, local)).append("  ").append(Time(p.aos, local)).append(" ");
+    out.append(format::Fixed(WholeAzimuth(p.pass.aosAzimuth), 0, 3)).append("  ").append(Time(p.tca, local));
+    out.append(" ").append(format::Fixed(static_cast<double>(p.pass.maxElevation), 1, 6)).append(" ");
+    out.append(format::Fixed(WholeAzimuth(p.pass.tcaAzimuth), 0, 3)).append("  ").append(Time(p.los, local));
+    out.append(" ").append(format::Fixed(WholeAzimuth(p.pass.losAzimuth), 0, 3)).append("  ");
+    out.append(RightAligned(Duration(p.los - p.aos), 8)).append("  ");
+    out.append(format::Fixed(static_cast<double>(p.pass.aosOrbit), 0, 5)).append("  ");
+    out.append(RightAligned(std::to_string(p.revolution), 6)).append("  ").append(VisibilityText(p, local));
+    if (p.pass.inProgress) out.append("  in progress");
+    if (p.decaysFast) out.append("  decays fast");
+    out.append("\n");
   }
   for (const DecayingSet& d : list.decaying)
     out += NameText(d.satellite) + " decays fast: its elements hold within 50 km for " + files::HoldingText(d.holdsDays) +
@@ -217,13 +256,17 @@ std::string CsvOutput(const PassList& list, bool local) {
   for (const ListedPass& p : list.passes) {
     out += CsvField(NameText(p.satellite));
     const bool visible = p.light.seen == Seen::Visible;
-    out += format::Printed(",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s,%ld%s\n", Date(p.aos, local).c_str(),
-                  Time(p.aos, local).c_str(), AzimuthDecimal(p.pass.aosAzimuth), Time(p.tca, local).c_str(),
-                  OneDecimal(p.pass.maxElevation), AzimuthDecimal(p.pass.tcaAzimuth), Time(p.los, local).c_str(),
-                  AzimuthDecimal(p.pass.losAzimuth), Duration(p.los - p.aos).c_str(),
-                  static_cast<double>(p.pass.aosOrbit), p.pass.inProgress ? "yes" : "no",
-                  SeenText(p.light.seen).c_str(), visible ? Time(p.visibleFrom, local).c_str() : "",
-                  visible ? Time(p.visibleTo, local).c_str() : "", p.revolution, !decaying ? "" : p.decaysFast ? ",yes" : ",no");
+    // The fields of ",%s,%s,%.1f,%s,%.1f,%.1f,%s,%.1f,%s,%.0f,%s,%s,%s,%s,%ld", piece by piece.
+    out.append(",").append(Date(p.aos, local)).append(",").append(Time(p.aos, local)).append(",");
+    out.append(format::Fixed(AzimuthDecimal(p.pass.aosAzimuth), 1)).append(",").append(Time(p.tca, local));
+    out.append(",").append(format::Fixed(OneDecimal(p.pass.maxElevation), 1)).append(",");
+    out.append(format::Fixed(AzimuthDecimal(p.pass.tcaAzimuth), 1)).append(",").append(Time(p.los, local));
+    out.append(",").append(format::Fixed(AzimuthDecimal(p.pass.losAzimuth), 1)).append(",");
+    out.append(Duration(p.los - p.aos)).append(",").append(format::Fixed(static_cast<double>(p.pass.aosOrbit), 0));
+    out.append(p.pass.inProgress ? ",yes," : ",no,").append(SeenText(p.light.seen)).append(",");
+    out.append(visible ? Time(p.visibleFrom, local) : "").append(",").append(visible ? Time(p.visibleTo, local) : "");
+    out.append(",").append(std::to_string(p.revolution)).append(!decaying ? "" : p.decaysFast ? ",yes" : ",no");
+    out.append("\n");
   }
   return out;
 }
