@@ -175,6 +175,11 @@ std::string LeftOutText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::NotFiniteInSpan)
     return NameText(set.satellite) +
            ": the element set cannot be used at these times: the orbit worked out from it is not a finite number";
+  if (set.why == LeftOutSet::Why::NoOrbitInSpan)
+    return NameText(set.satellite) + ": the element set cannot be used at these times: " +
+           (set.noOrbit == LeftOutSet::NoOrbit::MeanMotion
+                ? "its decay takes the mean motion to 0 or below"
+                : "its perigee lies below the Earth's surface");
   if (set.why == LeftOutSet::Why::NoSgp4Orbit) return NameText(set.satellite) + ": " + Sgp4ErrorText(set.sgp4Error);
   return NameText(set.satellite) + format::Printed(": the elements are not of the inquiry year or the year before (epoch "
                                           "%d, start %d)", set.epochYear, set.startYear);
@@ -183,6 +188,9 @@ std::string LeftOutText(const LeftOutSet& set) {
 std::string LeftOutShortText(const LeftOutSet& set) {
   if (set.why == LeftOutSet::Why::CannotEvaluate) return "left out: the element set cannot be used";
   if (set.why == LeftOutSet::Why::NotFiniteInSpan) return "left out: the orbit is not a finite number";
+  if (set.why == LeftOutSet::Why::NoOrbitInSpan)
+    return set.noOrbit == LeftOutSet::NoOrbit::MeanMotion ? "left out: the mean motion falls to 0"
+                                                          : "left out: the perigee is below the Earth";
   if (set.why == LeftOutSet::Why::NoSgp4Orbit) return "left out: SGP4 gives no orbit";
   if (set.epochYear > set.startYear) return format::Printed("left out: the epoch %d is after %d", set.epochYear, set.startYear);
   return format::Printed("left out: the epoch %d is before %d", set.epochYear, set.startYear - 1);

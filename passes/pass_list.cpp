@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "format/calendar.h"
@@ -13,6 +14,36 @@
 #include "passes/sky_track.h"
 
 namespace passes {
+namespace {
+
+// A set whose model is finite over the span may still describe no orbit there: a decay
+// that takes the mean motion to 0 or below runs the satellite backwards, a perigee
+// below the Earth's surface takes it through the Earth (and one near the Earth's centre
+// makes the satellite so fast there that the search would step for minutes), and one
+// so far out that its distance is no number is up or down by chance. The perigee and
+// the distance are taken at the start: a set that decays into the Earth later still has
+// its passes before.
+std::optional<LeftOutSet> NoOrbitIn(orbit::OrbitModel& model, orbit::Satellite sat, double from, double to) {
+  LeftOutSet out;
+  out.satellite = sat.SatName;
+  out.why = LeftOutSet::Why::NoOrbitInSpan;
+  for (const double t : {to, from}) {
+    const orbit::SecularState secular = model.UpdateSecular(sat, t);
+    if (!(sat.CurrentMeanMotion > 0.0)) return out;
+    if (t != from) continue;
+    if (!(sat.SemiMajorAxis * (1.0f - sat.Eccentricity) >= orbit::EarthRadius)) {
+      out.noOrbit = LeftOutSet::NoOrbit::BelowTheSurface;
+      return out;
+    }
+    if (!model.ComputeLookAngles(sat, secular, t).Finite()) {
+      out.why = LeftOutSet::Why::NotFiniteInSpan;
+      return out;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 float InquiryYearOf(UnixTime instant) { return static_cast<float>((format::UtcParts(instant).tm_year + 1900) % 100); }
 
@@ -60,6 +91,11 @@ PassList ListPasses(const Station& station, const std::vector<orbit::Satellite>&
     const double start = DayNumberOf(from, sat.EpochYear);
     if (!model.SecularFiniteOver(sat, start, start + days)) {
       result.leftOut.push_back({sat.SatName, LeftOutSet::Why::NotFiniteInSpan, 0, startYear});
+      return;
+    }
+    if (std::optional<LeftOutSet> noOrbit = NoOrbitIn(model, sat, start, start + days)) {
+      noOrbit->startYear = startYear;
+      result.leftOut.push_back(*noOrbit);
       return;
     }
     const pass_search::SearchResult found = pass_search::FindPasses(model, sat, start, start + days);

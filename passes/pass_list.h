@@ -81,12 +81,16 @@ struct SteadySatellite {
 
 // An element set left out of the list.
 struct LeftOutSet {
-  enum class Why { CannotEvaluate, EpochYear, NotFiniteInSpan, NoSgp4Orbit };
+  // NoOrbitInSpan: the model's numbers are finite but describe no orbit (`noOrbit` says
+  // how).
+  enum class Why { CannotEvaluate, EpochYear, NotFiniteInSpan, NoOrbitInSpan, NoSgp4Orbit };
+  enum class NoOrbit { MeanMotion, BelowTheSurface };
   std::string satellite;
   Why why = Why::CannotEvaluate;
   int epochYear = 0;  // four digits, for Why::EpochYear
   int startYear = 0;  // the year of the list's start
   sgp4::Error sgp4Error = sgp4::Error::kNone;  // for Why::NoSgp4Orbit
+  NoOrbit noOrbit = NoOrbit::MeanMotion;       // for Why::NoOrbitInSpan
 };
 
 struct PassList {

@@ -1384,6 +1384,52 @@ TEST(PassScreen, APassInProgressIsMarked) {
   EXPECT_EQ(next, 1);
 }
 
+// Sets the element file and the editor take whose model stays finite but describes no
+// orbit over the span: each is named and left out, the other set is listed, and no
+// line says a satellite is up throughout. (A perigee at the Earth's centre kept the
+// search stepping for minutes; a distance beyond the single precision's reach was
+// "above the horizon over the whole span"; a decay through zero ran the orbit numbers
+// backwards.)
+TEST(PassesErrors, SetsThatDescribeNoOrbitAreLeftOutAndNamed) {
+  struct Case {
+    const char* what;
+    double meanMotion, decay;
+    float eccentricity;
+    const char* said;
+    const char* shown;  // on the menu's pass screen
+  } cases[] = {
+      {"a perigee near the Earth's centre", 1.0, 0.0, 0.999999f, "its perigee lies below the Earth's surface",
+       "left out: the perigee is below the Earth"},
+      {"an orbit inside the Earth", 20.0, 0.0, 0.0f, "its perigee lies below the Earth's surface",
+       "left out: the perigee is below the Earth"},
+      {"a decay through zero mean motion", 1.0, -0.2, 0.001f, "its decay takes the mean motion to 0 or below",
+       "left out: the mean motion falls to 0"},
+      {"a distance beyond single precision", 1e-30, 0.0, 0.001f, "the orbit worked out from it is not a finite number",
+       "left out: the orbit is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<orbit::Satellite> sats = test_support::SampleSatellites();
+    sats.resize(2);
+    sats[0].MeanMotion = c.meanMotion;
+    sats[0].DecayRate = c.decay;
+    sats[0].Eccentricity = c.eccentricity;
+    const fs::path dir = StationFolder("no-orbit", sats);
+    const Result r = Passes(dir, kDecember);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(sats[0].SatName + ": the element set cannot be used at these times: " + c.said + "; left out"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("whole span"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(sats[0].SatName + " "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(sats[1].SatName + " "), std::string::npos) << r.out;
+    const ScreenRun run = PassScreen(dir, "<Esc>", "12-01-2026 10:00:00");
+    EXPECT_EQ(test_support::ScreenRow(run.screen, 5).rfind("  " + sats[0].SatName, 0), 0u) << run.screen;
+    EXPECT_NE(test_support::ScreenRow(run.screen, 5).find(c.shown), std::string::npos) << run.screen;
+  }
+}
+
 // Sets left out are told on the first page, before the passes.
 TEST(PassScreen, SetsLeftOutAreToldFirst) {
   const std::vector<orbit::Satellite> sats = SetsToLeaveOut();
