@@ -6,7 +6,9 @@ namespace files {
 namespace {
 
 constexpr double kLowestBeaconMHz = 0.1, kHighestBeaconMHz = 300000.0;
-constexpr double kHighestMeanMotion = 20.0;
+// The slowest: the least a two-line set can give (its last place). Far below it the
+// orbit is so wide that the model's distance in single precision is no number at all.
+constexpr double kLowestMeanMotion = 0.00000001, kHighestMeanMotion = 20.0;
 
 std::string Inside(double value, double low, double high) {
   if (value >= low && value <= high) return {};
@@ -35,6 +37,8 @@ std::string ElementValueProblem(ElementValue field, double value) {
     case ElementValue::Eccentricity: return value >= 0.0 && value < 1.0 ? std::string() : "is not from 0 to below 1";
     case ElementValue::MeanMotion:
       if (!(value > 0.0)) return "is not above 0";
+      if (value < kLowestMeanMotion)
+        return "is below 0.00000001 revolutions a day (the least a two-line set can give)";
       return value <= kHighestMeanMotion ? std::string()
                                          : "is above 20 revolutions a day (no satellite circles the Earth that fast)";
     case ElementValue::DecayRate: return Inside(value, -1, 1);

@@ -16,7 +16,7 @@ enum class ElementValue {
   Eccentricity,  // 0 to below 1
   ArgPerigee,    // degrees, 0 to 360
   MeanAnomaly,   // degrees, 0 to 360
-  MeanMotion,    // revolutions per day, above 0 to 20: nothing circles the Earth faster than about 17
+  MeanMotion,    // revolutions per day, 0.00000001 to 20: nothing circles the Earth faster than about 17
   DecayRate,     // revolutions per day^2, -1 to 1 (the widest a published set can hold)
   EpochOrbit,    // 0 or more
   BeaconFreq,    // MHz: 0 (none), or 0.1 to 300000 (100 kHz to 300 GHz)

@@ -415,6 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{4, "100"}, FitCase{4, "-1"}, FitCase{5, "367"}, FitCase{5, ".5"},
                       FitCase{6, "180.5"}, FitCase{7, "-1"}, FitCase{8, "1"}, FitCase{9, "361"},
                       FitCase{10, "-.1"}, FitCase{11, "1.7E38"}, FitCase{11, "0"}, FitCase{11, "21"},
+                      FitCase{11, "1E-30"}, FitCase{11, "9E-9"},
                       FitCase{12, "1.5"}, FitCase{13, "-1"}, FitCase{14, "1.7E38"}, FitCase{14, "-145.8"},
                       FitCase{14, "1E-30"}),
     [](const auto& tested) {

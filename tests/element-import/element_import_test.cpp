@@ -694,6 +694,8 @@ TEST(ElementImport, SetsTheModelCannotUseAreRefusedWithFileAndLine) {
        "b.csv:2: ECCENTRICITY 1.0 is not from 0 to below 1"},
       {"eccentricity negative", "b.csv", kCsvHeader + Ao7Row("ECCENTRICITY", "-0.1") + Ao7Row("", "", "7531", "GOOD"),
        "b.csv:2: ECCENTRICITY -0.1 is not from 0 to below 1"},
+      {"OMM mean motion 1e-30", "b.csv", kCsvHeader + Ao7Row("MEAN_MOTION", "1e-30") + Ao7Row("", "", "7531", "GOOD"),
+       "b.csv:2: MEAN_MOTION 1e-30 is below 0.00000001 revolutions a day (the least a two-line set can give)"},
       {"OMM mean motion 0", "b.csv", kCsvHeader + Ao7Row("MEAN_MOTION", "0") + Ao7Row("", "", "7531", "GOOD"),
        "b.csv:2: MEAN_MOTION 0 is not above 0"},
       {"OMM hexadecimal", "b.csv", kCsvHeader + Ao7Row("MEAN_MOTION", "0x1p4") + Ao7Row("", "", "7531", "GOOD"),
