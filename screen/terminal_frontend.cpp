@@ -508,11 +508,16 @@ void TerminalFrontend::Put(int row, int column, char32_t ch, int fg, int bg, boo
   short pair = 0;
   if (bg == terminal::kNightBackground) {
     // The night side: pairs of their own where there are enough, else a plain background.
-    if (nightPairs_ && colorMode_ != ColorMode::Colors8Bold) {
+    // With 8 or 16 colours the night is the CGA's blue: a mark in that blue, or its bright
+    // twin, keeps black behind it, or it would be lost.
+    const int night = nightMapColor_ >= 0 ? NightCga(nightMapColor_) : 0;
+    if (colorMode_ != ColorMode::Palette256 && night != 0 && (fg & 7) == night) {
+      bg = 0;
+    } else if (nightPairs_ && colorMode_ != ColorMode::Colors8Bold) {
       pair = static_cast<short>(kNightPairs + fg);
       bg = -1;
     } else {
-      bg = colorMode_ != ColorMode::Mono && nightMapColor_ >= 0 ? NightCga(nightMapColor_) : 0;
+      bg = colorMode_ != ColorMode::Mono ? night : 0;
     }
   }
   switch (colorMode_) {

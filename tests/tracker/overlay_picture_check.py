@@ -13,6 +13,11 @@
     overlay_picture_check.py cells CAPTURE NAME COLOUR [reversed]
         in a tmux capture with colours (capture-pane -p -e), NAME (or its start, three
         characters at least) in cells of 256-colour foreground COLOUR.
+    overlay_picture_check.py clash CAPTURE
+        in a tmux capture of a terminal of 8 or 16 colours, every cell drawn in the
+        colour it stands on, or in that colour's bright twin (lost to the eye); prints
+        each, and how many cells stand on a background colour and which foregrounds
+        are shown. Exit status 0 when there is none.
 Exit status 0 when found, 1 when not.
 """
 import os
@@ -164,6 +169,53 @@ def cells(args):
     return 1
 
 
+def sgr_cells(line):
+    """The cells of a captured line as (character, foreground, background), colours 0-15
+    (-1: the terminal's default)."""
+    fg, bg, out = -1, -1, []
+    for token in re.findall(r"\x1b\[[0-9;]*m|.", line):
+        if not token.startswith("\x1b["):
+            out.append((token, fg, bg))
+            continue
+        codes = [int(c) if c else 0 for c in token[2:-1].split(";")]
+        i = 0
+        while i < len(codes):
+            c = codes[i]
+            if c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+                value = codes[i + 2] if codes[i + 2] < 16 else -1
+                fg, bg = (value, bg) if c == 38 else (fg, value)
+                i += 3
+                continue
+            if c == 0:
+                fg, bg = -1, -1
+            elif 30 <= c <= 37 or 90 <= c <= 97:
+                fg = c - 30 if c < 90 else c - 90 + 8
+            elif 40 <= c <= 47 or 100 <= c <= 107:
+                bg = c - 40 if c < 100 else c - 100 + 8
+            elif c == 39:
+                fg = -1
+            elif c == 49:
+                bg = -1
+            i += 1
+    return out
+
+
+def clash(args):
+    found, backed, foregrounds = 0, 0, set()
+    for row, line in enumerate(open(args[0], encoding="utf-8").read().split("\n"), start=1):
+        for column, (ch, fg, bg) in enumerate(sgr_cells(line), start=1):
+            if ch == " ":
+                continue
+            foregrounds.add(fg)
+            if bg > 0:
+                backed += 1
+            if fg >= 0 and bg >= 0 and fg & 7 == bg & 7:
+                print("row %d column %d: %r in ANSI colour %d on %d" % (row, column, ch, fg, bg))
+                found += 1
+    print("%d cells on a background colour; foregrounds %s" % (backed, sorted(foregrounds)))
+    return 1 if found else 0
+
+
 if __name__ == "__main__":
-    commands = {"name": name, "disc": disc, "colours": colours, "cells": cells}
+    commands = {"name": name, "disc": disc, "colours": colours, "cells": cells, "clash": clash}
     sys.exit(commands[sys.argv[1]](sys.argv[2:]))
