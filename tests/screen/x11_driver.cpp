@@ -9,6 +9,7 @@
 //   x11_driver ctrl TITLE LETTER      the letter with Control held
 //   x11_driver shot TITLE FILE.ppm    the window's picture (binary PPM)
 //   x11_driver close TITLE            asks the window to close, as a window manager does
+//   x11_driver resize TITLE W H       makes the window W x H pixels, as a window manager does
 //   x11_driver compare FILE.ppm FILE.pbm RRGGBB
 //                                     the window's picture is the PBM at whole scale
 //                                     factors: every pixel a block of its colour (set:
@@ -186,7 +187,7 @@ int Compare(const std::string& ppmPath, const std::string& pbmPath, const std::s
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: x11_driver wait|keys|ctrl|shot|close|compare ...\n";
+    std::cerr << "usage: x11_driver wait|keys|ctrl|shot|resize|close|compare ...\n";
     return 2;
   }
   const std::string command = argv[1];
@@ -206,6 +207,12 @@ int main(int argc, char** argv) {
   }
   if (command == "wait") return 0;
   if (command == "shot") return argc == 4 ? Shot(display, w, argv[3]) : 2;
+  if (command == "resize") {
+    if (argc != 5) return 2;
+    XResizeWindow(display, w, static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+    XSync(display, False);
+    return 0;
+  }
   if (command == "close") {
     XEvent event{};
     event.xclient.type = ClientMessage;

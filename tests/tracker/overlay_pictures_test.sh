@@ -9,6 +9,7 @@
 #   would not be found whole;
 # - the chosen satellite's disc whole and in its own colour where it stands on the coast;
 # - the footprint and the ground track in the chosen satellite's colour;
+# - in a window made smaller, the same drawn again at the new scale;
 # - L: the PC's own picture again, the screenshot the PBM dump's at 2x5.
 #   overlay_pictures_test.sh BIN_DIR   (SUITE_SOURCE_DIR in the environment)
 set -u
@@ -126,6 +127,16 @@ for ((try = 0; try < 30; try++)); do
   drive shot tracker overlay.ppm || fail "no screenshot"
   $check name overlay.ppm "$font" 2 FFFFFF "${names[$chosen]}" reversed >/dev/null && break
 done
+# A window made smaller: the overlay drawn again at the new scale (1x2), its names in
+# the font at its own size; then back to 2x5.
+drive resize tracker 700 450 || fail "the window was not resized"
+for ((try = 0; try < 20; try++)); do
+  sleep 0.5
+  drive shot tracker small.ppm || fail "no screenshot of the smaller window"
+  $check name small.ppm "$font" 1 FFFFFF "${names[$chosen]}" reversed >/dev/null && break
+done
+drive resize tracker 1280 1000 || fail "the window was not resized back"
+sleep 1
 drive keys tracker text:l
 sleep 1
 drive shot tracker plain.ppm || fail "no screenshot without the overlay"
@@ -142,6 +153,11 @@ for i in 0 1 2 4 5 6 7; do
     fail "${names[$i]} is not named whole in ${rgb[$i]}"
 done
 $check name overlay.ppm "$font" 2 $station_rgb G0ABC >/dev/null || fail "no call sign in $station_rgb"
+read -r width height < <(head -c 20 small.ppm | tr -s ' \n' ' ' | cut -d' ' -f2,3)
+[[ "$width $height" == "700 450" ]] || fail "the smaller window's picture is $width x $height"
+$check name small.ppm "$font" 1 FFFFFF "${names[$chosen]}" reversed >/dev/null ||
+  fail "in the smaller window the chosen ${names[$chosen]} is not named in reversed white"
+$check name small.ppm "$font" 1 $station_rgb G0ABC >/dev/null || fail "in the smaller window no call sign"
 # The disc: a solid patch of white about 14 pixels across its middle square, though it
 # stands on the coast lines; the lines' green stays outside it.
 read -r side x y < <($check disc overlay.ppm FFFFFF)
