@@ -249,7 +249,8 @@ void PassScreen::ShowChosenPass() {
   std::size_t k = 0;
   while (k < satellites_.size() && satellites_[k].SatName != pass.satellite) ++k;
   if (k == satellites_.size()) return;
-  ShowPassView(pc_, MakePassView(station_, satellites_[k], pass, list_.from), static_cast<int>(k));
+  ShowPassView(pc_, MakePassView(station_, satellites_[k], pass, list_.from), static_cast<int>(k),
+               choices_.localTime);
   pc_.SetTextMode();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "format/calendar.h"
 #include "format/text.h"
 #include "orbit/orbit_model.h"
 #include "orbit/precise_look.h"
@@ -71,17 +70,21 @@ PassView MakePassView(const Station& station, const orbit::Satellite& sat, const
   return view;
 }
 
-void ShowPassView(screen::Pc& pc, const PassView& view, int slot) {
+void ShowPassView(screen::Pc& pc, const PassView& view, int slot, bool local) {
   const int pages = std::max<int>(1, static_cast<int>((view.rows.size() + kViewRowsPerPage - 1) / kViewRowsPerPage));
+  // Times as the list tells them: "HH:MM:SS", in UTC or local time.
+  const auto clock = [local](UnixTime t) { return DateTime(t, local).substr(11); };
+  const std::string day = DateTime(view.pass.aos, local);  // YYYY-MM-DD HH:MM:SS
+  const std::string zone = ZoneName(view.pass.aos, local);
   int page = 0;
   for (;;) {
     pc.SetGraphicsMode();
     pc.Out(screen::kColorSelectPort, kTextColor);
     pc.Locate(kTitleRow, 1);
-    pc.Print(Text("%s  %s  AOS %s  TCA %s  EL %.1f  LOS %s UTC", NameText(view.satellite).c_str(),
-                  format::UtcText(view.pass.aos, "%m-%d-%Y").c_str(), format::UtcText(view.pass.aos, "%H:%M:%S").c_str(),
-                  format::UtcText(view.pass.tca, "%H:%M:%S").c_str(), static_cast<double>(view.pass.pass.maxElevation),
-                  format::UtcText(view.pass.los, "%H:%M:%S").c_str()));
+    pc.Print(Text("%s  %s-%s  AOS %s  TCA %s  EL %.1f  LOS %s %s", NameText(view.satellite).c_str(),
+                  day.substr(5, 5).c_str(), day.substr(0, 4).c_str(), clock(view.pass.aos).c_str(),
+                  clock(view.pass.tca).c_str(), static_cast<double>(view.pass.pass.maxElevation),
+                  clock(view.pass.los).c_str(), zone.substr(0, zone.find(' ')).c_str()));
     pc.Locate(kBeaconRow, kTableColumn);
     if (view.beacon > 0)
       pc.Print(Text("DOPPLER AT THE BEACON, %.4f MHz", static_cast<double>(view.beacon)));
@@ -94,7 +97,7 @@ void ShowPassView(screen::Pc& pc, const PassView& view, int slot) {
       const PassViewRow& row = view.rows[i];
       pc.Locate(kFirstRow + static_cast<int>(i - first), kTableColumn);
       const std::string doppler = row.doppler ? Text("%+8.0f", *row.doppler) : std::string();
-      pc.Print(Text("%s %5.1f %5.1f %6.0f %s", format::UtcText(row.time, "%H:%M:%S").c_str(),
+      pc.Print(Text("%s %5.1f %5.1f %6.0f %s", clock(row.time).c_str(),
                     RoundedAzimuth(row.azimuth, 10), static_cast<double>(row.elevation),
                     static_cast<double>(row.range), doppler.c_str()));
     }

@@ -40,7 +40,7 @@ constexpr int kViewRowsPerPage = 19;
 
 // Shows the view in the graphics mode (its table as text, the plot in the overlay)
 // until Esc, 0 or Enter; PgDn or Space and PgUp turn the table's pages. `slot` picks
-// the track's colour.
-void ShowPassView(screen::Pc& pc, const PassView& view, int slot);
+// the track's colour; `local`: the times in local time (TZ), as the list shows them.
+void ShowPassView(screen::Pc& pc, const PassView& view, int slot, bool local = false);
 
 }  // namespace passes

@@ -1362,6 +1362,41 @@ TEST(PassScreen, UpAndDownChooseAPassAndEnterShowsItsSkyView) {
   EXPECT_EQ(test_support::ScreenRow(back.screen, 1).rfind("PASSES FOR G0ABC", 0), 0u) << back.screen;
 }
 
+// With the list in local time (L) the sky view tells its times in local time too, as
+// the list it was chosen from.
+TEST(PassScreen, TheSkyViewTellsItsTimesAsTheListDoes) {
+  const fs::path dir = StationFolder("screen-sky-local");
+  const std::string india = "TZ=Asia/Kolkata";  // UTC+05:30 all year
+  const std::vector<Listed> listed =
+      FromJson(Passes(dir, {"--from", "2026-12-01 10:00", "--days", "2", "--format", "json"}).out);
+  ASSERT_FALSE(listed.empty());
+  const Listed& l = listed[0];
+  const std::int64_t offset = 5 * 3600 + 30 * 60;
+  struct Case {
+    const char* keys;
+    std::int64_t shift;
+    const char* zone;
+  };
+  for (const Case& c : {Case{"<Enter>", 0, "UTC"}, Case{"L<Enter>", offset, "IST"}}) {
+    SCOPED_TRACE(c.keys);
+    const ScreenRun run = PassScreen(dir, c.keys, "12-01-2026 10:00:00", india);
+    EXPECT_EQ(run.result.status, 3);
+    const std::string title = test_support::ScreenRow(run.screen, 1);
+    EXPECT_EQ(title.rfind(l.satellite + "  " + format::UtcText(l.aos + c.shift, "%m-%d-%Y") + "  AOS " +
+                              format::UtcText(l.aos + c.shift, "%H:%M:%S") + "  TCA " +
+                              format::UtcText(l.tca + c.shift, "%H:%M:%S"),
+                          0),
+              0u)
+        << title;
+    EXPECT_NE(title.find("LOS " + format::UtcText(l.los + c.shift, "%H:%M:%S") + " " + c.zone), std::string::npos)
+        << title;
+    EXPECT_EQ(test_support::ScreenRow(run.screen, 4).substr(42, 8), format::UtcText(l.aos + c.shift, "%H:%M:%S"));
+    EXPECT_EQ(test_support::ScreenRow(run.screen, 5).substr(42, 8),
+              format::UtcText((l.aos / 60 + 1) * 60 + c.shift, "%H:%M:%S"));
+    fs::remove(dir / "PASSES.TXT");  // each case from UTC
+  }
+}
+
 TEST(PassScreen, APassInProgressIsMarked) {
   const fs::path dir = StationFolder("screen-progress");
   const std::vector<Listed> listed =
