@@ -98,7 +98,7 @@ class PassBuilder {
     Pass pass;
     pass.aos = aos_.t;
     pass.aosAzimuth = aos_.azimuth();
-    pass.aosOrbit = aos_.orbit;
+    pass.aosOrbit = probe.propagator().OrbitOf(aos_);
     pass.tca = best.t;
     pass.tcaAzimuth = best.azimuth();
     pass.maxElevation = best.el;

@@ -40,7 +40,7 @@ class Probe {
   Sample At(double t) {
     ++evaluations;
     ++evaluationsFor[purpose];
-    return propagator_.At(t);
+    return propagator_.StepAt(t);
   }
 
   // The margin and the orbit-plane bound for the sample just taken (step_rule.cpp).

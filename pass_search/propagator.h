@@ -59,6 +59,11 @@ class Propagator {
   virtual ~Propagator() = default;
   // The satellite at `t`.
   virtual Sample At(double t) = 0;
+  // The same for the search's own samples, whose orbit number it reads only through
+  // OrbitOf: a propagator whose count costs more than the position may leave it out.
+  virtual Sample StepAt(double t) { return At(t); }
+  // The orbit number of a sample StepAt took (that of At at the same instant).
+  virtual float OrbitOf(const Sample& s) { return s.orbit; }
   // The margin and the orbit-plane bound at the instant of the last At.
   virtual Reach ReachNow(const PlaneBounds& bounds) const = 0;
   // The orbit from `start` to `last`. May evaluate the orbit; At comes after it.

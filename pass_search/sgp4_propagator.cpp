@@ -214,14 +214,20 @@ float Sgp4Propagator::OrbitNumber(double t) {
   return static_cast<float>(static_cast<double>(sat_.revolution) + std::floor(Turns(t, r, v)));
 }
 
-Sample Sgp4Propagator::At(double t) {
+Sample Sgp4Propagator::StepAt(double t) {
   if (!Propagate(t)) return Sample{t, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};
   double rho[3];
   for (int i = 0; i < 3; ++i) rho[i] = earthFixed_[i] - station_[i];
   const double up = Dot(rho, up_), north = Dot(rho, north_), east = Dot(rho, east_);
   const double elevation = std::atan2(up, std::sqrt(north * north + east * east)) / kDegree;
-  const float orbit = static_cast<float>(static_cast<double>(sat_.revolution) + std::floor(Turns(t, teme_, velocity_)));
-  return Sample{t, static_cast<float>(elevation), static_cast<float>(north), static_cast<float>(east), orbit};
+  return Sample{t, static_cast<float>(elevation), static_cast<float>(north), static_cast<float>(east), 0};
+}
+
+Sample Sgp4Propagator::At(double t) {
+  Sample s = StepAt(t);
+  if (std::isfinite(s.el))
+    s.orbit = static_cast<float>(static_cast<double>(sat_.revolution) + std::floor(Turns(t, teme_, velocity_)));
+  return s;
 }
 
 Sgp4Look Sgp4Propagator::Look(double t) {

@@ -41,6 +41,10 @@ class Sgp4Propagator : public Propagator {
   Sgp4Propagator(const Sgp4Satellite& sat, const GeodeticStation& station, double julianDateAtZero);
 
   Sample At(double t) override;
+  // The search's samples leave the revolution number out (0): counting SGP4's nodes costs
+  // a tenth of a sample, and the search reads it at the rises alone (OrbitOf).
+  Sample StepAt(double t) override;
+  float OrbitOf(const Sample& s) override { return OrbitNumber(s.t); }
   Reach ReachNow(const PlaneBounds& bounds) const override;
   OrbitFacts Facts(double start, double last) override;
 

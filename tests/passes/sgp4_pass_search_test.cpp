@@ -88,6 +88,21 @@ TEST(Sgp4Propagator, TheOrbitNumberStepsAtTheAscendingNode) {
   EXPECT_EQ(propagator.At(10.5 * period).orbit, 59680.0f);
 }
 
+TEST(Sgp4Propagator, APassHasTheRevolutionNumberOfItsRise) {
+  // The search's own samples leave the count out; each pass still gets that of its AOS.
+  const elements::PublishedSet set = test_support::AmateurSet("25544");
+  pass_search::Sgp4Propagator propagator(Sgp4Of(set), {51.5, 0.0, 45.0}, kDecember1);
+  const pass_search::SearchResult found = pass_search::FindPasses(propagator, 0.0, 3.0);
+  ASSERT_GT(found.passes.size(), 10u);
+  pass_search::Sgp4Propagator checker(Sgp4Of(set), {51.5, 0.0, 45.0}, kDecember1);
+  for (const pass_search::Pass& p : found.passes) {
+    EXPECT_EQ(p.aosOrbit, checker.At(p.aos).orbit) << "day " << p.aos;
+    EXPECT_EQ(p.aosOrbit, checker.OrbitNumber(p.aos)) << "day " << p.aos;
+  }
+  EXPECT_EQ(propagator.StepAt(1.0).orbit, 0.0f);
+  EXPECT_EQ(propagator.OrbitOf(propagator.StepAt(1.0)), checker.At(1.0).orbit);
+}
+
 // The revolution number from 50 days before the epoch to 50 days after it against the
 // ascending nodes of SGP4's own positions (where z, north in TEME, turns from below 0
 // to above), counted from the published number at the epoch; a node within half a
