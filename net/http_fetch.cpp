@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +38,24 @@ void InitialiseOnce() {
 struct HandleDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// "Sun, 06 Nov 1994 08:49:37 GMT" (the HTTP date form), whatever the locale.
+std::string HttpDate(std::int64_t unixSeconds) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm utc{};
+  if (gmtime_r(&t, &utc) == nullptr) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[utc.tm_wday], utc.tm_mday,
+                kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return text;
+}
 
 }  // namespace
 
@@ -75,9 +95,16 @@ FetchResult Fetch(const FetchRequest& request) {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  // The condition goes as a plain header, and only a 304 says "not changed": libcurl's
+  // own time condition also throws away a 200 whose Last-Modified it cannot read or
+  // finds no later than the time asked, and a server that sends the document sends
+  // what it holds now.
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
   if (request.ifModifiedSince) {
-    curl_easy_setopt(curl, CURLOPT_TIMECONDITION, static_cast<long>(CURL_TIMECOND_IFMODSINCE));
-    curl_easy_setopt(curl, CURLOPT_TIMEVALUE_LARGE, static_cast<curl_off_t>(*request.ifModifiedSince));
+    if (const std::string date = HttpDate(*request.ifModifiedSince); !date.empty()) {
+      headers.reset(curl_slist_append(nullptr, ("If-Modified-Since: " + date).c_str()));
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    }
   }
 
   const CURLcode code = curl_easy_perform(curl);
@@ -101,9 +128,7 @@ FetchResult Fetch(const FetchRequest& request) {
       result.error = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(code);
     return result;
   }
-  long unmet = 0;
-  curl_easy_getinfo(curl, CURLINFO_CONDITION_UNMET, &unmet);
-  if (result.httpStatus == 304 || unmet != 0) {
+  if (result.httpStatus == 304) {
     result.outcome = FetchResult::Outcome::NotModified;
     return result;
   }

@@ -214,6 +214,35 @@ TEST_F(LocalServer, ALastModifiedAfterTheClockIsNotKept) {
   EXPECT_NE(old.output.find("fetched " + url), std::string::npos) << old.output;
 }
 
+// A server that sends the document whole is taken at its word, whatever its
+// Last-Modified says: one that cannot be read, or one that stays put while the sets
+// change, made every update after the first "not changed" (the HTTP library's own time
+// condition threw such a reply away), so that only --force brought new sets.
+TEST_F(LocalServer, ADocumentSentWholeIsTakenWhateverItsLastModified) {
+  const std::string body = ReadFile(kBody);
+  const std::string issLine1 = "26329.13827942  .00005490  00000+0  10559-3 0  9998";
+  ASSERT_NE(body.find(issLine1), std::string::npos);
+  std::string newer = body;  // ISS a day later, its line's checksum made good again
+  newer.replace(newer.find(issLine1), issLine1.size(), "26330.13827942  .00005490  00000+0  10559-3 0  9990");
+  for (const char* stamp : {"yesterday", "Wed, 18 Nov 2026 08:53:20 GMT"}) {
+    SCOPED_TRACE(stamp);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    WriteFile(served_ / "feed.txt", body);
+    WriteFile(served_ / "feed.txt.last-modified", stamp);
+    const std::string url = Url("/dated/feed.txt");
+    Cli first = RunImport(folder_, "--no-fit --sat ISS " + url, "12-01-2026 10:00:00");
+    ASSERT_EQ(first.status, 0) << first.output;
+    WriteFile(served_ / "feed.txt", newer);
+    Cli update = RunImport(folder_, "--update", "12-01-2026 13:00:00");
+    EXPECT_EQ(update.status, 0) << update.output;
+    EXPECT_NE(update.output.find("fetched " + url), std::string::npos) << update.output;
+    EXPECT_NE(update.output.find("epoch 26330.13827942"), std::string::npos) << update.output;
+    EXPECT_EQ(Requests().back().rfind("/dated/feed.txt ", 0), 0u);
+    EXPECT_NE(Requests().back().find(" GMT"), std::string::npos) << "asked with If-Modified-Since";
+  }
+}
+
 // A source that swaps two satellites' names: IMPORT.TXT keeps the catalogue number each
 // record was made from, and the update refuses, and names, the sets of other numbers.
 TEST_F(LocalServer, AnUpdateRefusesASetWhoseNumberIsNotTheRecordsOwn) {

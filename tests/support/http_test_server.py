@@ -10,6 +10,8 @@ Paths:
   /future.txt    the same with a Last-Modified of 1 January 2100
   /files/NAME    200 with the bytes of the file NAME of --folder as it is at the request
                  (no Last-Modified), 404 when there is none
+  /dated/NAME    the same with the text of the file NAME.last-modified as Last-Modified,
+                 200 whatever If-Modified-Since says (a server that ignores it)
   /moved         302 to /elements.txt; /moved-twice: 301 to /moved
   /page.html     an HTML page (200, text/html)
   /empty         200 with an empty body
@@ -74,14 +76,19 @@ def main():
                         self.end_headers()
                         return
                 self.reply(200, body, [("Content-Type", "text/plain"), ("Last-Modified", stamp)])
-            elif self.path.startswith("/files/") and args.folder and "/" not in self.path[7:]:
+            elif self.path.startswith(("/files/", "/dated/")) and args.folder and "/" not in self.path[7:]:
+                name = os.path.join(args.folder, self.path[7:])
                 try:
-                    with open(os.path.join(args.folder, self.path[7:]), "rb") as f:
+                    with open(name, "rb") as f:
                         served = f.read()
                 except OSError:
                     self.reply(404, b"not here\n", [("Content-Type", "text/plain")])
                     return
-                self.reply(200, served, [("Content-Type", "text/plain")])
+                headers = [("Content-Type", "text/plain")]
+                if self.path.startswith("/dated/"):
+                    with open(name + ".last-modified") as f:
+                        headers.append(("Last-Modified", f.read().strip()))
+                self.reply(200, served, headers)
             elif self.path == "/moved":
                 self.reply(302, headers=[("Location", "/elements.txt")])
             elif self.path == "/moved-twice":
