@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!items && items.message.empty()) __builtin_trap();
   if (items && items->size() > size) __builtin_trap();
   if (!items) return 0;
+  // <Sleep N> lets real time pass, which a run of the dialog needs none of.
+  std::erase_if(*items, [](const screen::ScriptItem& item) { return item.kind == screen::ScriptItem::Kind::Sleep; });
   screen::Pc pc(screen::Clock::Frozen(599616000));  // 01-01-1989 00:00:00
   auto frontend = screen::MakeHeadlessFrontend(std::move(*items));
   pc.SetFrontend(frontend.get());
