@@ -446,10 +446,16 @@ void TerminalFrontend::PaceKeyTest(Pc& pc) {
   lastInputCheck_ = NowNs();
 }
 
-// A wait for a key wakes only to turn the blinking cells on or off; with none it blocks.
+// A wait for a key wakes to turn the blinking cells on or off ...
 int TerminalFrontend::WaitTimeoutMs() const {
-  if (!hasBlinking_) return -1;
-  return static_cast<int>(500 - NowMs() % 500 + 1);
+  int timeout = hasBlinking_ ? static_cast<int>(500 - NowMs() % 500 + 1) : -1;
+  // ... and to send a pixel picture held back by its pacing, as soon as it may go; with
+  // neither it blocks.
+  if (dirty_ && pixelsShown_) {
+    const int due = static_cast<int>(std::max<std::int64_t>(1, lastPixels_ + kPixelsMs - NowMs()));
+    timeout = timeout < 0 ? due : std::min(timeout, due);
+  }
+  return timeout;
 }
 
 // ---- Window size ----
@@ -691,11 +697,12 @@ void TerminalFrontend::Draw(const Pc& pc, std::int64_t now) {
     }
   }
   wrefresh(stdscr);
-  if (pc.graphicsMode() && PixelMode()) DrawPixels(pc, now);
   lastFlush_ = now;
   dirty_ = false;
   hasBlinking_ = blinking;
   blinkShown_ = blinkOn;
+  // Last: a pixel picture held back by its pacing marks the screen dirty again.
+  if (pc.graphicsMode() && PixelMode()) DrawPixels(pc, now);
 }
 
 }  // namespace

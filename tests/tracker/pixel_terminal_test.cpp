@@ -1,7 +1,8 @@
 // The tracker in a terminal that answers as kitty, a sixel terminal or one with
 // neither would: the test is the terminal (a pseudo-terminal whose other side it holds),
 // answers the front-end's question, types the keys to the map, and decodes the picture
-// the front-end sends against the PBM dump of the same screen.
+// the front-end sends against the PBM dump of the same screen. And the pass screen's
+// sky view, a picture that then waits for a key, in the same terminals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/overlay_colors.h"
+#include "screen/window_picture.h"
 #include "tests/screen/pixel_decode.h"
 #include "tests/support/run_program.h"
 #include "tests/tracker/station_folder.h"
@@ -28,7 +31,8 @@ using Clock = std::chrono::steady_clock;
 class FakeTerminal {
  public:
   FakeTerminal(const std::filesystem::path& folder, const std::string& replies, const std::string& graphics,
-               unsigned short pixelWidth, unsigned short pixelHeight)
+               unsigned short pixelWidth, unsigned short pixelHeight,
+               const std::vector<std::string>& command = {TRACKER_BINARY, "--screen-dump", "dump.txt"})
       : replies_(replies) {
     winsize size{};
     size.ws_col = 80;
@@ -48,7 +52,10 @@ class FakeTerminal {
         unsetenv("ORBIT_GRAPHICS");
       else
         setenv("ORBIT_GRAPHICS", graphics.c_str(), 1);
-      execl(TRACKER_BINARY, TRACKER_BINARY, "--screen-dump", "dump.txt", static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(121);
     }
   }
@@ -286,6 +293,52 @@ TEST(PixelTerminal, TheOverlayIsDrawnIntoThePicture) {
     EXPECT_GT(colours[0xFF5555], 50);          // the station circle and G0ABC
     EXPECT_GT(colours[night], width * height / 8);
     EXPECT_EQ(colours.count(0xFFFF55), 0u);    // no marker of the old colour
+  }
+}
+
+// The pass screen's sky view in kitty and sixel terminals: a graphics screen that is
+// drawn and then waits for a key. The picture sent last, while it waits, is the whole
+// view: its plot's rings and track and its table, not the first blank screen of it.
+TEST(PixelTerminal, ThePassScreensSkyViewIsSentWhole) {
+  struct ViewCase {
+    const char* label;
+    std::string replies;
+  };
+  const ViewCase cases[] = {{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"}, {"sixel", "\x1b[?62;4;22c"}};
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto folder = test_support::FreshFolder(std::string("pixel-pass-view-") + c.label);
+    tracker_test::WriteStation(folder);
+    tracker_test::WriteElements(folder, {tracker_test::Oscar7(), tracker_test::Rising()});
+    FakeTerminal terminal(folder, c.replies, "", 800, 400, {PASSES_BINARY, "--screen"});
+    ASSERT_TRUE(terminal.Read(3000, "PASSES FOR G0ABC"));  // the list is text
+    // Enter a while after the list was drawn, as a ham presses it: the view's first,
+    // blank screen goes out at once and the rest must follow it.
+    terminal.Read(500);
+    terminal.Type("\r");  // the sky view of the first pass
+    terminal.Read(2000);
+    const bool kitty = std::string(c.label) == "kitty";
+    std::map<std::uint32_t, int> colours;
+    if (kitty) {
+      const pixel_test::KittyDecoded d = pixel_test::DecodeKitty(LastPicture(terminal.output(), "\x1b_Ga=T", "m=0;"));
+      for (std::size_t i = 0; i + 2 < d.rgb.size(); i += 3)
+        ++colours[static_cast<std::uint32_t>(d.rgb[i]) << 16 | static_cast<std::uint32_t>(d.rgb[i + 1]) << 8 |
+                  d.rgb[i + 2]];
+    } else {
+      const pixel_test::Decoded d =
+          pixel_test::DecodeSixel(LastPicture(terminal.output(), "\x1bP0;1;0q", "\x1bP0;1;0q"));
+      for (const auto& [at, reg] : d.pixels) ++colours[NearestCga(d.registers.at(reg))];
+    }
+    terminal.Type("\x1b");  // back to the list
+    terminal.Read(500);
+    terminal.Type("\x1b");  // and to the menu
+    EXPECT_EQ(terminal.Wait(), 0);
+    // The table in the screen's bright white, the rings and the track in the overlay's
+    // colours for a screen of that colour.
+    const screen::OverlayColors overlay = screen::ColorsForMap(15);
+    EXPECT_GT(colours[screen::window::CgaRgb(15)], 500) << "no table";
+    EXPECT_GT(colours[screen::window::CgaRgb(overlay.plot)], 500) << "no rings";
+    EXPECT_GT(colours[screen::window::CgaRgb(overlay.Satellite(0))], 50) << "no track";
   }
 }
 
