@@ -315,8 +315,10 @@ TableEnd Predictor::PrintPrediction() {
       // Pause and Ctrl-S hold the table until the next key (Esc then stops it).
       if (key == screen::kPause || key == screen::kCtrlS) key = pc_.WaitKey();
       if (key == screen::kEsc) {
-        // An Esc that gave up a printer that took nothing says so before the menu.
-        TableOutput->Close();
+        // An Esc that gave up a printer that took nothing says so before the menu; one
+        // typed while the printer still took the rows is not asked for again should it
+        // stop taking them now.
+        TableOutput->CloseStopped();
         if (!TableOutput->ok()) PrinterError(TableOutput->error());
         CloseAll();
         pc_.HandOver("ORBHOME");

@@ -101,6 +101,10 @@ class OutputDevice {
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   virtual void Close() {}
+  // Closes the device once the user has stopped the output (Esc): a destination that
+  // takes nothing is given a moment, not another Esc, and the device then says that
+  // what it did not take is lost.
+  virtual void CloseStopped() { Close(); }
 
  protected:
   virtual bool Write(std::string_view bytes) = 0;  // false on failure, with SetError

@@ -51,6 +51,7 @@ class PrinterDevice : public OutputDevice {
   ~PrinterDevice() override = default;
 
   void Close() override { Finish(true); }
+  void CloseStopped() override { Finish(false); }
 
  protected:
   // How the device names its destination in messages: "printer file X".

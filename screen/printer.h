@@ -7,8 +7,10 @@
 // its wait hook every kWaitSliceMs. The hook lets typed keys arrive (Ctrl-C, which ends
 // the program, included) and says whether Esc was typed; Esc gives the printing up:
 // what the destination has not taken is dropped, later writes are dropped too, so the
-// program reaches its own Esc test at once, and Close reports what was lost. A print
-// command still running when printing is given up is ended (SIGTERM, then SIGKILL).
+// program reaches its own Esc test at once, and Close reports what was lost. After the
+// program's own Esc (CloseStopped) the rest is waited for without the hook, for
+// kUnattendedMs at most, then given up the same way. A print command still running
+// when printing is given up is ended (SIGTERM, then SIGKILL).
 //
 // A printer file is locked (flock, exclusive) from its first write to Close, so the
 // tables of two programs printing to one file follow one another whole.

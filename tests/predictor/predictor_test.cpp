@@ -647,6 +647,29 @@ TEST(PredictorEnd, PrinterFifoThatNobodyReads) {
   EXPECT_TRUE(Contains(run.screen, "DEPRESS ANY KEY TO RETURN TO MENU.\n")) << run.screen;
 }
 
+// Esc at one of the table's key tests while the printer still had rows to take, which it
+// then does not take (a FIFO whose reader has stopped, its pipe full): the table ends
+// with the notice that printing stopped, without a second Esc for the rows left over.
+TEST(PredictorEnd, EscAtTheTableWhileThePrinterStopsTakingRows) {
+  fs::path dir = Folder("printer-stops", {Ao10()}, 21.3f, 157.8f);
+  const fs::path fifo = dir / "lpt1.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The test holds the FIFO open as its reader and never reads; the pipe is full.
+  const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const int size = fcntl(held, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(size, 0);
+  const std::string fill(static_cast<std::size_t>(size), 'x');
+  ASSERT_EQ(write(held, fill.data(), fill.size()), static_cast<ssize_t>(fill.size()));
+  // The Esc comes at the first key test: the first row is the printer's to take.
+  auto run = RunPredictor(dir, Dialog("2026", "11", "26", "22", "0", "1", "0", "1", 'P') + "1\n0\n<Esc><Idle 5>x",
+                          {{"ORBIT_PRINTER", fifo.string()}});
+  close(held);
+  EXPECT_EQ(run.status, 0) << run.stderrText;
+  EXPECT_TRUE(Contains(run.screen, "printing stopped by Esc")) << run.screen;
+  EXPECT_TRUE(Contains(run.screen, "DEPRESS ANY KEY TO RETURN TO MENU.\n")) << run.screen;
+}
+
 // Starts the predictor headless in `dir` with the key script `keys`, printing to
 // `printer`, without waiting for it.
 pid_t StartPredictor(const fs::path& dir, const std::string& keys, const fs::path& printer) {
