@@ -357,7 +357,7 @@ std::string TooManyHint(const ImportOptions& options) {
 std::optional<float> BeaconMHz(std::string_view text) {
   const std::optional<float> mhz = format::ParseDecimalSingle(text);
   if (!mhz || !files::ElementValueProblem(files::ElementValue::BeaconFreq, *mhz).empty()) return std::nullopt;
-  return mhz;
+  return *mhz == 0.0f ? 0.0f : *mhz;  // "-0" is no beacon, as 0 is, and is shown so
 }
 
 bool MatchesKey(const elements::PublishedSet& set, const std::string& key) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -274,6 +275,11 @@ TEST(ElementImport, ABeaconIsAPlainDecimalNumberOfMHz) {
   const Cli hex = RunImport(dir, "--sat ISS --beacon ISS=0x1p7 " + input);
   EXPECT_NE(hex.output.find("--beacon ISS=0x1p7: \"0x1p7\" is not a frequency in MHz"), std::string::npos)
       << hex.output;
+  // "-0" is no beacon, as 0 is, and the log says 0.
+  const Cli none = RunImport(dir, "--sat ISS --beacon ISS=-0 " + input);
+  ASSERT_EQ(none.status, 0) << none.output;
+  EXPECT_NE(none.output.find(", beacon 0 MHz\n"), std::string::npos) << none.output;
+  EXPECT_FALSE(std::signbit(Slot(dir, 1).BeaconFreq));
   const Cli good = RunImport(dir, "--sat ISS --beacon ISS=1.458E2 " + input);
   ASSERT_EQ(good.status, 0) << good.output;
   EXPECT_EQ(Slot(dir, 1).BeaconFreq, 145.8f);
