@@ -26,8 +26,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Version)" ] || fail "no Version"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
-# The runtime libraries, found from what the programs link.
-for lib in libc6 libstdc++6 libncursesw6 libpng16-16 libsdl2-2.0-0; do
+# The runtime libraries, found from what the programs and the window plugin link; a build
+# that links the C++ library, ncurses and libpng into the programs needs none of those
+# three packages for them (the plugin still takes the C++ library).
+static=$(sed -n 's/^ORBIT_STATIC_LIBS:BOOL=//p' "$build/CMakeCache.txt")
+needed="libc6 libstdc++6 libcurl4 libsdl2-2.0-0"
+[ "$static" = ON ] || needed="$needed libncursesw6 libpng16-16"
+for lib in $needed; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
@@ -53,6 +58,12 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+if [ "$static" = ON ]; then
+  for p in tracker passes map-image; do
+    shared=$(readelf -d "$root/usr/lib/orbit-suite/bin/$p" | grep -E 'NEEDED.*(stdc\+\+|ncurses|tinfo|png|libz)' || true)
+    [ -z "$shared" ] || fail "$p loads at run time what it was linked with: $shared"
+  done
+fi
 # The whole text first: grep -q ending early would break the pipe under pipefail.
 help=$("$root/usr/bin/element-import" --help) || fail "the linked element-import does not run"
 grep -q "ELEMENTS.DAT" <<<"$help" || fail "the linked element-import's --help does not name ELEMENTS.DAT"
