@@ -7,11 +7,11 @@
 // the uplink. The offset keys move the downlink by 10 or 100 Hz, saved to RADIO.TXT when
 // the tracking ends; M and C set the mode and the tone that RADIO.TXT gives.
 #include <charconv>
-#include <cstdio>
 #include <string>
 
 #include "files/radio_file_edit.h"
 #include "files/satellite_table.h"
+#include "format/text.h"
 #include "tracker/tracker.h"
 
 namespace tracker {
@@ -30,9 +30,7 @@ radio::SatelliteRadio FromChannel(const files::RadioChannel& c) {
 
 // "435.610000" with no more digits than a frequency in MHz needs.
 std::string MHzText(double hz) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", hz / 1e6);
-  std::string s = text;
+  std::string s = format::Printed("%.6f", hz / 1e6);
   while (s.back() == '0' && s[s.size() - 2] != '.') s.pop_back();
   return s;
 }
@@ -44,18 +42,10 @@ std::string FloatText(float mhz) {
   return std::string(text, r.ptr);
 }
 
-std::string HzText(double hz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%+.0fHz", hz);
-  return text;
-}
+std::string HzText(double hz) { return format::Printed("%+.0fHz", hz); }
 
 // A frequency no radio takes, as the row names it: "1.7e+44 Hz".
-std::string Unusable(double hz) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.3g Hz", hz);
-  return text;
-}
+std::string Unusable(double hz) { return format::Printed("%.3g Hz", hz); }
 
 }  // namespace
 

@@ -4,10 +4,10 @@
 // floor nor the station's own horizon (HORIZON.TXT).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "format/text.h"
 #include "tracker/tracker.h"
 
 namespace tracker {
@@ -24,16 +24,10 @@ constexpr double kAfterSet = 5.0 / 86400.0;
 std::string TimeOfDay(double t) {
   const double fraction = t - std::floor(t);
   long seconds = std::lround(fraction * 86400.0) % 86400;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return text;
+  return format::Printed("%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-std::string Degrees(double value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.0f", value);
-  return text;
-}
+std::string Degrees(double value) { return format::Printed("%.0f", value); }
 
 }  // namespace
 
