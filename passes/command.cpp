@@ -180,6 +180,11 @@ int RunCommand(const std::vector<std::string>& args, const screen::SettingLookup
                                : ListPasses(in.station, sats, from, o.days, choice);
   MarkDecaying(list, in.decaying);
   for (const LeftOutSet& set : list.leftOut) err << "passes: " << o.elements << ": " << LeftOutText(set) << "; left out\n";
+  if (const std::size_t searched = in.published ? sets.size() : sats.size();
+      searched > 0 && list.leftOut.size() >= searched) {
+    err << "passes: " << o.elements << " holds no satellite that can be used over this span\n";
+    return 1;
+  }
   switch (o.form) {
     case OutputForm::Text:
       out << TextOutput(list, in.station, o.local);

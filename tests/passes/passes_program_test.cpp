@@ -1419,6 +1419,23 @@ TEST(PassScreen, APassInProgressIsMarked) {
   EXPECT_EQ(next, 1);
 }
 
+// A file none of whose sets can be used is a failure, not an empty span: each set is
+// named, and so is the file, with status 1 and no list.
+TEST(PassesErrors, AFileOfSetsNoneCanUseFails) {
+  std::vector<orbit::Satellite> sats = SetsToLeaveOut();
+  sats.erase(sats.begin());
+  const fs::path dir = StationFolder("none-usable", sats);
+  for (const char* form : {"text", "json"}) {
+    SCOPED_TRACE(form);
+    const Result r = Passes(dir, With(kDecember, {"--format", form}));
+    EXPECT_EQ(r.status, 1);
+    for (const orbit::Satellite& s : sats) EXPECT_NE(r.err.find(s.SatName + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ELEMENTS.DAT holds no satellite that can be used over this span"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // Sets the element file and the editor take whose model stays finite but describes no
 // orbit over the span: each is named and left out, the other set is listed, and no
 // line says a satellite is up throughout. (A perigee at the Earth's centre kept the
