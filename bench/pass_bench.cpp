@@ -75,6 +75,7 @@ struct Tally {
     by.edges += found.evaluationsFor.edges;
     by.beyond += found.evaluationsFor.beyond;
     by.top += found.evaluationsFor.top;
+    by.course += found.evaluationsFor.course;
   }
   void Report(benchmark::State& state) const {
     const double n = static_cast<double>(std::max<std::size_t>(passes, 1));
@@ -86,6 +87,7 @@ struct Tally {
     state.counters["edges"] = static_cast<double>(by.edges) / n;
     state.counters["beyond"] = static_cast<double>(by.beyond) / n;
     state.counters["top"] = static_cast<double>(by.top) / n;
+    state.counters["course"] = static_cast<double>(by.course) / n;
   }
 };
 

@@ -99,4 +99,46 @@ void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, double
   }
 }
 
+// The staircase's elevation is the smooth course's at an instant off by each clock's
+// rounding, which is spread evenly over half a step either way. A parabola fitted by
+// least squares to samples spaced well under a step, over several steps either side of
+// the edge, averages the roundings out; its root nearest the edge is the crossing.
+double CourseCrossing(Probe& probe, double edge, double stair) {
+  constexpr int kAside = 10;           // samples either side of the edge
+  constexpr double kSpacing = 0.38;    // of a step: a spacing that no step width repeats
+  const double spacing = std::max(kSpacing * stair, kResolution);
+  double sums[5] = {0, 0, 0, 0, 0};  // of x^0 .. x^4, x the sample's place in spacings
+  double moments[3] = {0, 0, 0};     // of el x^0 .. el x^2
+  for (int k = -kAside; k <= kAside; ++k) {
+    const Sample s = probe.At(edge + k * spacing);
+    if (!std::isfinite(s.el)) return NAN;
+    const double x = k, el = s.el;
+    double power = 1;
+    for (int j = 0; j < 5; ++j) {
+      sums[j] += power;
+      if (j < 3) moments[j] += power * el;
+      power *= x;
+    }
+  }
+  // The normal equations of el = c0 + c1 x + c2 x^2; the samples lie symmetric about
+  // the edge, so the odd sums are 0 and the equations split.
+  const double c1 = moments[1] / sums[2];
+  const double det = sums[0] * sums[4] - sums[2] * sums[2];
+  const double c0 = (moments[0] * sums[4] - moments[2] * sums[2]) / det;
+  const double c2 = (sums[0] * moments[2] - sums[2] * moments[0]) / det;
+  double x = NAN;
+  if (std::fabs(c2) * kAside < 1e-9 * std::fabs(c1)) {
+    x = -c0 / c1;
+  } else {
+    const double discriminant = c1 * c1 - 4.0 * c2 * c0;
+    if (!(discriminant >= 0)) return NAN;
+    // The roots without cancellation; the one nearer the edge.
+    const double q = -0.5 * (c1 + std::copysign(std::sqrt(discriminant), c1));
+    const double r1 = q / c2, r2 = c0 / q;
+    x = std::fabs(r1) < std::fabs(r2) ? r1 : r2;
+  }
+  if (!(std::fabs(x) <= kAside)) return NAN;
+  return edge + x * spacing;
+}
+
 }  // namespace pass_search::detail

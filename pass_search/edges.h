@@ -17,5 +17,9 @@ void Bisect(Probe& probe, Sample& a, Sample& b, std::vector<Sample>& upSamples);
 // Moves `edge` out to the outermost instant up beyond it (see edges.cpp).
 void WidenEdge(Probe& probe, Sample& edge, Sample outside, int direction, double look,
                std::vector<Sample>& upSamples);
+// The instant near `edge` at which the course through the staircase (steps up to
+// `stair` days wide) meets the horizon, or not a number where the samples around the
+// edge show no crossing of it close by.
+double CourseCrossing(Probe& probe, double edge, double stair);
 
 }  // namespace pass_search::detail

@@ -88,4 +88,19 @@ OrbitFacts ModelPropagator::Facts(double start, double last) {
   return facts;
 }
 
+// The orbit count holds a value for a unit of its last place, the sidereal angle (in
+// revolutions) likewise. Steps of the count wider than two minutes (a count far beyond
+// any real orbit's) are left out: over several of them the course is no parabola.
+double ModelPropagator::StairAt(double t) {
+  constexpr double kWidestStair = 120.0 / 86400.0;
+  const orbit::SecularState secular = model_.UpdateSecular(sat_, t);
+  const double meanMotion = std::fabs(sat_.CurrentMeanMotion);
+  const double count = Ulp(std::fabs(secular.OrbitCount)) / std::max(meanMotion, 1e-9);
+  const float sidereal = static_cast<float>(static_cast<double>(orbit::SiderealRate) * t +
+                                            static_cast<double>(model_.EpochYearAngle));
+  const double turn = Ulp(std::fabs(sidereal)) / static_cast<double>(orbit::SiderealRate);
+  const double stair = std::max(count <= kWidestStair ? count : 0.0, turn);
+  return std::isfinite(stair) ? stair : 0.0;
+}
+
 }  // namespace pass_search

@@ -18,6 +18,7 @@ class ModelPropagator : public Propagator {
   Sample At(double t) override;
   Reach ReachNow(const PlaneBounds& bounds) const override;
   OrbitFacts Facts(double start, double last) override;
+  double StairAt(double t) override;
 
  private:
   orbit::OrbitModel& model_;

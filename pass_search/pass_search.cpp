@@ -23,10 +23,13 @@
 // its smooth course in small jumps (`jitter`), so the elevation near the horizon is a
 // staircase that can cross 0 more than once; after each edge the search looks a little
 // further out for instants up again and takes the outermost, and a rise that meets the
-// pass before continues that pass.
+// pass before continues that pass. Once the passes are found, AOS and LOS are moved to
+// where the course through the staircase crosses 0 (CourseCrossing): the outermost
+// instants lead a slow rise or set by up to the rounding of both clocks.
 #include "pass_search/pass_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "pass_search/edges.h"
@@ -96,13 +99,13 @@ class PassBuilder {
       if (found.el > best.el) best = found;
     }
     Pass pass;
-    pass.aos = aos_.t;
+    pass.aos = pass.firstUp = aos_.t;
     pass.aosAzimuth = aos_.azimuth();
     pass.aosOrbit = probe.propagator().OrbitOf(aos_);
     pass.tca = best.t;
     pass.tcaAzimuth = best.azimuth();
     pass.maxElevation = best.el;
-    pass.los = los.t;
+    pass.los = pass.lastUp = los.t;
     pass.losAzimuth = los.azimuth();
     pass.inProgress = inProgress_;
     return pass;
@@ -119,8 +122,36 @@ class PassBuilder {
 void CountEvaluations(const Probe& probe, SearchResult& result) {
   result.evaluations = probe.evaluations;
   result.evaluationsFor = {probe.evaluationsFor[Probe::kStepping], probe.evaluationsFor[Probe::kSteppingUp],
-                           probe.evaluationsFor[Probe::kEdges], probe.evaluationsFor[Probe::kBeyond],
-                           probe.evaluationsFor[Probe::kTop]};
+                           probe.evaluationsFor[Probe::kEdges],    probe.evaluationsFor[Probe::kBeyond],
+                           probe.evaluationsFor[Probe::kTop],      probe.evaluationsFor[Probe::kCourse]};
+}
+
+// Moves the rises and sets of a propagator that rounds to the course's crossings, where
+// the course gives one near the outermost instant up, between the span's start and the
+// highest point, and apart from the passes either side. A pass under way at the start
+// keeps its AOS, one still up where the search ended its LOS (`stillUp`).
+void FollowCourse(Probe& probe, std::vector<Pass>& passes, double start, bool stillUp) {
+  const ForPurpose forCourse(probe, Probe::kCourse);
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    Pass& p = passes[i];
+    if (!p.inProgress) {
+      const double stair = probe.propagator().StairAt(p.firstUp);
+      const double t = stair > 0 ? CourseCrossing(probe, p.firstUp, stair) : NAN;
+      if (t > start && t <= p.tca && (i == 0 || t > passes[i - 1].los)) {
+        const Sample s = probe.At(t);
+        p.aos = t;
+        p.aosAzimuth = s.azimuth();
+        p.aosOrbit = probe.propagator().OrbitOf(s);
+      }
+    }
+    if (i + 1 == passes.size() && stillUp) break;
+    const double stair = probe.propagator().StairAt(p.lastUp);
+    const double t = stair > 0 ? CourseCrossing(probe, p.lastUp, stair) : NAN;
+    if (t >= p.tca && (i + 1 == passes.size() || t < passes[i + 1].firstUp)) {
+      p.los = t;
+      p.losAzimuth = probe.At(t).azimuth();
+    }
+  }
 }
 
 }  // namespace
@@ -154,6 +185,7 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
   double lastStep = 0, lastMargin = 0;  // the step before, on the same side of the horizon
   std::vector<PassBuilder> open;  // the pass under way, if any (at most one)
   std::vector<PassBuilder> closed;  // the pass closed last, while the next may yet meet it
+  bool stillUp = false;  // the last pass was still up where the search ended
   if (cur.up()) open.emplace_back(cur, true);
 
   for (;;) {
@@ -166,6 +198,7 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
     if (!open.empty() && cur.t >= last) {  // still up: the pass ends where the search does
       result.passes.push_back(open.front().Close(probe, cur, rule));
       open.clear();
+      stillUp = true;
       break;
     }
     const ForPurpose forSteps(probe, cur.up() ? Probe::kSteppingUp : Probe::kStepping);
@@ -222,7 +255,7 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
     if (open.empty()) {  // a rise: b is the first instant found up
       Sample aos = b;
       if (a.t > start && rule.rounds) WidenEdge(probe, aos, a, -1, rule.look, edgeSamples);
-      if (!closed.empty() && aos.t <= result.passes.back().los + kResolution) {
+      if (!closed.empty() && aos.t <= result.passes.back().lastUp + kResolution) {
         // It meets the pass before, whose set was a dip of the staircase: that pass
         // goes on.
         result.passes.pop_back();
@@ -246,6 +279,7 @@ SearchResult FindPasses(Propagator& propagator, double start, double end) {
     cur = s;  // the search goes on from the sample beyond the edge
     reach = sReach;
   }
+  if (rule.rounds) FollowCourse(probe, result.passes, start, stillUp);
   result.visibility = result.passes.empty() ? Visibility::NeverRises : Visibility::Passes;
   CountEvaluations(probe, result);
   return result;

@@ -2,7 +2,7 @@
 // highest (TCA) and when it sets (LOS), by the orbit model's own evaluation
 // (UpdateSecular, then ComputeLookAngles), so a pass list agrees with a prediction
 // table of the same satellite: every instant at which the model puts the satellite at
-// an elevation of 0 or more lies inside a listed pass.
+// an elevation of 0 or more lies inside a listed pass (between its firstUp and lastUp).
 //
 // Times are DayNumbers on the satellite's epoch-year count (orbit/orbit_model.h).
 #pragma once
@@ -15,12 +15,22 @@
 
 namespace pass_search {
 
-// One pass. AOS and LOS are the edges of the instants above the horizon, each known
+// One pass. AOS and LOS are where the satellite's course meets the horizon, each known
 // to 0.1 s or better; TCA is the instant of the highest elevation found to 0.1 s.
+//
+// The model's single-precision orbit count and sidereal angle make its elevation a
+// staircase that, where it nears the horizon slowly (a high orbit far out), crosses 0
+// several times over some seconds. `firstUp` and `lastUp` are the outermost instants
+// the model puts the satellite up, so every such instant lies between them; AOS and LOS
+// are the crossings of the course the steps follow, a curve through the model's
+// elevations for some steps either side (the rounding of both clocks averages out along
+// it). A propagator that does not round (SGP4) has AOS at firstUp and LOS at lastUp.
 struct Pass {
   double aos = 0;          // DayNumber of the rise (the span's start when in progress)
   double tca = 0;          // DayNumber of the highest elevation
   double los = 0;          // DayNumber of the set (may lie after the span's end)
+  double firstUp = 0;      // DayNumber of the first instant up (the span's start when in progress)
+  double lastUp = 0;       // DayNumber of the last instant up
   float aosAzimuth = 0;    // degrees from north through east
   float tcaAzimuth = 0;
   float losAzimuth = 0;
@@ -43,9 +53,9 @@ struct SearchResult {
   long evaluations = 0;        // evaluations of the orbit the search took
   // The same by what they were for: stepping through time below the horizon and above
   // it, narrowing the edges to AOS and LOS, looking just beyond an edge, finding the
-  // highest point.
+  // highest point, and following the smooth course through the staircase at the edges.
   struct Evaluations {
-    long stepping = 0, steppingUp = 0, edges = 0, beyond = 0, top = 0;
+    long stepping = 0, steppingUp = 0, edges = 0, beyond = 0, top = 0, course = 0;
   } evaluationsFor;
 };
 

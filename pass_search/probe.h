@@ -33,7 +33,7 @@ class ForPurpose {
 // Takes the samples of a propagator, and counts them by what they are for.
 class Probe {
  public:
-  enum Purpose { kStepping, kSteppingUp, kEdges, kBeyond, kTop, kPurposes };
+  enum Purpose { kStepping, kSteppingUp, kEdges, kBeyond, kTop, kCourse, kPurposes };
 
   explicit Probe(Propagator& propagator) : propagator_(propagator) {}
 
@@ -49,7 +49,7 @@ class Probe {
   Propagator& propagator() { return propagator_; }
 
   long evaluations = 0;
-  long evaluationsFor[kPurposes] = {0, 0, 0, 0, 0};
+  long evaluationsFor[kPurposes] = {0, 0, 0, 0, 0, 0};
   Purpose purpose = kStepping;
 
  private:

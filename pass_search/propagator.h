@@ -68,6 +68,9 @@ class Propagator {
   virtual Reach ReachNow(const PlaneBounds& bounds) const = 0;
   // The orbit from `start` to `last`. May evaluate the orbit; At comes after it.
   virtual OrbitFacts Facts(double start, double last) = 0;
+  // The width of the staircase's steps at `t` (days): the longest span over which a
+  // clock of the propagator holds one value there; 0 for a course without steps.
+  virtual double StairAt(double /*t*/) { return 0; }
 };
 
 }  // namespace pass_search

@@ -72,12 +72,16 @@ float ElevationAt(const Station& station, orbit::Satellite sat, double t) {
   return pass_search::Evaluate(model, sat, t).elevation;
 }
 
-// The pass whose edges, known to the search's resolution, hold `t`.
+// The pass whose outermost instants up, known to the search's resolution, hold `t`.
 const Pass* PassHolding(const SearchResult& found, double t) {
   for (const Pass& p : found.passes)
-    if (p.aos - pass_search::kResolution <= t && t <= p.los + pass_search::kResolution) return &p;
+    if (p.firstUp - pass_search::kResolution <= t && t <= p.lastUp + pass_search::kResolution) return &p;
   return nullptr;
 }
+
+// How far AOS and LOS, on the course through the staircase, may lie from the outermost
+// instants up: the staircase's flicker about the horizon at a slow edge.
+constexpr double kCourseSlack = 10 * kSecond;
 
 struct Case {
   const char* name;
@@ -123,17 +127,20 @@ TEST_P(AgainstBruteForce, EveryInstantUpLiesInAPassAndTheEdgesAgree) {
     if (run.startsAtStart) {
       EXPECT_TRUE(p->inProgress);
       EXPECT_EQ(p->aos, c.start);
+      EXPECT_EQ(p->firstUp, c.start);
     } else {
       // Within the scan's second before its first sample up, or a little earlier where
       // the model's rounding puts the satellite up for a moment the scan stepped over.
-      EXPECT_GT(p->aos, run.first - 5 * kSecond) << (run.first - p->aos) * 86400 << " s early";
-      EXPECT_LE(p->aos, run.first + pass_search::kResolution);
-      EXPECT_GE(ElevationAt(c.station, sat, p->aos), 0.0f);
+      EXPECT_GT(p->firstUp, run.first - 5 * kSecond) << (run.first - p->firstUp) * 86400 << " s early";
+      EXPECT_LE(p->firstUp, run.first + pass_search::kResolution);
+      EXPECT_GE(ElevationAt(c.station, sat, p->firstUp), 0.0f);
+      EXPECT_LT(std::fabs(p->aos - p->firstUp), kCourseSlack) << (p->aos - p->firstUp) * 86400 << " s";
     }
     if (run.last + kSecond <= c.start + c.days) {
-      EXPECT_GE(p->los, run.last - pass_search::kResolution);
-      EXPECT_LT(p->los, run.last + 5 * kSecond);
-      EXPECT_GE(ElevationAt(c.station, sat, p->los), 0.0f);
+      EXPECT_GE(p->lastUp, run.last - pass_search::kResolution);
+      EXPECT_LT(p->lastUp, run.last + 5 * kSecond);
+      EXPECT_GE(ElevationAt(c.station, sat, p->lastUp), 0.0f);
+      EXPECT_LT(std::fabs(p->los - p->lastUp), kCourseSlack) << (p->los - p->lastUp) * 86400 << " s";
     }
     // The model's rounding makes the elevation a staircase of a few hundredths of a
     // degree near the top, where it changes slowly.
@@ -144,8 +151,8 @@ TEST_P(AgainstBruteForce, EveryInstantUpLiesInAPassAndTheEdgesAgree) {
   // And no pass is listed where the scan saw nothing, unless shorter than its step.
   for (const Pass& p : found.passes) {
     bool seen = false;
-    for (double t : scan.upTimes) seen = seen || (p.aos <= t && t <= p.los);
-    EXPECT_TRUE(seen || p.los - p.aos < kSecond) << "pass at day " << p.aos;
+    for (double t : scan.upTimes) seen = seen || (p.firstUp <= t && t <= p.lastUp);
+    EXPECT_TRUE(seen || p.lastUp - p.firstUp < kSecond) << "pass at day " << p.aos;
   }
 }
 
