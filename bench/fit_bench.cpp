@@ -36,7 +36,7 @@ void FitOne(benchmark::State& state, const char* key, const std::vector<elements
     if (!names::Matches(key, elements::NamesOf(set))) continue;
     const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
     for (auto _ : state)
-      benchmark::DoNotOptimize(fit::FitToSgp4(set, straight, fit::Window{0, fit::kDefaultFitDays}, station));
+      benchmark::DoNotOptimize(fit::FitToSgp4(set, straight, fit::Window{0, static_cast<double>(fit::DefaultFitDays(set))}, station));
     return;
   }
   state.SkipWithError("satellite not in the sample file");
@@ -57,7 +57,7 @@ void ImportSamples(benchmark::State& state, const files::FitStation* station) {
   for (auto _ : state) {
     for (const auto& set : elements::ReadTleText(text, "amateur-sample.tle").sets) {
       const files::ElementRecord straight = elements::ToRecord(set, elements::RecordName(set), 0);
-      benchmark::DoNotOptimize(fit::FitToSgp4(set, straight, fit::Window{0, fit::kDefaultFitDays}, station));
+      benchmark::DoNotOptimize(fit::FitToSgp4(set, straight, fit::Window{0, static_cast<double>(fit::DefaultFitDays(set))}, station));
     }
   }
 }

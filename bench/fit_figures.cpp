@@ -3,7 +3,8 @@
 //   straight   the elements as published;
 //   at epoch   fitted once over the 7 days after the epoch;
 //   clock      fitted as element-import fits them for a clock that moves on: over the
-//              7 days from 0h of the clock's day, refitted once they have passed. Each
+//              7 days (3 for a high eccentric orbit far out, fit::DefaultFitDays) from
+//              0h of the clock's day, refitted once they have passed. Each
 //              day of the two weeks is taken with the records of every clock that
 //              gives a window over it (clocks 0 to 13 days after the epoch), each
 //              record over its own window only;
@@ -220,7 +221,7 @@ SetResult Measure(const elements::PublishedSet& set) {
   const double epoch = fit::RecordEpochUnixSeconds(straight);
   for (int clock = 0; clock < kDays; ++clock) {
     const auto now = static_cast<std::int64_t>(std::floor(epoch)) + clock * 86400;
-    const fit::Window window = fit::FitWindowAt(straight, now, kWindowDays);
+    const fit::Window window = fit::FitWindowAt(straight, now, fit::DefaultFitDays(set));
     const fit::FitStep step = fit::FitToSgp4(set, straight, window);
     // Each record over the window it was fitted for (a day for a set that decays fast).
     Compare(step.record, truth, step.window, sgp4Passes, result.figures.days[kClock], result.bands[kClock]);

@@ -106,7 +106,9 @@ const char* kHelp =
     "                    the record of the same name is kept, else 0\n"
     "  --name KEY=NAME   the record name for a satellite (letters and digits, at most 10)\n"
     "  --replace-all     start from an empty ELEMENTS.DAT instead of merging\n"
-    "  --fit-days N      fit each set for N days from the clock's day (3 to 60, default 7)\n"
+    "  --fit-days N      fit each set for N days from the clock's day (3 to 60; default 7,\n"
+    "                    and 3 for a high eccentric orbit: a period of 225 minutes or\n"
+    "                    more and an eccentricity above 0.3, as AO-10's)\n"
     "  --fit-everywhere  fit the positions alone, not the rises and sets over the station\n"
     "  --no-fit          store the elements as published, without the fit\n"
     "\n"
@@ -358,7 +360,7 @@ bool ImportCommand::TakeSavedUpdate(Arguments& args, bool& missing) {
   if (args.transmitters.empty()) args.transmitters = saved.transmitters;
   if (!args.fitChosen) {
     args.options.fit = !saved.noFit;
-    args.options.fitDays = saved.fitDays.value_or(fit::kDefaultFitDays);
+    args.options.fitDays = saved.fitDays;
     args.fitEverywhere = saved.fitEverywhere;
   }
   if (args.update) {
@@ -417,7 +419,7 @@ void ImportCommand::SaveChoice(const Arguments& args, const element_import::Impo
   update.beacons = args.beaconsTyped;
   update.names = args.options.names;
   update.replaceAll = args.options.replaceAll;
-  if (args.options.fitDays != fit::kDefaultFitDays) update.fitDays = args.options.fitDays;
+  update.fitDays = args.options.fitDays;
   update.noFit = !args.options.fit;
   update.fitEverywhere = args.fitEverywhere;
   if (!args.transmitters.empty()) {

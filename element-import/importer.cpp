@@ -250,8 +250,9 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     const float beacon = BeaconOf(given[n], replacing ? &slots[*at] : nullptr);
     files::ElementRecord record = elements::ToRecord(*entry.set, entry.name, beacon);
     std::optional<fit::FitStep> fitted;
+    const int fitDays = options.fitDays.value_or(fit::DefaultFitDays(*entry.set));
     if (options.fit) {
-      fitted = fit::FitToSgp4(*entry.set, record, fit::FitWindowAt(record, options.now, options.fitDays),
+      fitted = fit::FitToSgp4(*entry.set, record, fit::FitWindowAt(record, options.now, fitDays),
                               options.station ? &*options.station : nullptr);
       record = fitted->record;
     }
@@ -269,7 +270,7 @@ MergedSlots MergeIntoSlots(const std::vector<NamedSet>& named, const ImportOptio
     slots[*at] = *raw;
     occupied[*at] = true;
     changed[*at] = true;
-    merged.fits[*at] = fitted ? FitEntryOf(*entry.set, *fitted, *raw, options.fitDays) : std::nullopt;
+    merged.fits[*at] = fitted ? FitEntryOf(*entry.set, *fitted, *raw, fitDays) : std::nullopt;
     char line[200];
     std::snprintf(line, sizeof line, "%-8s %-10s slot %2d  %s, epoch %s, orbit %d (revolution %ld), beacon %.7g MHz",
                   replacing ? "replaced" : "added", entry.name.c_str(), static_cast<int>(*at) + 1,

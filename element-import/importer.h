@@ -21,7 +21,7 @@ struct ImportOptions {
   std::vector<std::pair<std::string, std::string>> names;       // --name KEY=NAME
   bool replaceAll = false;                                      // --replace-all
   bool fit = true;                                              // off with --no-fit
-  int fitDays = 7;                                              // --fit-days N, at least 3
+  std::optional<int> fitDays;  // --fit-days N, at least 3; none: fit::DefaultFitDays of each set
   // The station of QTH.DAT, whose rises and sets the fits are made for too; none for
   // positions alone (no usable QTH.DAT, or --fit-everywhere). With --update a fit made
   // for another station is made again.

@@ -19,6 +19,11 @@ std::string Figure(double km) { return format::Printed("%.1f", km); }
 
 }  // namespace
 
+int DefaultFitDays(const elements::PublishedSet& set) {
+  const bool deepSpace = set.meanMotion > 0 && 1440.0 / set.meanMotion >= kDeepSpaceMinutes;
+  return deepSpace && set.eccentricity > static_cast<float>(kHighEccentricity) ? kHighEccentricFitDays : kDefaultFitDays;
+}
+
 double RecordEpochUnixSeconds(const files::ElementRecord& record) {
   return elements::EpochUnixSeconds(static_cast<int>(std::lround(record.EpochYear)), record.EpochDay);
 }

@@ -17,6 +17,17 @@ namespace fit {
 constexpr int kDefaultFitDays = 7;  // --fit-days
 constexpr int kMinFitDays = 3;
 constexpr int kMaxFitDays = 60;
+// A high eccentric orbit of the deep-space kind (a period of at least this many
+// minutes, an eccentricity above this) is fitted for kHighEccentricFitDays by default:
+// far out its rises and sets are slow, so each km the model is off moves them by
+// seconds, and the model, without the Moon's and the Sun's pull, drifts off SGP4 within
+// days.
+constexpr double kDeepSpaceMinutes = 225;
+constexpr double kHighEccentricity = 0.3;
+constexpr int kHighEccentricFitDays = 3;
+
+// The days a set is fitted for when --fit-days does not say.
+int DefaultFitDays(const elements::PublishedSet& set);
 
 // A set whose published decay (half the rate of change of the mean motion) is at least
 // this, rev/day^2, is re-entering: the model's steady decay cannot follow it for days,

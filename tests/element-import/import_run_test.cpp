@@ -276,4 +276,44 @@ TEST(ImportInAFolder, TheSavedUpdateKeepsTheFitsChoices) {
   }
 }
 
+// A high eccentric orbit far out (AO10: 699 minutes, e 0.60) is fitted for three days
+// unless --fit-days says otherwise, a low one (ISS) for seven; an update once those
+// three days have passed fits it again for three more.
+TEST(ImportInAFolder, AHighEccentricOrbitIsFittedForThreeDays) {
+  constexpr std::int64_t kClockDay = 1795996800;  // 2026-11-30 00:00 UTC
+  struct Case {
+    std::vector<std::string> option;
+    int ao10Days, issDays;
+  } cases[] = {{{}, 3, 7}, {{"--fit-days", "7"}, 7, 7}, {{"--fit-days", "5"}, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option.empty() ? "no choice" : c.option[1]);
+    const fs::path folder = test_support::FreshFolder("import-high-eccentric");
+    PutStation(folder, 51.5f);
+    std::vector<std::string> args{"--sat", "AO-10", "--sat", "ISS"};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    args.push_back(SampleSets());
+    const Ran first = Import(folder, args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const files::FitFileRead fits = files::ReadFitFile((folder / "ELEMENTS.FIT").string());
+    for (const auto& [name, days] : {std::pair{"AO10", c.ao10Days}, std::pair{"ISS", c.issDays}}) {
+      const files::FitEntry* entry = EntryNamed(fits.file, name);
+      ASSERT_NE(entry, nullptr) << name << "\n" << first.out;
+      EXPECT_EQ(entry->days, days) << name;
+      EXPECT_EQ(entry->from, kClockDay) << name;
+      EXPECT_EQ(entry->to - entry->from, days * 86400) << name;
+    }
+    if (!c.option.empty()) continue;
+
+    const Ran update = Import(folder, {"--update"}, {{"ORBIT_CLOCK", "12-03-2026 12:00:00"}});
+    ASSERT_EQ(update.status, 0) << update.err;
+    EXPECT_NE(update.out.find("AO10: fitted for 2026-12-03 to 12-06, "), std::string::npos) << update.out;
+    const files::FitFileRead after = files::ReadFitFile((folder / "ELEMENTS.FIT").string());
+    const files::FitEntry* ao10 = EntryNamed(after.file, "AO10");
+    ASSERT_NE(ao10, nullptr) << update.out;
+    EXPECT_EQ(ao10->days, 3);
+    EXPECT_EQ(ao10->from, kClockDay + 3 * 86400);
+    EXPECT_EQ(ao10->to - ao10->from, 3 * 86400);
+  }
+}
+
 }  // namespace
