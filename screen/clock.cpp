@@ -13,6 +13,8 @@ namespace screen {
 
 namespace {
 
+constexpr std::int64_t kNanoseconds = 1'000'000'000;
+
 bool ValidDate(int year, int month, int day) {
   return month >= 1 && month <= 12 && day >= 1 && day <= format::DaysInMonth(year, month);
 }
@@ -59,18 +61,34 @@ bool Clock::ParseInstant(std::string_view text, std::int64_t& unixSeconds) {
   return format::ParseInstant(text, unixSeconds);
 }
 
-std::int64_t Clock::Now() const {
-  const std::int64_t base = frozen_ ? frozenAt_ : static_cast<std::int64_t>(std::time(nullptr));
-  return base + offset_;
+// One reading of the computer's clock gives both the second and its fraction, so that
+// the two always belong to the same instant.
+Clock::Instant Clock::Sample() const {
+  Instant at{frozenAt_, 0};
+  if (!frozen_) {
+    timespec real{};
+    ::clock_gettime(CLOCK_REALTIME, &real);
+    at = Instant{static_cast<std::int64_t>(real.tv_sec), static_cast<std::int64_t>(real.tv_nsec)};
+  }
+  at.seconds += offset_;
+  at.nanoseconds += fractionNs_;
+  if (at.nanoseconds >= kNanoseconds) {
+    at.nanoseconds -= kNanoseconds;
+    ++at.seconds;
+  }
+  return at;
 }
+
+std::int64_t Clock::Now() const { return Sample().seconds; }
 
 Clock::Reading Clock::Read() const {
   ++reads_;
-  const std::tm t = format::UtcParts(Now());
+  const Instant at = Sample();
+  const std::tm t = format::UtcParts(at.seconds);
   char date[32], time[32];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-  return Reading{date, time};
+  return Reading{date, time, static_cast<double>(at.nanoseconds) / static_cast<double>(kNanoseconds)};
 }
 
 bool Clock::SetDate(std::string_view typed) {
@@ -105,10 +123,10 @@ bool Clock::SetTime(std::string_view typed) {
 
 void Clock::Advance(double seconds) {
   if (!std::isfinite(seconds)) return;
-  const double total = fraction_ + seconds;
-  const double whole = std::floor(total);
-  offset_ += static_cast<std::int64_t>(whole);
-  fraction_ = total - whole;
+  const double whole = std::floor(seconds);
+  std::int64_t ns = fractionNs_ + std::llround((seconds - whole) * static_cast<double>(kNanoseconds));
+  offset_ += static_cast<std::int64_t>(whole) + ns / kNanoseconds;
+  fractionNs_ = ns % kNanoseconds;
 }
 
 }  // namespace screen

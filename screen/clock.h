@@ -19,10 +19,12 @@ class Clock {
   static bool ParseInstant(std::string_view text, std::int64_t& unixSeconds);
 
   struct Reading {
-    std::string date;  // MM-DD-YYYY
-    std::string time;  // HH:MM:SS
+    std::string date;     // MM-DD-YYYY
+    std::string time;     // HH:MM:SS
+    double fraction = 0;  // the part of the second past `time`, 0 <= fraction < 1
   };
-  // Date and time read as one instant.
+  // Date and time read as one instant. The screens show whole seconds; the fraction is
+  // for what follows the clock more finely (a radio's Doppler correction).
   Reading Read() const;
   // How often the clock has been read: a program that reads it between its key tests
   // is keeping pace with real time.
@@ -42,10 +44,19 @@ class Clock {
   std::int64_t Now() const;  // Unix seconds on this clock
 
  private:
+  // The instant: whole seconds, and nanoseconds past them.
+  struct Instant {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+  };
+  Instant Sample() const;
+
   bool frozen_ = false;
   std::int64_t frozenAt_ = 0;
-  std::int64_t offset_ = 0;  // seconds added to the computer's time
-  double fraction_ = 0;      // part of a second advanced but not yet counted, 0 <= f < 1
+  std::int64_t offset_ = 0;    // seconds added to the computer's time
+  // Part of a second advanced but not yet counted, in whole nanoseconds so that steps of
+  // a tenth of a second add up to whole seconds exactly.
+  std::int64_t fractionNs_ = 0;
   mutable std::uint64_t reads_ = 0;
 };
 

@@ -52,9 +52,8 @@ class HeadlessFrontend : public Frontend {
         }
         while (true) {
           const ScriptItem& item = Next();
-          if (item.kind == ScriptItem::Kind::Advance) {
-            pc.clock().Advance(static_cast<double>(item.count));
-          } else if (item.kind == ScriptItem::Kind::Sleep) {
+          if (AdvanceClock(pc, item)) continue;
+          if (item.kind == ScriptItem::Kind::Sleep) {
             Sleep(item);
           } else if (item.kind == ScriptItem::Kind::Idle) {
             if (item.count > 0) {
@@ -70,9 +69,8 @@ class HeadlessFrontend : public Frontend {
         idleLeft_ = 0;
         while (pc.keysWaiting() == 0) {
           const ScriptItem& item = Next();
-          if (item.kind == ScriptItem::Kind::Advance)
-            pc.clock().Advance(static_cast<double>(item.count));
-          else if (item.kind == ScriptItem::Kind::Sleep)
+          if (AdvanceClock(pc, item)) continue;
+          if (item.kind == ScriptItem::Kind::Sleep)
             Sleep(item);
           else if (item.kind == ScriptItem::Kind::Press)
             pc.Type(item.key);
@@ -88,6 +86,13 @@ class HeadlessFrontend : public Frontend {
   void Pause(int) override {}  // nobody watches: the run goes on at once
 
  private:
+  // <Advance N> and <AdvanceMs N>: true when `item` was one.
+  static bool AdvanceClock(Pc& pc, const ScriptItem& item) {
+    if (item.kind == ScriptItem::Kind::Advance) pc.clock().Advance(static_cast<double>(item.count));
+    else if (item.kind == ScriptItem::Kind::AdvanceMs) pc.clock().Advance(static_cast<double>(item.count) / 1000.0);
+    else return false;
+    return true;
+  }
   static void Sleep(const ScriptItem& item) { std::this_thread::sleep_for(std::chrono::milliseconds(item.count)); }
 
   const ScriptItem& Next() {
@@ -143,6 +148,7 @@ outcome::Result<std::vector<ScriptItem>> ParseKeyScript(std::string_view script)
     if (!known) {
       for (auto [word, kind] : {std::pair{std::string_view("Idle "), ScriptItem::Kind::Idle},
                                 std::pair{std::string_view("Advance "), ScriptItem::Kind::Advance},
+                                std::pair{std::string_view("AdvanceMs "), ScriptItem::Kind::AdvanceMs},
                                 std::pair{std::string_view("Sleep "), ScriptItem::Kind::Sleep}}) {
         long long count = 0;
         if (token.substr(0, word.size()) == word && ParseCount(token.substr(word.size()), count)) {
@@ -155,7 +161,7 @@ outcome::Result<std::vector<ScriptItem>> ParseKeyScript(std::string_view script)
     if (!known) {
       return outcome::Result<std::vector<ScriptItem>>::Error(
           "key script, " + Position(script, i) +
-          ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Up> <Down> <Idle N> <Advance N> <Sleep N>; << for '<')");
+          ": '<' starts no known key (<Enter> <Esc> <BS> <Tab> <F9> <F10> <PgUp> <PgDn> <Pause> <Up> <Down> <Idle N> <Advance N> <AdvanceMs N> <Sleep N>; << for '<')");
     }
     i = close;
   }

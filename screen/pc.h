@@ -220,6 +220,11 @@ class Pc {
 
   // Waits `milliseconds` through the front-end (see Frontend::Pause); at once without one.
   void Pause(int milliseconds);
+  // A program that follows something between the clock's seconds (the tracker tuning a
+  // radio to the Doppler shift) asks that a key test finding no key wait at most
+  // `milliseconds`; 0 leaves the pace to the front-end.
+  void SetKeyTestGap(int milliseconds) { keyTestGapMs_ = milliseconds; }
+  int keyTestGapMs() const { return keyTestGapMs_; }
 
   // ---- Settings ----
   const Settings& settings() const { return settings_; }
@@ -267,6 +272,7 @@ class Pc {
   bool cursorVisible_ = true;
   int fg_ = 7, bg_ = 0;
   int beeps_ = 0;
+  int keyTestGapMs_ = 0;
   std::deque<Key> typed_;
   struct FunctionKey {
     bool hasText = false;

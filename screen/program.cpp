@@ -229,7 +229,8 @@ std::string SettingsHelp(Program program) {
   text += "                      one key, a line end is Enter; <Enter> <Esc> <BS> <Tab> <F9> <F10>,\n";
   text += "                      <PgUp> <PgDn> <Pause> <Up> <Down>,\n";
   text += "                      <Idle N> (N key tests find no key), <Advance N> (clock on N s),\n";
-  text += "                      <Sleep N> (N ms of real time pass), << for <\n";
+  text += "                      <AdvanceMs N> (clock on N ms), <Sleep N> (N ms of real time pass),\n";
+  text += "                      << for <\n";
   text += "  --screen-dump FILE  at the end write the text screen to FILE (and FILE.pbm in graphics mode)\n";
   text += "  --help              show this text\n";
   text += EnvironmentHelp({program});

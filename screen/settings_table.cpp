@@ -61,7 +61,7 @@ constexpr SettingRow kRows[] = {
      TakePrinter},
     {"ORBIT_CLOCK", kOnThePc | Programs{Program::Passes, Program::ElementImport},
      "start the suite's clock at \"MM-DD-YYYY HH:MM:SS\" (UTC) instead of the computer's time; in a "
-     "--keys run the clock then stands still except for <Advance N>",
+     "--keys run the clock then stands still except for <Advance N> and <AdvanceMs N>",
      TakeClock},
     {"ORBIT_MENU", kBackToTheMenu,
      "the menu started at the end (default: orbhome beside this program; \"none\": no menu)", TakeMenu},

@@ -432,6 +432,7 @@ void TerminalFrontend::PaceKeyTest(Pc& pc) {
   terminal::PaceInput in;
   in.fresh = shownScreens_.IsNew(terminal::ScreenDigest(pc), RealSecond());
   in.previousPauseMs = pauseMs_;
+  in.maxPauseMs = pc.keyTestGapMs();
   in.msToNextSecond = MsToNextSecond();
   in.beeping = now - lastBeepAsked_ < 2 * kBeepGapMs;
   if (hasBlinking_) in.msToBlink = WaitTimeoutMs();

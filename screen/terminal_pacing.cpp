@@ -43,6 +43,7 @@ Pace NextPace(const PaceInput& in) {
   int pause = in.fresh ? kMinPauseMs : 2 * std::max(in.previousPauseMs, kMinPauseMs);
   pause = std::min(pause, in.msToNextSecond + kSecondMarginMs);
   if (in.beeping) pause = std::min(pause, kBeepingPauseMs);
+  if (in.maxPauseMs > 0) pause = std::min(pause, in.maxPauseMs);
   if (in.msToBlink >= 0) pause = std::min(pause, in.msToBlink);
   if (in.fresh && in.msToFlush >= 0) pause = std::min(pause, in.msToFlush);
   pause = std::max(pause, 0);

@@ -37,6 +37,7 @@ struct PaceInput {
   bool beeping = false;      // the program asked for a beep lately
   int msToBlink = -1;        // until the blinking cells turn, -1 when none blink
   int msToFlush = -1;        // until a screen not drawn yet may be drawn, -1 when drawn
+  int maxPauseMs = 0;        // the program's longest gap between key tests (Pc::keyTestGapMs), 0: none
 };
 
 struct Pace {
@@ -45,8 +46,8 @@ struct Pace {
 };
 
 // kMinPauseMs after a new screen, twice the previous pause after a repeated one, never
-// past the clock's next second (and kSecondMarginMs), the next blink, or a new screen's
-// drawing; kBeepingPauseMs at most while beeping.
+// past the clock's next second (and kSecondMarginMs), the next blink, a new screen's
+// drawing or the program's own longest gap; kBeepingPauseMs at most while beeping.
 Pace NextPace(const PaceInput& in);
 
 }  // namespace screen::terminal

@@ -234,6 +234,7 @@ void WindowFrontend::PaceKeyTest(Pc& pc) {
   terminal::PaceInput in;
   in.fresh = shownScreens_.IsNew(terminal::ScreenDigest(pc), static_cast<std::int64_t>(real.tv_sec));
   in.previousPauseMs = pauseMs_;
+  in.maxPauseMs = pc.keyTestGapMs();
   in.msToNextSecond = static_cast<int>(1000 - real.tv_nsec / 1'000'000);
   in.beeping = now - lastBeepAsked_ < 400;
   if (hasBlinking_) in.msToBlink = WaitTimeoutMs();

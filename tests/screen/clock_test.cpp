@@ -48,6 +48,32 @@ TEST(Clock, AdvanceCarriesOverMidnightAndCountsFractions) {
   EXPECT_EQ(clock.TimeText(), "00:00:01");
 }
 
+// The reading's fraction belongs to the same instant as its second; a running clock's
+// whole seconds are those of the computer's clock moved by the offset.
+TEST(Clock, ReadsTheFractionOfTheSecond) {
+  Clock frozen = Clock::Frozen(At("12-31-1999 23:59:59"));
+  EXPECT_EQ(frozen.Read().fraction, 0.0);
+  frozen.Advance(0.75);
+  EXPECT_EQ(frozen.Read().fraction, 0.75);
+  frozen.Advance(0.5);
+  EXPECT_EQ(frozen.Read().time, "00:00:00");
+  EXPECT_EQ(frozen.Read().fraction, 0.25);
+
+  Clock running;
+  running.Advance(3600);
+  for (int k = 0; k < 50; ++k) {
+    const std::int64_t before = std::time(nullptr);
+    const Clock::Reading r = running.Read();
+    const std::int64_t after = std::time(nullptr);
+    ASSERT_GE(r.fraction, 0.0);
+    ASSERT_LT(r.fraction, 1.0);
+    std::int64_t read = 0;
+    ASSERT_TRUE(Clock::ParseInstant(r.date + " " + r.time, read));
+    EXPECT_GE(read, before + 3600 - 1);  // the computer's coarse second may lag a tick
+    EXPECT_LE(read, after + 3600 + 1);
+  }
+}
+
 TEST(Clock, SetDateAcceptsTheFormsOfThePc) {
   struct Case {
     const char* typed;

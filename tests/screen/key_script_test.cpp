@@ -49,8 +49,10 @@ TEST(KeyScript, EveryByteIsOneKeyAndTokensNameTheOthers) {
 }
 
 TEST(KeyScript, IdleAdvanceAndSleepCarryTheirCounts) {
-  const auto items = Parse("<Idle 3>x<Advance 3600><Idle 0><Sleep 25>");
-  ASSERT_EQ(items.size(), 5u);
+  const auto items = Parse("<Idle 3>x<Advance 3600><Idle 0><Sleep 25><AdvanceMs 250>");
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[5].kind, Kind::AdvanceMs);
+  EXPECT_EQ(items[5].count, 250);
   EXPECT_EQ(items[4].kind, Kind::Sleep);
   EXPECT_EQ(items[4].count, 25);
   EXPECT_EQ(items[0].kind, Kind::Idle);
@@ -125,6 +127,19 @@ TEST(HeadlessFrontend, AdvanceMovesTheClockBeforeTheNextKey) {
   EXPECT_EQ(h.pc.clock().TimeText(), "00:01:30");
   EXPECT_EQ(EndStatus([&] { h.pc.Inkey(); }), 3);
   EXPECT_EQ(h.pc.clock().TimeText(), "00:02:00");
+}
+
+// Milliseconds add up to whole seconds exactly: ten steps of 100 ms are one second.
+TEST(HeadlessFrontend, AdvanceMsMovesTheClockByPartsOfASecond) {
+  std::string script = "<AdvanceMs 250>x";
+  for (int k = 0; k < 10; ++k) script += "<AdvanceMs 100>";
+  Headless h(script + "y");
+  EXPECT_EQ(h.pc.Inkey(), 'x');
+  EXPECT_EQ(h.pc.clock().TimeText(), "00:00:00");
+  EXPECT_EQ(h.pc.clock().Read().fraction, 0.25);
+  EXPECT_EQ(h.pc.Inkey(), 'y');
+  EXPECT_EQ(h.pc.clock().TimeText(), "00:00:01");
+  EXPECT_EQ(h.pc.clock().Read().fraction, 0.25);
 }
 
 // A sleep takes no key test and leaves the PC's clock alone: real time passes, the

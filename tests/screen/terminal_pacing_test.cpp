@@ -23,6 +23,8 @@ TEST(TerminalPacingTest, PauseRules) {
       {"a blink due", {.fresh = false, .previousPauseMs = 320, .msToBlink = 30}, 30, 30},
       {"a new screen drawn when allowed", {.fresh = true, .msToFlush = 4}, 4, 10},
       {"a repeat waits for no drawing", {.fresh = false, .previousPauseMs = 20, .msToFlush = 4}, 40, 40},
+      {"the program's longest gap", {.fresh = false, .previousPauseMs = 320, .maxPauseMs = 25}, 25, 25},
+      {"a gap longer than the pause", {.fresh = false, .previousPauseMs = 20, .maxPauseMs = 60}, 40, 40},
   };
   for (const Case& c : cases) {
     const Pace pace = NextPace(c.in);
