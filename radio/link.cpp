@@ -409,6 +409,7 @@ bool RigLink::Answered(const Answer& answer) {
     if (lastSet_ && OperatorTuned(hz, *lastSet_)) {
       // The operator's: it stays, and nothing more of this plan is set over it.
       ++dial_.tunings;
+      dial_.turnedFrom = *lastSet_;
       lastSet_ = hz;
       return false;
     }

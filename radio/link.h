@@ -169,6 +169,7 @@ struct DialReading {
   double hz = 0;
   std::uint64_t readings = 0;  // how many readings there have been
   std::uint64_t tunings = 0;   // how many of them found the dial turned by the operator
+  double turnedFrom = 0;       // the frequency set (or found) before the last of those
 };
 
 // A radio behind rigctld. Want() the frequencies (radio/tuning.h) while a satellite is

@@ -33,9 +33,15 @@ Tuning TuningFor(const SatelliteRadio& radio, double listen, double offsetHz, do
 
 double ListenAt(double dial, double offsetHz, double rangeRate) { return AtSatellite(dial, rangeRate) - offsetHz; }
 
-double StepFor(std::string_view mode, double fmThreshold) {
-  return std::find(std::begin(kFmModes), std::end(kFmModes), mode) != std::end(kFmModes) ? fmThreshold : kFineStep;
+double ListenAfterTurn(double listen, double from, double dial, double rangeRate) {
+  return listen + AtSatellite(dial - from, rangeRate);
 }
+
+bool FineSteps(std::string_view mode) {
+  return std::find(std::begin(kFmModes), std::end(kFmModes), mode) == std::end(kFmModes);
+}
+
+double StepFor(std::string_view mode, double fmThreshold) { return FineSteps(mode) ? kFineStep : fmThreshold; }
 
 bool OperatorTuned(double dial, double lastSet, double tolerance) { return std::fabs(dial - lastSet) > tolerance; }
 

@@ -57,12 +57,19 @@ double UplinkFor(const SatelliteRadio& radio, double downlink);
 Tuning TuningFor(const SatelliteRadio& radio, double listen, double offsetHz, double rangeRate);
 // Where the operator listens, from the receive frequency `dial` the radio is at.
 double ListenAt(double dial, double offsetHz, double rangeRate);
+// Where the operator listens after turning the dial from `from` (the frequency last set)
+// to `dial`, having listened at `listen`: the turn moves the point at the satellite by as
+// much, whenever the frequency turned from was worked out.
+double ListenAfterTurn(double listen, double from, double dial, double rangeRate);
 
 // The change of a frequency worth sending: for FM, whose receivers do not mind a few
 // hundred Hz, `fmThreshold`; for SSB, CW and anything else kFineStep.
 constexpr double kFineStep = 10;
 constexpr double kFmThreshold = 500;
 double StepFor(std::string_view mode, double fmThreshold);
+// Whether a radio in `mode` follows the Doppler shift in kFineStep steps: SSB, CW and any
+// mode but FM's (an empty one too), where the ear hears each step.
+bool FineSteps(std::string_view mode);
 
 // The operator has turned the dial: it differs from the last frequency set by more
 // than `tolerance` (a radio rounds what it is given to its own steps).

@@ -78,7 +78,8 @@ void Tracker::FollowTracked(int i, const screen::Clock::Reading& now) {
 
 void Tracker::SendTracked(int i, const screen::Clock::Reading& now) {
   if (tracked_ != 0 && i == tracked_) {
-    // The clock counts whole seconds: one evaluation per second is enough.
+    // The screens count whole seconds: one evaluation per second is enough for the
+    // rotator (and for a radio in FM).
     const std::string instant = now.date + " " + now.time;
     // While the rotator's range is still asked of rotctld, every step looks again.
     if (instant != followedInstant_ || RotatorAwaitsRange()) {
@@ -88,9 +89,10 @@ void Tracker::SendTracked(int i, const screen::Clock::Reading& now) {
       const double t = orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear);
       const orbit::PreciseLook look = orbit::EvaluatePrecise(sat, preciseStation_, t);
       if (rotator_) rotator_->Want(RotatorCommand(sat, t, look));
-      if (rig_) RigWant(look.RangeRate);
+      if (rig_ && !RigBetweenSeconds()) RigWant(look.RangeRate);
     }
   }
+  if (RigBetweenSeconds()) RigFollowFinely(now);
   RigDial();
 }
 

@@ -42,6 +42,11 @@ std::string FloatText(float mhz) {
   return std::string(text, r.ptr);
 }
 
+// The longest a key test waits while the radio follows between the seconds: at 52 Hz a
+// second (RS-44 at 435 MHz near the top of a pass) the value handed over is then at most
+// some 1.3 Hz old.
+constexpr int kFineStepGapMs = 25;
+
 std::string HzText(double hz) { return format::Printed("%+.0fHz", hz); }
 
 // A frequency no radio takes, as the row names it: "1.7e+44 Hz".
@@ -74,11 +79,27 @@ void Tracker::StartRigFollow() {
   const radio::DialReading dial = rig_->Dial();
   rigFollow_.tuningsSeen = dial.tunings;
   rigFollow_.readingsSeen = dial.readings;
+  // The loop's steps come often enough for the link's own pace (4 tunings a second).
+  if (RigBetweenSeconds()) pc_.SetKeyTestGap(kFineStepGapMs);
+}
+
+bool Tracker::RigBetweenSeconds() const {
+  return rig_ && tracked_ != 0 && rigFollow_.known && radio::FineSteps(rigFollow_.radio.mode);
+}
+
+// At the clock's instant to the nanosecond: a headless run moves it by <AdvanceMs N>.
+void Tracker::RigFollowFinely(const screen::Clock::Reading& now) {
+  const orbit::Satellite& sat = sats_[static_cast<std::size_t>(tracked_ - 1)];
+  const double t = orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear) + now.fraction / 86400.0;
+  if (rigFollow_.evaluated && t == rigFollow_.evaluatedAt) return;
+  rigFollow_.evaluatedAt = t;
+  RigWant(orbit::EvaluatePrecise(sat, preciseStation_, t).RangeRate);
 }
 
 void Tracker::EndRigFollow() {
   const RigFollow ended = rigFollow_;
   rigFollow_ = RigFollow{};
+  pc_.SetKeyTestGap(0);
   if (!rig_ || tracked_ == 0 || !ended.known) return;
   const double before = ended.channel != nullptr ? ended.channel->offsetHz : 0.0;
   if (ended.offset == before) return;
@@ -130,10 +151,14 @@ void Tracker::RigDial() {
   if (!rig_ || tracked_ == 0 || !f.known || !f.evaluated || !f.radio.IsTransponder()) return;
   const radio::DialReading dial = rig_->Dial();
   const bool moved = holdDial_ ? dial.readings != f.readingsSeen : dial.tunings != f.tuningsSeen;
+  // One turn since the last look moves the point by the turn itself: the frequency it
+  // was turned from may be a step older than the range rate now.
+  const bool oneTurn = !holdDial_ && dial.tunings == f.tuningsSeen + 1;
   f.readingsSeen = dial.readings;
   f.tuningsSeen = dial.tunings;
   if (!moved || dial.readings == 0) return;
-  f.listen = radio::ListenAt(dial.hz, f.offset, f.rangeRate);
+  f.listen = oneTurn ? radio::ListenAfterTurn(f.listen, dial.turnedFrom, dial.hz, f.rangeRate)
+                     : radio::ListenAt(dial.hz, f.offset, f.rangeRate);
   RigWant(f.rangeRate);
 }
 

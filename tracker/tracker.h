@@ -156,6 +156,11 @@ class Tracker {
   void EndRigFollow();    // a changed offset saved to RADIO.TXT
   // The radio's frequencies at `rangeRate` (km/s) of the tracked satellite.
   void RigWant(double rangeRate);
+  // In SSB and CW the radio follows the Doppler shift between the clock's seconds: the
+  // tracked satellite is evaluated at the clock's finer instant at each step (FM keeps
+  // the evaluation of the whole second and its threshold).
+  bool RigBetweenSeconds() const;
+  void RigFollowFinely(const screen::Clock::Reading& now);
   // Each step: a dial the operator turned, or the dial held, moves where they listen.
   void RigDial();
   // The offset, mode, tone and hold keys while a satellite is tracked; true when taken.
@@ -279,6 +284,7 @@ class Tracker {
     std::uint64_t tuningsSeen = 0, readingsSeen = 0;
     double rangeRate = 0;          // of the last evaluation
     bool evaluated = false;
+    double evaluatedAt = 0;        // its DayNumber, when between the seconds
     std::string refused;           // a frequency no radio can take, named on the row
   } rigFollow_;
   bool holdDial_ = false;            // the transponder's downlink dial is the operator's alone

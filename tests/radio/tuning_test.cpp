@@ -81,6 +81,26 @@ TEST(Transponder, TheUplinkFollowsTheDialTheRightWay) {
   }
 }
 
+// A turn of the dial found a step after the frequency it was turned from went out: the
+// point at the satellite moves by the turn alone, not by the Doppler shift's change
+// since; read back from the dial alone it would be off by that change.
+TEST(Transponder, ATurnMovesThePointByTheTurnAlone) {
+  struct Case {
+    double rateSet, rateNow;  // km/s: when the frequency turned from was worked out, and now
+    double turn;
+  } cases[] = {{-0.1, -0.1, 2000}, {-0.1, -0.0095, 2000}, {3.0, 3.01, -500}};
+  const double listen = kRs44.downlink.Centre();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rateNow);
+    const double from = TuningFor(kRs44, listen, 0, c.rateSet).downlink;
+    const double moved = ListenAfterTurn(listen, from, from + c.turn, c.rateNow) - listen;
+    EXPECT_NEAR(moved, c.turn / (1.0 - c.rateNow / kSpeedOfLight), 1e-6);
+  }
+  // The case that shows why: 90 m/s of range rate between the two is 131 Hz at 435 MHz.
+  const double from = TuningFor(kRs44, listen, 0, -0.1).downlink;
+  EXPECT_GT(std::fabs(ListenAt(from + 2000, 0, -0.0095) - (listen + 2000)), 100.0);
+}
+
 TEST(Tuning, StepsOfTheModes) {
   struct Case {
     const char* mode;

@@ -146,6 +146,31 @@ std::vector<std::pair<double, double>> HamlibDaemon::PositionsSet() const {
   return out;
 }
 
+namespace {
+
+std::vector<double> LoggedValues(const std::string& log, const std::string& lineKey, const std::string& valueKey) {
+  std::vector<double> out;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t at = line.find(lineKey);
+    if (at == std::string::npos) continue;
+    const std::size_t value = line.find(valueKey, at + lineKey.size());
+    double hz = 0;
+    if (value != std::string::npos && std::sscanf(line.c_str() + value + valueKey.size(), "%lf", &hz) == 1)
+      out.push_back(hz);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<double> HamlibDaemon::ReceiveSet() const { return LoggedValues(Log(), "rig_set_freq called ", " freq="); }
+
+std::vector<double> HamlibDaemon::TransmitSet() const {
+  return LoggedValues(Log(), "rig_set_split_freq called ", " tx_freq=");
+}
+
 FakeDaemon::FakeDaemon(std::string reply, std::chrono::milliseconds delay)
     : reply_(std::move(reply)), delay_(delay) {
   thread_ = std::thread([this] { Serve(); });

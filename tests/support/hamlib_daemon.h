@@ -41,6 +41,10 @@ class HamlibDaemon {
   std::string Log() const;
   // The values of every "rot_set_position called az=A el=E" line of a rotctld log.
   std::vector<std::pair<double, double>> PositionsSet() const;
+  // The frequencies of every "rig_set_freq called ... freq=F" line of a rigctld log (the
+  // receive frequency set, by anyone), and of every "rig_set_split_freq ... tx_freq=F".
+  std::vector<double> ReceiveSet() const;
+  std::vector<double> TransmitSet() const;
 
  private:
   int pid_ = -1;

@@ -299,3 +299,139 @@ TEST(TrackerRadio, FrequenciesNoRadioCanTakeAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// RS-44 as CelesTrak published it for 25 November 2026 (44909, epoch 26329.44698296),
+// which passes 83 degrees high over Greenwich at 22:38:32 that evening: there its
+// Doppler shift at 435.64 MHz moves 54 Hz a second.
+files::ElementRecord Rs44() {
+  files::ElementRecord r;
+  r.SatName = "RS44";
+  r.EpochYear = 26;
+  r.EpochDay = 329.44698296;
+  r.Inclination = 82.5224f;
+  r.RAAN = 232.5371f;
+  r.Eccentricity = 0.0218288f;
+  r.ArgPerigee = 127.1414f;
+  r.MeanAnomaly = 234.9848f;
+  r.MeanMotion = 12.79750102;
+  r.DecayRate = 3.8e-7;
+  r.EpochOrbit = 32297;
+  r.BeaconFreq = 435.64f;
+  return r;
+}
+constexpr const char* kPassTop = "11-25-2026 22:38:20";
+constexpr double kStepSeconds = 0.25;  // the clock's steps in the key script
+
+// The model's double-precision range rate of `record` `seconds` after kPassTop, at the
+// clock's instant to the fraction of a second.
+double RangeRateAfter(const files::ElementRecord& record, double seconds) {
+  std::int64_t start = 0;
+  EXPECT_TRUE(screen::Clock::ParseInstant(kPassTop, start));
+  screen::Clock clock = screen::Clock::Frozen(start);
+  clock.Advance(seconds);
+  const screen::Clock::Reading now = clock.Read();
+  const orbit::Satellite sat = files::ToSatellite({1, record.SatName, record});
+  const files::StationParameters g = tracker_test::Greenwich();
+  const orbit::PreciseStation station = orbit::SetupStationPrecise(g.StationLat, g.StationLong, g.StationHeight);
+  const double t = orbit::TrackerDayNumberPrecise(now.date, now.time, sat.EpochYear) + now.fraction / 86400.0;
+  return orbit::EvaluatePrecise(sat, station, t).RangeRate;
+}
+
+// The step of the script nearest in value to `hz` among `expected` (one per step), and
+// how far from it.
+std::pair<std::size_t, double> NearestStep(double hz, const std::vector<double>& expected) {
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < expected.size(); ++k)
+    if (std::fabs(expected[k] - hz) < std::fabs(expected[best] - hz)) best = k;
+  return {best, std::fabs(expected[best] - hz)};
+}
+
+}  // namespace
+
+// Near the top of an RS-44 pass the receive frequency moves 54 Hz a second. In SSB the
+// tracker follows it between the clock's seconds: every frequency sent is the Doppler
+// shift at the instant of the clock it was worked out for, and no step is larger than
+// what 4 tunings a second leave (some 14 Hz), also after the operator turns the dial.
+// FM keeps its evaluation at the whole second and its threshold.
+TEST(TrackerRadio, SsbFollowsTheDopplerBetweenTheSeconds) {
+  constexpr int kSteps = 12;
+  constexpr double kLargestStep = 15;
+  constexpr double kTurn = 2000;  // the operator's turn of the dial, Hz
+  struct Case {
+    const char* mode;
+    const char* fmThreshold;
+    bool turn;                // the operator turns the dial after a few tunings
+    std::size_t everyStep;    // the steps of the script whose instants are sent: 1 every one, 4 the whole seconds
+  } cases[] = {{"USB", "", false, 1}, {"USB", "", true, 1}, {"FM", "10", false, 4}};
+  std::vector<double> downlink, uplink;
+  for (int k = 0; k <= kSteps; ++k) {
+    const double rate = RangeRateAfter(Rs44(), k * kStepSeconds);
+    downlink.push_back(std::round(radio::Heard(435.640e6, rate)));
+    uplink.push_back(std::round(radio::ToSend(145.965e6, rate)));
+  }
+  ASSERT_GT(std::fabs(downlink[4] - downlink[0]), 50.0) << "a second near the top of the pass";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.turn ? " with a turn of the dial" : ""));
+    const auto folder = Station("between-seconds", {Rs44()});
+    test_support::WriteFile(folder / "RADIO.TXT",
+                            std::string("RS-44 435.610-435.670 145.935-145.995 inverting ") + c.mode + "\n");
+    test_support::HamlibDaemon rigctld("rigctld", folder / "rigctld.log");
+    std::map<std::string, std::string> env = {{"ORBIT_CLOCK", kPassTop}, {"ORBIT_RIG", Local(rigctld.port())}};
+    if (*c.fmThreshold != 0) env["ORBIT_RIG_FM_THRESHOLD"] = c.fmThreshold;
+    std::atomic<double> turnedTo{0};
+    std::thread operatorHand([&] {
+      if (!c.turn) return;
+      // Right after a tuning, so that the link's next look at the dial finds the turn.
+      if (!test_support::Eventually([&] { return rigctld.ReceiveSet().size() >= 5; })) return;
+      turnedTo = rigctld.ReceiveSet().back() + kTurn;
+      test_support::AskDaemon(rigctld.port(), "F " + std::to_string(static_cast<long long>(turnedTo.load())), 1);
+    });
+    std::string keys = "\n\nTRS44\n<Idle 3><Sleep 350>";
+    for (int k = 1; k <= kSteps; ++k) keys += "<AdvanceMs 250><Idle 3><Sleep 350>";
+    const test_support::Run run = test_support::RunHeadlessFor(60, TRACKER_BINARY, folder, keys + "<Esc>", env);
+    operatorHand.join();
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+
+    std::vector<double> received = rigctld.ReceiveSet();
+    std::vector<double> after;  // the tracker's after the operator's turn
+    if (c.turn) {
+      const auto turn = std::find(received.begin(), received.end(), turnedTo.load());
+      ASSERT_NE(turn, received.end()) << "the operator's turn is in the log";
+      after.assign(turn + 1, received.end());
+      received.erase(turn, received.end());
+    }
+    // Each frequency the Doppler shift at one step's instant (the steps in their order),
+    // and the steps sent close enough together.
+    std::size_t previous = 0;
+    for (std::size_t n = 0; n < received.size(); ++n) {
+      const auto [step, error] = NearestStep(received[n], downlink);
+      EXPECT_LE(error, 2.0) << "frequency " << n << ": " << received[n];
+      EXPECT_GE(step, previous) << "frequency " << n;
+      EXPECT_EQ(step % c.everyStep, 0u) << "frequency " << n << " is of step " << step;
+      previous = step;
+      if (n > 0 && c.everyStep == 1) {
+        EXPECT_LE(std::fabs(received[n] - received[n - 1]), kLargestStep) << n;
+      }
+    }
+    for (double tx : rigctld.TransmitSet()) {
+      if (c.turn) break;  // the uplink moves with the operator's dial
+      const auto [step, error] = NearestStep(tx, uplink);
+      EXPECT_LE(error, 2.0) << "transmit frequency " << tx;
+      EXPECT_EQ(step % c.everyStep, 0u) << "transmit frequency " << tx << " is of step " << step;
+    }
+    if (c.everyStep == 1 && !c.turn) {
+      EXPECT_EQ(previous, static_cast<std::size_t>(kSteps)) << "followed to the last step";
+    }
+    if (c.turn) {
+      // The frequency at the satellite stays where the operator put it: the tracker's own
+      // tunings go on from there, as finely, and are not taken for the operator's.
+      ASSERT_GE(after.size(), 3u);
+      EXPECT_NEAR(after.back(), downlink[kSteps] + kTurn, 2.0);
+      for (std::size_t n = 1; n < after.size(); ++n) {
+        EXPECT_LE(std::fabs(after[n] - after[n - 1]), kLargestStep) << n;
+      }
+    }
+  }
+}
