@@ -38,11 +38,22 @@ bool RotatorDue(const Pointing& want, const std::optional<Pointing>& sent, Stead
   return sinceSent >= pacing.refresh;
 }
 
+RigSends RigToSend(const Tuning& want, const std::optional<Tuning>& sent) {
+  const RigSends both{want.downlink > 0, want.uplink > 0};
+  if (!sent) return both;
+  if (want.revision != sent->revision || want.basis != sent->basis) return both;
+  if ((want.uplink > 0) != (sent->uplink > 0) || (want.downlink > 0) != (sent->downlink > 0)) return both;
+  return {want.downlink > 0 && std::fabs(want.downlink - sent->downlink) >= want.step,
+          want.uplink > 0 && std::fabs(want.uplink - sent->uplink) >= want.step};
+}
+
 bool RigChanged(const Tuning& want, const std::optional<Tuning>& sent) {
   if (!sent) return true;
-  if (want.revision != sent->revision || want.basis != sent->basis) return true;
-  if ((want.uplink > 0) != (sent->uplink > 0) || (want.downlink > 0) != (sent->downlink > 0)) return true;
-  return std::fabs(want.downlink - sent->downlink) >= want.step || std::fabs(want.uplink - sent->uplink) >= want.step;
+  const RigSends sends = RigToSend(want, sent);
+  if (sends.Any()) return true;
+  // A frequency dropped (0 both in `want` now) is a change with nothing to set.
+  return (want.uplink > 0) != (sent->uplink > 0) || (want.downlink > 0) != (sent->downlink > 0) ||
+         want.revision != sent->revision || want.basis != sent->basis;
 }
 
 std::string SetFrequencyCommand(double hz) { return Printf("F %.0f", hz, 0); }

@@ -59,8 +59,16 @@ struct RigPacing {
   SteadyClock::duration minInterval = std::chrono::milliseconds(250);  // at most 4 a second
   SteadyClock::duration dialEvery = std::chrono::milliseconds(500);    // the dial read at least this often
 };
-// Whether `want` differs enough from `sent` (none yet: nullopt) to be sent: by its step
-// in either frequency, a frequency set or dropped, another revision or basis.
+// Which of `want`'s frequencies differ enough from `sent` (none yet: nullopt) to be sent:
+// one that moved by its step; both for a frequency set or dropped, another revision or
+// basis. A frequency that moved less stays as the radio has it, so that a radio on a
+// slow line is not told the same value again at every tuning of the other.
+struct RigSends {
+  bool downlink = false, uplink = false;
+  bool Any() const { return downlink || uplink; }
+};
+RigSends RigToSend(const Tuning& want, const std::optional<Tuning>& sent);
+// Whether anything of `want` is to be sent (RigToSend).
 bool RigChanged(const Tuning& want, const std::optional<Tuning>& sent);
 
 // rigctld's commands: set_freq "F 145800000", set_split_vfo "S 1 VFOB" / "S 0 VFOA",

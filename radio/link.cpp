@@ -375,16 +375,24 @@ Link::Plan RigLink::Due(SteadyClock::time_point now, bool closing, SteadyClock::
     dialAt_ = now;
   }
   if (change) {
+    const RigSends sends = RigToSend(*want_, sent_);
+    inFlight_ = want_;
     // The receive frequency first: a radio that cannot do the rest still hears the satellite.
-    if (want_->downlink > 0) plan.commands.push_back(SetFrequencyCommand(want_->downlink));
+    if (sends.downlink)
+      plan.commands.push_back(SetFrequencyCommand(want_->downlink));
+    else if (want_->downlink > 0 && sent_)
+      inFlight_->downlink = sent_->downlink;  // moved less than a step: as the radio has it
     const bool split = want_->uplink > 0 && !splitRefused_;
     splitInFlight_ = split_;
     if (want_->uplink > 0 ? split && split_ != true : split_ == true) {
       plan.commands.push_back(SetSplitCommand(want_->uplink > 0));
       splitInFlight_ = want_->uplink > 0;
     }
-    if (split) plan.commands.push_back(SetSplitFrequencyCommand(want_->uplink));
-    inFlight_ = want_;
+    const bool splitNew = split && split_ != true;  // the transmit frequency with a new split
+    if (split && (sends.uplink || splitNew))
+      plan.commands.push_back(SetSplitFrequencyCommand(want_->uplink));
+    else if (split && sent_)
+      inFlight_->uplink = sent_->uplink;
   } else {
     inFlight_.reset();
   }

@@ -154,6 +154,26 @@ TEST(Rig, SentOnAChangeOfTenHz) {
     EXPECT_EQ(RigChanged(c.want, last), c.changed);
   }
   EXPECT_TRUE(RigChanged(last, std::nullopt));
+  // Only the frequency that moved by its step is set again; both after a deliberate change.
+  struct Sends {
+    const char* what;
+    Tuning want;
+    bool downlink, uplink;
+  } sends[] = {
+      {"downlink 10, uplink 9", {145'977'510, 435'100'009}, true, false},
+      {"downlink 9, uplink 12", {145'977'509, 435'100'012}, false, true},
+      {"both", {145'977'490, 435'099'980}, true, true},
+      {"neither", {145'977'505, 435'100'005}, false, false},
+      {"an offset key", {145'977'501, 435'100'001, 10, false, 0, 1}, true, true},
+      {"the dial held", {0, 435'100'000}, false, true},
+  };
+  for (const Sends& c : sends) {
+    SCOPED_TRACE(c.what);
+    const RigSends s = RigToSend(c.want, last);
+    EXPECT_EQ(s.downlink, c.downlink);
+    EXPECT_EQ(s.uplink, c.uplink);
+  }
+  EXPECT_TRUE(RigToSend(last, std::nullopt).downlink && RigToSend(last, std::nullopt).uplink);
   EXPECT_EQ(SetFrequencyCommand(145977500.4), "F 145977500");
   EXPECT_EQ(SetSplitFrequencyCommand(435100000), "I 435100000");
   EXPECT_EQ(SetSplitCommand(true), "S 1 VFOB");

@@ -181,6 +181,25 @@ TEST(RigLink, AtMostFourTimesASecond) {
   for (const std::string& line : received) EXPECT_EQ(line.rfind("+\\set_freq ", 0), 0u) << line;
 }
 
+// A frequency that moved less than its step is not set again with the other: the
+// uplink goes out once, then only the downlink as it moves.
+TEST(RigLink, OnlyTheFrequencyThatMovedIsSetAgain) {
+  test_support::FakeDaemon fake("RPRT 0", 0ms);
+  RigLink link(Local(fake.port()));
+  link.Want(Tuning{145'900'000, 435'100'000});
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 145.900000 TX 435.100000"; }));
+  link.Want(Tuning{145'900'020, 435'100'004});
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 145.900020 TX 435.100000"; }));
+  link.Want(Tuning{145'900'024, 435'100'012});
+  ASSERT_TRUE(Eventually([&] { return link.State().sent == "RX 145.900020 TX 435.100012"; }));
+  std::vector<std::string> sets;
+  for (const std::string& line : fake.Received())
+    if (line.rfind("+\\get_freq", 0) != 0) sets.push_back(line);
+  EXPECT_EQ(sets, (std::vector<std::string>{"+\\set_freq 145900000", "+\\set_split_vfo 1 VFOB",
+                                            "+\\set_split_freq 435100000", "+\\set_freq 145900020",
+                                            "+\\set_split_freq 435100012"}));
+}
+
 TEST(Links, NoDaemonListening) {
   const std::uint16_t port = test_support::FreePort();
   RotatorLink rotator(Local(port), Quick());
