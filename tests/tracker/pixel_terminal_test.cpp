@@ -146,6 +146,37 @@ std::uint32_t NearestCga(std::uint32_t rgb) {
   return out;
 }
 
+// A terminal that shows pixels and what it answers to the front-end's questions.
+struct PixelTerminalKind {
+  const char* label;
+  std::string replies;
+  bool kitty;
+};
+const PixelTerminalKind kPixelTerminals[] = {{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", true},
+                                             {"sixel", "\x1b[?62;4;22c", false}};
+
+// The last picture the front-end sent: its size and how many pixels have each colour
+// (a sixel register's colour brought back to the CGA's).
+struct PictureColours {
+  int width = 0, height = 0;
+  std::map<std::uint32_t, int> count;
+};
+PictureColours ColoursOfLastPicture(const std::string& output, bool kitty) {
+  PictureColours p;
+  if (kitty) {
+    const pixel_test::KittyDecoded d = pixel_test::DecodeKitty(LastPicture(output, "\x1b_Ga=T", "m=0;"));
+    p.width = d.width, p.height = d.height;
+    for (std::size_t i = 0; i + 2 < d.rgb.size(); i += 3)
+      ++p.count[static_cast<std::uint32_t>(d.rgb[i]) << 16 | static_cast<std::uint32_t>(d.rgb[i + 1]) << 8 |
+                d.rgb[i + 2]];
+  } else {
+    const pixel_test::Decoded d = pixel_test::DecodeSixel(LastPicture(output, "\x1bP0;1;0q", "\x1bP0;1;0q"));
+    p.width = d.width, p.height = d.height;
+    for (const auto& [at, reg] : d.pixels) ++p.count[NearestCga(d.registers.at(reg))];
+  }
+  return p;
+}
+
 enum class Shown { Kitty, Sixel, Braille };
 
 struct Case {
@@ -250,12 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PixelTerminal, ::testing::Range(0, static_ca
 // colour, the station circle and its call sign in a colour of their own, the night side
 // (at noon at Greenwich, the other half of the world) in its dark blue.
 TEST(PixelTerminal, TheOverlayIsDrawnIntoThePicture) {
-  struct OverlayCase {
-    const char* label;
-    std::string replies;
-  };
-  const OverlayCase cases[] = {{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"}, {"sixel", "\x1b[?62;4;22c"}};
-  for (const OverlayCase& c : cases) {
+  for (const PixelTerminalKind& c : kPixelTerminals) {
     SCOPED_TRACE(c.label);
     auto folder = test_support::FreshFolder(std::string("pixel-overlay-") + c.label);
     tracker_test::WriteStation(folder);
@@ -270,25 +296,12 @@ TEST(PixelTerminal, TheOverlayIsDrawnIntoThePicture) {
     terminal.Read(2000);
     terminal.Type("\x1b");
     ASSERT_EQ(terminal.Wait(), 0);
-    const bool kitty = std::string(c.label) == "kitty";
-    std::map<std::uint32_t, int> colours;
-    int width = 0, height = 0;
-    if (kitty) {
-      const pixel_test::KittyDecoded d =
-          pixel_test::DecodeKitty(LastPicture(terminal.output(), "\x1b_Ga=T", "m=0;"));
-      width = d.width, height = d.height;
-      for (std::size_t i = 0; i + 2 < d.rgb.size(); i += 3)
-        ++colours[static_cast<std::uint32_t>(d.rgb[i]) << 16 | static_cast<std::uint32_t>(d.rgb[i + 1]) << 8 |
-                  d.rgb[i + 2]];
-    } else {
-      const pixel_test::Decoded d =
-          pixel_test::DecodeSixel(LastPicture(terminal.output(), "\x1bP0;1;0q", "\x1bP0;1;0q"));
-      width = d.width, height = d.height;
-      for (const auto& [at, reg] : d.pixels) ++colours[NearestCga(d.registers.at(reg))];
-    }
+    PictureColours picture = ColoursOfLastPicture(terminal.output(), c.kitty);
+    std::map<std::uint32_t, int>& colours = picture.count;
+    const int width = picture.width, height = picture.height;
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 400);
-    const std::uint32_t night = kitty ? 0x0C1A40 : NearestCga(0x0C1A40);
+    const std::uint32_t night = c.kitty ? 0x0C1A40 : NearestCga(0x0C1A40);
     EXPECT_GT(colours[0x00AA00], 1000);        // the map
     EXPECT_GT(colours[0xFF5555], 50);          // the station circle and G0ABC
     EXPECT_GT(colours[night], width * height / 8);
@@ -300,12 +313,7 @@ TEST(PixelTerminal, TheOverlayIsDrawnIntoThePicture) {
 // drawn and then waits for a key. The picture sent last, while it waits, is the whole
 // view: its plot's rings and track and its table, not the first blank screen of it.
 TEST(PixelTerminal, ThePassScreensSkyViewIsSentWhole) {
-  struct ViewCase {
-    const char* label;
-    std::string replies;
-  };
-  const ViewCase cases[] = {{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"}, {"sixel", "\x1b[?62;4;22c"}};
-  for (const ViewCase& c : cases) {
+  for (const PixelTerminalKind& c : kPixelTerminals) {
     SCOPED_TRACE(c.label);
     auto folder = test_support::FreshFolder(std::string("pixel-pass-view-") + c.label);
     tracker_test::WriteStation(folder);
@@ -317,18 +325,8 @@ TEST(PixelTerminal, ThePassScreensSkyViewIsSentWhole) {
     terminal.Read(500);
     terminal.Type("\r");  // the sky view of the first pass
     terminal.Read(2000);
-    const bool kitty = std::string(c.label) == "kitty";
-    std::map<std::uint32_t, int> colours;
-    if (kitty) {
-      const pixel_test::KittyDecoded d = pixel_test::DecodeKitty(LastPicture(terminal.output(), "\x1b_Ga=T", "m=0;"));
-      for (std::size_t i = 0; i + 2 < d.rgb.size(); i += 3)
-        ++colours[static_cast<std::uint32_t>(d.rgb[i]) << 16 | static_cast<std::uint32_t>(d.rgb[i + 1]) << 8 |
-                  d.rgb[i + 2]];
-    } else {
-      const pixel_test::Decoded d =
-          pixel_test::DecodeSixel(LastPicture(terminal.output(), "\x1bP0;1;0q", "\x1bP0;1;0q"));
-      for (const auto& [at, reg] : d.pixels) ++colours[NearestCga(d.registers.at(reg))];
-    }
+    PictureColours picture = ColoursOfLastPicture(terminal.output(), c.kitty);
+    std::map<std::uint32_t, int>& colours = picture.count;
     terminal.Type("\x1b");  // back to the list
     terminal.Read(500);
     terminal.Type("\x1b");  // and to the menu
