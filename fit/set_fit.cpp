@@ -20,7 +20,7 @@ std::string Figure(double km) { return format::Printed("%.1f", km); }
 }  // namespace
 
 int DefaultFitDays(const elements::PublishedSet& set) {
-  const bool deepSpace = set.meanMotion > 0 && 1440.0 / set.meanMotion >= kDeepSpaceMinutes;
+  const bool deepSpace = set.meanMotion > 0 && 1440.0 / set.meanMotion >= sgp4::kDeepSpaceMinutes;
   return deepSpace && set.eccentricity > static_cast<float>(kHighEccentricity) ? kHighEccentricFitDays : kDefaultFitDays;
 }
 

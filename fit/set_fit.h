@@ -17,12 +17,11 @@ namespace fit {
 constexpr int kDefaultFitDays = 7;  // --fit-days
 constexpr int kMinFitDays = 3;
 constexpr int kMaxFitDays = 60;
-// A high eccentric orbit of the deep-space kind (a period of at least this many
-// minutes, an eccentricity above this) is fitted for kHighEccentricFitDays by default:
-// far out its rises and sets are slow, so each km the model is off moves them by
-// seconds, and the model, without the Moon's and the Sun's pull, drifts off SGP4 within
-// days.
-constexpr double kDeepSpaceMinutes = 225;
+// A high eccentric orbit of the deep-space kind (a period of at least
+// sgp4::kDeepSpaceMinutes, an eccentricity above this) is fitted for
+// kHighEccentricFitDays by default: far out its rises and sets are slow, so each km the
+// model is off moves them by seconds, and the model, without the Moon's and the Sun's
+// pull, drifts off SGP4 within days.
 constexpr double kHighEccentricity = 0.3;
 constexpr int kHighEccentricFitDays = 3;
 

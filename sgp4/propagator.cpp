@@ -125,8 +125,7 @@ Propagator::Propagator(const Elements& elements) : elements_(elements) {
   sinmao_ = std::sin(elements.meanAnomaly);
   x7thm1_ = 7.0 * cosio2 - 1.0;
 
-  // Periods of 225 minutes and more take the deep-space terms.
-  if (kTwoPi / no_ >= 225.0) {
+  if (kTwoPi / no_ >= kDeepSpaceMinutes) {
     deepSpace_ = true;
     simple_ = true;
     InitDeepSpace();

@@ -21,6 +21,9 @@ struct Wgs72 {
   static constexpr double kJ4 = -0.00000165597;
 };
 
+// Orbits of at least this period take the deep-space terms (SDP4).
+inline constexpr double kDeepSpaceMinutes = 225.0;
+
 // A mean element set as published (two-line set or OMM), in the units of the theory.
 struct Elements {
   double epochJd = 0;       // Julian date (UTC) of the epoch
