@@ -4,41 +4,18 @@
 // pass (done once a pass: the pass search, the track, the choice).
 //
 //   build-release/bin/bench_radio
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include "bench/sample_satellites.h"
 #include "orbit/orbit_model.h"
 #include "orbit/precise_look.h"
 #include "radio/radio.h"
+#include "tests/support/loopback_listener.h"
 
 namespace {
 
 // A daemon that takes the connection and never answers: the kernel accepts for it.
-class SilentDaemon {
- public:
-  SilentDaemon() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 4);
-    socklen_t length = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentDaemon() { ::close(fd_); }
-  std::uint16_t port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
-};
+using SilentDaemon = test_support::LoopbackListener;
 
 // The direction changes at every call, as at a new second of the clock; the link's
 // thread is waiting for an answer that never comes.
